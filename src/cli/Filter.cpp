@@ -1,0 +1,125 @@
+#include "cli/Filter.h"
+
+#include "textconv/Hack.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <memory>
+#include <string>
+#include <unistd.h>
+
+namespace cli {
+namespace {
+
+constexpr std::size_t kChunk = 128 * 1024;
+
+void Report(const std::string& what, int error) {
+    std::fprintf(stderr, "vadoduvo-cli: %s: %s\n", what.c_str(), std::strerror(error));
+}
+
+// Gives 0 or the error number.
+int WriteAll(const std::string& data) {
+    std::size_t done = 0;
+    while (done < data.size()) {
+        const ssize_t n = write(STDOUT_FILENO, data.data() + done, data.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return errno;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return 0;
+}
+
+class Pipeline {
+public:
+    explicit Pipeline(const Options& options)
+        : stream_(*options.table, options.encoding), chunk_(new char[kChunk]) {
+        out_.reserve(3 * kChunk + 64);
+    }
+
+    // Gives false when the output failed.
+    bool Pump(int fd, const std::string& name, bool& inputFailed) {
+        for (;;) {
+            const ssize_t n = read(fd, chunk_.get(), kChunk);
+            if (n < 0) {
+                if (errno == EINTR) {
+                    continue;
+                }
+                Report(name, errno);
+                inputFailed = true;
+                return true;
+            }
+            if (n == 0) {
+                return true;
+            }
+            stream_.Feed({chunk_.get(), static_cast<std::size_t>(n)}, out_);
+            if (!Flush()) {
+                return false;
+            }
+        }
+    }
+
+    bool Finish() {
+        stream_.Finish(out_);
+        return Flush();
+    }
+
+    const textconv::Counts& Totals() const { return stream_.Totals(); }
+
+private:
+    bool Flush() {
+        const int error = WriteAll(out_);
+        out_.clear();
+        if (error != 0) {
+            Report("standard output", error);
+            return false;
+        }
+        return true;
+    }
+
+    textconv::HackStream stream_;
+    std::unique_ptr<char[]> chunk_;
+    std::string out_;
+};
+
+} // namespace
+
+int RunFilter(const Options& options) {
+    Pipeline pipeline(options);
+    bool inputFailed = false;
+    bool outputOk = true;
+    const std::vector<std::string> stdinOnly{"-"};
+    for (const std::string& file : options.files.empty() ? stdinOnly : options.files) {
+        if (file == "-") {
+            outputOk = pipeline.Pump(STDIN_FILENO, "standard input", inputFailed);
+        } else {
+            const int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC);
+            if (fd < 0) {
+                Report(file, errno);
+                inputFailed = true;
+                continue;
+            }
+            outputOk = pipeline.Pump(fd, file, inputFailed);
+            close(fd);
+        }
+        if (!outputOk) {
+            break;
+        }
+    }
+    outputOk = outputOk && pipeline.Finish();
+    if (options.stats) {
+        const textconv::Counts& c = pipeline.Totals();
+        std::fprintf(stderr, "total %llu\nreplaced %llu\nkept %llu\n",
+                     static_cast<unsigned long long>(c.total),
+                     static_cast<unsigned long long>(c.replaced),
+                     static_cast<unsigned long long>(c.kept));
+    }
+    return inputFailed || !outputOk ? 1 : 0;
+}
+
+} // namespace cli

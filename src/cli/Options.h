@@ -1,0 +1,33 @@
+// The command line of the filter.
+#pragma once
+
+#include "textconv/Counts.h"
+#include "textconv/SubstitutionTable.h"
+
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace cli {
+
+struct Options {
+    const textconv::SubstitutionTable* table = nullptr;
+    textconv::Encoding encoding = textconv::Encoding::Utf8;
+    bool stats = false;
+    // "-" is standard input; none means standard input.
+    std::vector<std::string> files;
+};
+
+struct ShowHelp {};
+struct ShowVersion {};
+struct UsageError {
+    std::string message;
+};
+
+using Parsed = std::variant<Options, ShowHelp, ShowVersion, UsageError>;
+
+Parsed ParseArguments(const std::vector<std::string>& args);
+
+extern const char* const kHelp;
+
+} // namespace cli

@@ -1,0 +1,36 @@
+#include "textconv/Case.h"
+
+namespace textconv {
+namespace {
+
+// Branch-free so that the compiler vectorises the loops.
+void Shift(std::string& text, char first, char shift) {
+    for (char& c : text) {
+        const bool letter = static_cast<unsigned char>(c - first) < 26;
+        c = static_cast<char>(c + (letter ? shift : 0));
+    }
+}
+
+} // namespace
+
+void ToUpperAscii(std::string& text) {
+    Shift(text, 'a', 'A' - 'a');
+}
+
+void ToLowerAscii(std::string& text) {
+    Shift(text, 'A', 'a' - 'A');
+}
+
+std::string ToUpperAscii(std::string_view text) {
+    std::string s(text);
+    ToUpperAscii(s);
+    return s;
+}
+
+std::string ToLowerAscii(std::string_view text) {
+    std::string s(text);
+    ToLowerAscii(s);
+    return s;
+}
+
+} // namespace textconv

@@ -1,0 +1,98 @@
+#include "textconv/Hack.h"
+
+#include "textconv/Kernels.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace textconv {
+namespace {
+
+// Input bytes per kernel call. The output goes through a buffer small enough to stay in the
+// first-level cache, which costs less than growing `out` with zeroes and overwriting them.
+constexpr std::size_t kBlock = 8192;
+
+Counts Tally(std::uint64_t characters, std::uint64_t replaced) {
+    return {characters, replaced, characters - replaced};
+}
+
+} // namespace
+
+Counts Hack(const SubstitutionTable& table, std::string_view in, std::string& out,
+            Encoding encoding) {
+    HackStream stream(table, encoding);
+    stream.Feed(in, out);
+    stream.Finish(out);
+    return stream.Totals();
+}
+
+// Gives how many bytes were consumed: all of them, except an unfinished sequence at the end
+// when not `final`.
+std::size_t HackStream::Convert(const unsigned char* in, std::size_t n, bool final,
+                                std::string& out, Counts& counts) {
+    unsigned char buffer[3 * kBlock + detail::kOutSlack];
+    const detail::Isa isa = detail::BestIsa();
+    std::size_t done = 0;
+    while (done < n) {
+        const std::size_t size = std::min(kBlock, n - done);
+        if (encoding_ == Encoding::Cp1254) {
+            const std::uint64_t replaced = detail::HackBytes(isa, *table_, in + done, size, buffer);
+            out.append(reinterpret_cast<const char*>(buffer), size);
+            counts += Tally(size, replaced);
+            done += size;
+            continue;
+        }
+        // Past an inner block's end the text goes on, so a sequence cut there is unfinished.
+        const bool last = done + size == n;
+        const detail::Utf8Progress p =
+            detail::HackUtf8(isa, *table_, in + done, size, final && last, buffer);
+        out.append(reinterpret_cast<const char*>(buffer), p.produced);
+        counts += Tally(p.characters, p.replaced);
+        done += p.consumed;
+        if (last && p.consumed < size) {
+            break;
+        }
+    }
+    return done;
+}
+
+Counts HackStream::Feed(std::string_view chunk, std::string& out) {
+    const auto* in = reinterpret_cast<const unsigned char*>(chunk.data());
+    std::size_t n = chunk.size();
+    Counts counts;
+    if (heldSize_ > 0) {
+        // The held bytes and the first bytes of the slice: enough to finish the held
+        // sequence or to show it invalid.
+        std::array<unsigned char, 6> joined{};
+        std::memcpy(joined.data(), held_.data(), heldSize_);
+        const std::size_t taken = std::min<std::size_t>(n, 3);
+        std::memcpy(joined.data() + heldSize_, in, taken);
+        const std::size_t size = heldSize_ + taken;
+        const std::size_t consumed = Convert(joined.data(), size, false, out, counts);
+        if (consumed < heldSize_) {
+            // Still unfinished, so the slice was too short to settle it.
+            heldSize_ = size - consumed;
+            std::memcpy(held_.data(), joined.data() + consumed, heldSize_);
+            totals_ += counts;
+            return counts;
+        }
+        in += consumed - heldSize_;
+        n -= consumed - heldSize_;
+        heldSize_ = 0;
+    }
+    const std::size_t consumed = Convert(in, n, false, out, counts);
+    heldSize_ = n - consumed;
+    std::memcpy(held_.data(), in + consumed, heldSize_);
+    totals_ += counts;
+    return counts;
+}
+
+Counts HackStream::Finish(std::string& out) {
+    Counts counts;
+    Convert(held_.data(), heldSize_, true, out, counts);
+    heldSize_ = 0;
+    totals_ += counts;
+    return counts;
+}
+
+} // namespace textconv

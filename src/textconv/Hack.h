@@ -1,0 +1,48 @@
+// Runs a text through a substitution table in one linear pass.
+//
+// In UTF-8 a character finds its row through its Windows-1254 byte and is replaced by the
+// character of the row's byte; a character outside Windows-1254 and each invalid byte pass
+// unchanged and count as kept. In Windows-1254 every byte is a character.
+#pragma once
+
+#include "textconv/Counts.h"
+#include "textconv/SubstitutionTable.h"
+
+#include <array>
+#include <string>
+#include <string_view>
+
+namespace textconv {
+
+// Appends the converted text to `out`.
+Counts Hack(const SubstitutionTable& table, std::string_view in, std::string& out,
+            Encoding encoding = Encoding::Utf8);
+
+// The same conversion over a text that arrives in slices cut anywhere: a UTF-8 character
+// split between slices is converted as one, so any slicing gives exactly the result and
+// counts of Hack on the whole text.
+class HackStream {
+public:
+    explicit HackStream(const SubstitutionTable& table, Encoding encoding = Encoding::Utf8)
+        : table_(&table), encoding_(encoding) {}
+
+    // Appends what the slice completes; gives the counts of the characters it completed.
+    Counts Feed(std::string_view chunk, std::string& out);
+    // Ends the text: the unfinished sequence held back, if any, passes as invalid bytes.
+    // The stream may then take a new text; the totals go on adding up.
+    Counts Finish(std::string& out);
+
+    const Counts& Totals() const { return totals_; }
+
+private:
+    std::size_t Convert(const unsigned char* in, std::size_t n, bool final, std::string& out,
+                        Counts& counts);
+
+    const SubstitutionTable* table_;
+    Encoding encoding_;
+    Counts totals_;
+    std::array<unsigned char, 3> held_{};
+    std::size_t heldSize_ = 0;
+};
+
+} // namespace textconv

@@ -1,0 +1,171 @@
+// AVX2: a byte is looked up with one shuffle per group of 16 byte values that holds a row.
+// Subtracting the group's first value and adding 0x70 with saturation leaves the low four
+// bits as the index for the bytes of the group and sets the top bit, which makes the shuffle
+// give 0, for every other byte; the shuffled values are XOR differences, so the groups add up.
+#if defined(__x86_64__)
+
+#include "textconv/KernelsScalar.h"
+#include "textconv/KernelsX86.h"
+
+#include <array>
+#include <immintrin.h>
+
+#define TARGET __attribute__((target("avx2,popcnt")))
+
+namespace textconv::detail {
+namespace {
+
+struct Group {
+    __m256i base;
+    __m256i lut;
+};
+
+struct Groups {
+    std::array<Group, 16> items;
+    int count = 0;
+};
+
+TARGET __m256i Broadcast(const unsigned char* p) {
+    return _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
+}
+
+TARGET __m256i IndexIn(const Group& g, __m256i x) {
+    return _mm256_adds_epu8(_mm256_sub_epi8(x, g.base), _mm256_set1_epi8(0x70));
+}
+
+TARGET int Popcount(std::uint32_t bits) {
+    return __builtin_popcount(bits);
+}
+
+// 16-byte shuffles that close the gaps of interleaved (first, second) byte pairs: the pair j
+// keeps its second byte when bit j is set.
+constexpr auto kCompact = [] {
+    std::array<std::array<unsigned char, 16>, 256> table{};
+    for (int mask = 0; mask < 256; ++mask) {
+        int n = 0;
+        for (int j = 0; j < 8; ++j) {
+            table[mask][n++] = static_cast<unsigned char>(2 * j);
+            if (mask & (1 << j)) {
+                table[mask][n++] = static_cast<unsigned char>(2 * j + 1);
+            }
+        }
+        while (n < 16) {
+            table[mask][n++] = 0x80;
+        }
+    }
+    return table;
+}();
+
+TARGET void StorePairs(unsigned char*& out, __m128i pairs, unsigned mask) {
+    const __m128i shuffle =
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(kCompact[mask].data()));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_shuffle_epi8(pairs, shuffle));
+    out += 8 + Popcount(mask);
+}
+
+} // namespace
+
+TARGET std::uint64_t HackBytesAvx2(const SubstitutionTable& table, const unsigned char* in,
+                                   std::size_t n, unsigned char* out) {
+    alignas(16) std::array<unsigned char, 256> delta;
+    for (int b = 0; b < 256; ++b) {
+        delta[b] = static_cast<unsigned char>(table.Map(static_cast<unsigned char>(b)) ^ b);
+    }
+    Groups groups;
+    for (int k = 0; k < 16; ++k) {
+        if (table.RowGroups() & (1u << k)) {
+            groups.items[groups.count++] = {_mm256_set1_epi8(static_cast<char>(16 * k)),
+                                            Broadcast(delta.data() + 16 * k)};
+        }
+    }
+    std::uint64_t replaced = 0;
+    std::size_t i = 0;
+    for (; i + 32 <= n; i += 32) {
+        const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + i));
+        __m256i r = x;
+        for (int g = 0; g < groups.count; ++g) {
+            const Group& group = groups.items[g];
+            r = _mm256_xor_si256(r, _mm256_shuffle_epi8(group.lut, IndexIn(group, x)));
+        }
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), r);
+        const auto same = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(r, x)));
+        replaced += static_cast<std::uint64_t>(Popcount(~same));
+    }
+    return replaced + HackBytesScalar(table, in + i, n - i, out + i);
+}
+
+TARGET Utf8Progress HackUtf8Avx2(const SubstitutionTable& table, const unsigned char* in,
+                                 std::size_t n, bool final, unsigned char* out) {
+    // Lead and second byte of the UTF-8 output of each ASCII byte; a second byte of 0 means
+    // a one-byte output. Three-byte outputs take the scalar loop.
+    alignas(16) std::array<unsigned char, 128> leadDelta, second;
+    bool vectorOk = true;
+    for (int b = 0; b < 128; ++b) {
+        const utf8::Encoded& e = table.Utf8Map(static_cast<unsigned char>(b));
+        leadDelta[b] = static_cast<unsigned char>(e[0] ^ b);
+        second[b] = e[3] == 2 ? e[1] : 0;
+        vectorOk = vectorOk && e[3] <= 2;
+    }
+    struct AsciiGroup {
+        __m256i base, leadLut, secondLut;
+    };
+    std::array<AsciiGroup, 8> groups;
+    int groupCount = 0;
+    for (int k = 0; k < 8; ++k) {
+        if (table.RowGroups() & (1u << k)) {
+            groups[groupCount++] = {_mm256_set1_epi8(static_cast<char>(16 * k)),
+                                    Broadcast(leadDelta.data() + 16 * k),
+                                    Broadcast(second.data() + 16 * k)};
+        }
+    }
+
+    const unsigned char* end = in + n;
+    Utf8Cursor cur{in, out};
+    bool finished = true;
+    while (vectorOk && end - cur.in >= 32) {
+        const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(cur.in));
+        if (_mm256_movemask_epi8(x) != 0) {
+            finished = HackUtf8Scalar(table, cur, cur.in + 32, end, final);
+            if (!finished) {
+                break;
+            }
+            continue;
+        }
+        __m256i lead = x, two = _mm256_setzero_si256();
+        for (int g = 0; g < groupCount; ++g) {
+            const AsciiGroup& group = groups[g];
+            const __m256i idx =
+                _mm256_adds_epu8(_mm256_sub_epi8(x, group.base), _mm256_set1_epi8(0x70));
+            lead = _mm256_xor_si256(lead, _mm256_shuffle_epi8(group.leadLut, idx));
+            two = _mm256_or_si256(two, _mm256_shuffle_epi8(group.secondLut, idx));
+        }
+        const auto same =
+            static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(lead, x)));
+        cur.replaced += static_cast<std::uint64_t>(Popcount(~same));
+        cur.characters += 32;
+        cur.in += 32;
+        const auto wide = ~static_cast<std::uint32_t>(
+            _mm256_movemask_epi8(_mm256_cmpeq_epi8(two, _mm256_setzero_si256())));
+        if (wide == 0) {
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(cur.out), lead);
+            cur.out += 32;
+            continue;
+        }
+        const __m128i leads[2] = {_mm256_castsi256_si128(lead), _mm256_extracti128_si256(lead, 1)};
+        const __m128i seconds[2] = {_mm256_castsi256_si128(two), _mm256_extracti128_si256(two, 1)};
+        for (int h = 0; h < 2; ++h) {
+            StorePairs(cur.out, _mm_unpacklo_epi8(leads[h], seconds[h]), (wide >> (16 * h)) & 0xFF);
+            StorePairs(cur.out, _mm_unpackhi_epi8(leads[h], seconds[h]),
+                       (wide >> (16 * h + 8)) & 0xFF);
+        }
+    }
+    if (finished) {
+        HackUtf8Scalar(table, cur, end, end, final);
+    }
+    return {static_cast<std::size_t>(cur.in - in), static_cast<std::size_t>(cur.out - out),
+            cur.characters, cur.replaced};
+}
+
+} // namespace textconv::detail
+
+#endif

@@ -1,0 +1,111 @@
+// AVX-512 with VBMI: a two-register byte permute looks 64 bytes up in 128 table entries at
+// once, so two permutes and a blend on the top bit cover the whole table. VBMI2's compress
+// closes the gaps when ASCII letters grow into two-byte UTF-8 characters.
+#if defined(__x86_64__)
+
+#include "textconv/KernelsScalar.h"
+#include "textconv/KernelsX86.h"
+
+#include <array>
+#include <immintrin.h>
+
+#define TARGET __attribute__((target("avx512f,avx512bw,avx512vbmi,avx512vbmi2,popcnt")))
+
+namespace textconv::detail {
+namespace {
+
+TARGET __m512i Load(const unsigned char* p) {
+    return _mm512_loadu_si512(p);
+}
+
+TARGET int Popcount(std::uint64_t bits) {
+    return __builtin_popcountll(bits);
+}
+
+// Interleaves the bytes 32h to 32h+31 of two registers, first from `a`, then from `b`.
+constexpr auto kInterleave = [] {
+    std::array<std::array<unsigned char, 64>, 2> idx{};
+    for (int h = 0; h < 2; ++h) {
+        for (int j = 0; j < 32; ++j) {
+            idx[h][2 * j] = static_cast<unsigned char>(32 * h + j);
+            idx[h][2 * j + 1] = static_cast<unsigned char>(64 + 32 * h + j);
+        }
+    }
+    return idx;
+}();
+
+} // namespace
+
+TARGET std::uint64_t HackBytesAvx512(const SubstitutionTable& table, const unsigned char* in,
+                                     std::size_t n, unsigned char* out) {
+    const unsigned char* map = table.MapArray().data();
+    const __m512i t0 = Load(map), t1 = Load(map + 64), t2 = Load(map + 128), t3 = Load(map + 192);
+    std::uint64_t replaced = 0;
+    std::size_t i = 0;
+    for (; i < n; i += 64) {
+        const __mmask64 live = n - i >= 64 ? ~__mmask64{0} : (__mmask64{1} << (n - i)) - 1;
+        const __m512i x = _mm512_maskz_loadu_epi8(live, in + i);
+        const __m512i low = _mm512_permutex2var_epi8(t0, x, t1);
+        const __m512i high = _mm512_permutex2var_epi8(t2, x, t3);
+        const __m512i r = _mm512_mask_blend_epi8(_mm512_movepi8_mask(x), low, high);
+        _mm512_mask_storeu_epi8(out + i, live, r);
+        replaced += static_cast<std::uint64_t>(Popcount(live & ~_mm512_cmpeq_epi8_mask(r, x)));
+    }
+    return replaced;
+}
+
+TARGET Utf8Progress HackUtf8Avx512(const SubstitutionTable& table, const unsigned char* in,
+                                   std::size_t n, bool final, unsigned char* out) {
+    // Lead and second byte of the UTF-8 output of each ASCII byte, as in the AVX2 kernel.
+    alignas(64) std::array<unsigned char, 128> lead, second;
+    bool vectorOk = true;
+    for (int b = 0; b < 128; ++b) {
+        const utf8::Encoded& e = table.Utf8Map(static_cast<unsigned char>(b));
+        lead[b] = e[0];
+        second[b] = e[3] == 2 ? e[1] : 0;
+        vectorOk = vectorOk && e[3] <= 2;
+    }
+    const __m512i lead0 = Load(lead.data()), lead1 = Load(lead.data() + 64);
+    const __m512i second0 = Load(second.data()), second1 = Load(second.data() + 64);
+    const __m512i interleave[2] = {Load(kInterleave[0].data()), Load(kInterleave[1].data())};
+    constexpr __mmask64 kLeads = 0x5555555555555555u;
+
+    const unsigned char* end = in + n;
+    Utf8Cursor cur{in, out};
+    bool finished = true;
+    while (vectorOk && end - cur.in >= 64) {
+        const __m512i x = Load(cur.in);
+        if (_mm512_movepi8_mask(x) != 0) {
+            finished = HackUtf8Scalar(table, cur, cur.in + 64, end, final);
+            if (!finished) {
+                break;
+            }
+            continue;
+        }
+        const __m512i l = _mm512_permutex2var_epi8(lead0, x, lead1);
+        const __m512i s = _mm512_permutex2var_epi8(second0, x, second1);
+        cur.replaced += static_cast<std::uint64_t>(Popcount(~_mm512_cmpeq_epi8_mask(l, x)));
+        cur.characters += 64;
+        cur.in += 64;
+        if (_mm512_test_epi8_mask(s, s) == 0) {
+            _mm512_storeu_si512(cur.out, l);
+            cur.out += 64;
+            continue;
+        }
+        for (int h = 0; h < 2; ++h) {
+            const __m512i pairs = _mm512_permutex2var_epi8(l, interleave[h], s);
+            const __mmask64 keep = _mm512_test_epi8_mask(pairs, pairs) | kLeads;
+            _mm512_storeu_si512(cur.out, _mm512_maskz_compress_epi8(keep, pairs));
+            cur.out += Popcount(keep);
+        }
+    }
+    if (finished) {
+        HackUtf8Scalar(table, cur, end, end, final);
+    }
+    return {static_cast<std::size_t>(cur.in - in), static_cast<std::size_t>(cur.out - out),
+            cur.characters, cur.replaced};
+}
+
+} // namespace textconv::detail
+
+#endif
