@@ -1,0 +1,190 @@
+// Runs the built vadoduvo-cli the way a shell would.
+#include "textconv/Hack.h"
+#include "textconv/Tables.h"
+
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <iterator>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Result {
+    int status = -1;
+    std::string out, err;
+};
+
+std::string ReadFile(const fs::path& path) {
+    std::ifstream f(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
+}
+
+void WriteFile(const fs::path& path, const std::string& data) {
+    std::ofstream(path, std::ios::binary) << data;
+}
+
+class Cli : public testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() /
+               ("vadoduvo-cli-test-" + std::to_string(getpid()) + "-" +
+                testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    fs::path Path(const std::string& name) const { return dir_ / name; }
+
+    // `out` names where standard output goes; by default a file read back afterwards.
+    Result Start(const std::vector<std::string>& args, const std::string& input = "",
+                 const std::string& out = "") const {
+        WriteFile(Path("stdin"), input);
+        const std::string outPath = out.empty() ? Path("stdout").string() : out;
+        const pid_t pid = fork();
+        if (pid == 0) {
+            const int in = open(Path("stdin").c_str(), O_RDONLY);
+            const int o = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            const int e = open(Path("stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            dup2(in, 0);
+            dup2(o, 1);
+            dup2(e, 2);
+            std::vector<char*> argv{const_cast<char*>(VADODUVO_CLI)};
+            for (const std::string& a : args) {
+                argv.push_back(const_cast<char*>(a.c_str()));
+            }
+            argv.push_back(nullptr);
+            execv(argv[0], argv.data());
+            _exit(127);
+        }
+        int wstatus = 0;
+        waitpid(pid, &wstatus, 0);
+        Result r;
+        r.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
+        r.out = out.empty() ? ReadFile(Path("stdout")) : "";
+        r.err = ReadFile(Path("stderr"));
+        return r;
+    }
+
+    fs::path dir_;
+};
+
+TEST_F(Cli, ConvertsStandardInput) {
+    const Result r = Start({"glyph"}, "Vado Duvo\n");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "Vâdø Dµvø\n");
+    EXPECT_EQ(r.err, "");
+}
+
+TEST_F(Cli, CommandsAndEncodings) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string in, out;
+    };
+    const Case cases[] = {
+        {{"digit"}, "Vado Duvo", "V4d0 Duv0"},
+        {{"upper"}, "çalışkan", "çALışKAN"},
+        {{"lower"}, "ÇİĞDEM", "ÇİĞdem"},
+        {{"glyph", "--encoding", "cp1254"}, "\xDE\x69\xFE", "$\xEC$"},
+        {{"--encoding=cp1254", "digit"}, "\xDE\x69\xFE", "\xDE\x31\xFE"},
+        {{"glyph", "--encoding", "utf-8"}, "Şiş", "$ì$"},
+    };
+    for (const Case& c : cases) {
+        const Result r = Start(c.args, c.in);
+        EXPECT_EQ(r.status, 0) << c.args[0];
+        EXPECT_EQ(r.out, c.out) << c.args[0];
+    }
+}
+
+TEST_F(Cli, StatsGoToStandardError) {
+    const Result r = Start({"glyph", "--stats"}, "Vado Duvo");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "Vâdø Dµvø");
+    EXPECT_EQ(r.err, "total 9\nreplaced 4\nkept 5\n");
+}
+
+// The files are one text: a character cut between two files is converted whole.
+TEST_F(Cli, ReadsFilesInOrderWithStandardInputAsDash) {
+    WriteFile(Path("a"), "Ben ");
+    WriteFile(Path("b"), "\x9E de");
+    const Result r = Start({"glyph", "--stats", Path("a"), "-", Path("b")}, "ve \xC5");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "ßëñ vë $ dë");
+    EXPECT_EQ(r.err, "total 11\nreplaced 6\nkept 5\n");
+}
+
+TEST_F(Cli, AFileThatFailsIsReportedAndTheOthersConverted) {
+    WriteFile(Path("a"), "ab");
+    WriteFile(Path("b"), "cd");
+    fs::create_directory(Path("dir"));
+    const std::string missing = Path("missing").string();
+    const Result r = Start({"digit", Path("a"), missing, Path("dir"), Path("b")});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "46cd");
+    EXPECT_EQ(r.err, "vadoduvo-cli: " + missing + ": No such file or directory\n" +
+                         "vadoduvo-cli: " + Path("dir").string() + ": Is a directory\n");
+}
+
+TEST_F(Cli, AFailingOutputIsAnError) {
+    const Result r = Start({"glyph"}, "Vado Duvo", "/dev/full");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "vadoduvo-cli: standard output: No space left on device\n");
+}
+
+TEST_F(Cli, UsageErrorsGiveAOneLineHint) {
+    const std::vector<std::vector<std::string>> cases = {
+        {},
+        {"rot13"},
+        {"glyph", "--bogus"},
+        {"glyph", "--encoding", "latin1"},
+        {"glyph", "--encoding"},
+    };
+    for (const auto& args : cases) {
+        const Result r = Start(args, "text");
+        SCOPED_TRACE(args.empty() ? "(none)" : args.back());
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.out, "");
+        EXPECT_TRUE(r.err.starts_with("vadoduvo-cli: ")) << r.err;
+        EXPECT_NE(r.err.find("--help"), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
+    }
+}
+
+TEST_F(Cli, HelpAndVersion) {
+    const Result help = Start({"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_TRUE(help.out.starts_with("Usage: vadoduvo-cli COMMAND")) << help.out;
+    const Result version = Start({"glyph", "--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_TRUE(version.out.starts_with("vadoduvo-cli ")) << version.out;
+}
+
+// Far more than one read, with characters cut at every read boundary, in both encodings.
+TEST_F(Cli, LongInputMatchesTheLibrary) {
+    std::string text;
+    while (text.size() < 1'000'000) {
+        text += "Şişli'de çalışkan bir öğrenci. The quick brown fox € ™ 😀\r\n";
+    }
+    for (const char* encoding : {"utf-8", "cp1254"}) {
+        std::string expected;
+        const auto counts =
+            textconv::Hack(textconv::GlyphTable, text, expected,
+                           std::string_view(encoding) == "utf-8" ? textconv::Encoding::Utf8
+                                                                 : textconv::Encoding::Cp1254);
+        const Result r = Start({"glyph", "--stats", "--encoding", encoding}, text);
+        EXPECT_EQ(r.status, 0);
+        EXPECT_TRUE(r.out == expected) << encoding;
+        EXPECT_EQ(r.err, "total " + std::to_string(counts.total) + "\nreplaced " +
+                             std::to_string(counts.replaced) + "\nkept " +
+                             std::to_string(counts.kept) + "\n");
+    }
+}
+
+} // namespace
