@@ -1,0 +1,278 @@
+#include "platform/qt/NativeForm.h"
+
+#include "platform/qt/QtConvert.h"
+#include "platform/qt/QtPainter.h"
+#include "platform/qt/X11Wm.h"
+
+#include <QCloseEvent>
+#include <QHelpEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QMoveEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QToolTip>
+#include <QWindow>
+#include <algorithm>
+#include <cmath>
+
+namespace platform::qt {
+namespace {
+
+constexpr std::size_t kMaxPendingEchoes = 64;
+
+Qt::WindowFlags FlagsFor(const WindowSpec& spec) {
+    Qt::WindowFlags flags = spec.frame == FrameStyle::None
+                                ? Qt::Window | Qt::FramelessWindowHint
+                                : Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+    // On X11 the stay-on-top state is ours alone (see SetTopmost); Qt's hint is the fallback.
+    if (spec.topmost && !x11::Active())
+        flags |= Qt::WindowStaysOnTopHint;
+    return flags;
+}
+
+TShiftState ShiftState(Qt::KeyboardModifiers modifiers, Qt::MouseButtons buttons) {
+    TShiftState shift = 0;
+    if (modifiers & Qt::ShiftModifier)
+        shift |= ssShift;
+    if (modifiers & Qt::AltModifier)
+        shift |= ssAlt;
+    if (modifiers & Qt::ControlModifier)
+        shift |= ssCtrl;
+    if (buttons & Qt::LeftButton)
+        shift |= ssLeft;
+    if (buttons & Qt::RightButton)
+        shift |= ssRight;
+    if (buttons & Qt::MiddleButton)
+        shift |= ssMiddle;
+    return shift;
+}
+
+KeyEvent Translate(const QKeyEvent& e) {
+    KeyEvent key;
+    key.shift = ShiftState(e.modifiers(), Qt::NoButton);
+    switch (e.key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        key.key = Key::Enter;
+        return key;
+    case Qt::Key_Escape:
+        key.key = Key::Escape;
+        return key;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+        key.key = Key::Tab;
+        return key;
+    case Qt::Key_Space:
+        key.key = Key::Space;
+        return key;
+    default:
+        break;
+    }
+    QString text = e.text();
+    if (text.isEmpty() || !text.at(0).isPrint()) {
+        // With Alt or Ctrl held some keyboard layouts deliver no text; the key code still
+        // names letters and digits.
+        const int k = e.key();
+        if ((k >= Qt::Key_A && k <= Qt::Key_Z) || (k >= Qt::Key_0 && k <= Qt::Key_9))
+            text = QChar(k);
+        else
+            return key;
+    }
+    const QList<uint> codes = text.toLower().toUcs4();
+    if (!codes.isEmpty()) {
+        key.key = Key::Character;
+        key.character = static_cast<char32_t>(codes.front());
+    }
+    return key;
+}
+
+} // namespace
+
+NativeForm::NativeForm(HWND hwnd, const WindowSpec& spec, BackendEvents* const& sink)
+    : QWidget(nullptr, FlagsFor(spec)), hwnd_(hwnd), sink_(sink), topmost_(spec.topmost) {
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAttribute(Qt::WA_NoSystemBackground);
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    setMouseTracking(true);
+    setFocusPolicy(Qt::StrongFocus);
+    setWindowTitle(ToQString(spec.title));
+    if (spec.icon)
+        setWindowIcon(ToQIcon(*spec.icon));
+    setFixedSize(std::max(1, spec.client.Width()), std::max(1, spec.client.Height()));
+    origin_ = QPoint(spec.client.Left, spec.client.Top);
+    setGeometry(QRect(origin_, size()));
+    winId(); // the native window exists from now on, so its state can be set while hidden
+}
+
+void NativeForm::SetTopmost(bool topmost) {
+    topmost_ = topmost;
+    if (x11::Active()) {
+        // Qt's window flag stays off: a change of it makes Qt's xcb plugin destroy and
+        // recreate the native window at the next show, and its map would merge the flag's
+        // state back in. The window manager gets the state from us, mapped or not.
+        x11::SetAbove(this, topmost);
+        return;
+    }
+    // Through QWindow the window stays shown; QWidget::setWindowFlags would hide it.
+    overrideWindowFlags(windowFlags().setFlag(Qt::WindowStaysOnTopHint, topmost));
+    if (QWindow* window = windowHandle())
+        window->setFlag(Qt::WindowStaysOnTopHint, topmost);
+}
+
+void NativeForm::MoveClientTo(QPoint origin) {
+    origin_ = origin;
+    if (geometry().topLeft() == origin)
+        return;
+    echoes_.push_back(origin);
+    if (echoes_.size() > kMaxPendingEchoes)
+        echoes_.pop_front();
+    ownMove_ = true;
+    setGeometry(QRect(origin, size()));
+    ownMove_ = false;
+}
+
+void NativeForm::ShowForm(bool activate) {
+    setAttribute(Qt::WA_ShowWithoutActivating, !activate);
+    if (!isVisible()) {
+        x11::SetAbove(this, topmost_); // the window is withdrawn: set what it maps with
+        placing_ = true;
+        show();
+    }
+    MoveClientTo(origin_);
+    if (activate) {
+        raise();
+        activateWindow();
+    }
+}
+
+void NativeForm::HideForm() {
+    placing_ = false;
+    hide();
+}
+
+bool NativeForm::event(QEvent* e) {
+    switch (e->type()) {
+    case QEvent::ToolTip: {
+        auto* help = static_cast<QHelpEvent*>(e);
+        const std::string hint =
+            Sink() ? Sink()->HintAt(hwnd_, {help->globalX(), help->globalY()}) : std::string();
+        if (hint.empty())
+            QToolTip::hideText();
+        else
+            QToolTip::showText(help->globalPos(), ToDisplayText(hint), this);
+        return true;
+    }
+    case QEvent::KeyPress: {
+        // Tab would otherwise move Qt's focus chain before the layer sees it.
+        auto* key = static_cast<QKeyEvent*>(e);
+        if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) {
+            keyPressEvent(key);
+            return true;
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    return QWidget::event(e);
+}
+
+void NativeForm::paintEvent(QPaintEvent* e) {
+    placing_ = false;
+    QPainter painter(this);
+    if (BackendEvents* sink = Sink()) {
+        QtPainter adapter(painter);
+        sink->OnPaint(hwnd_, adapter, ToTRect(e->rect()));
+    } else {
+        painter.fillRect(e->rect(), palette().window());
+    }
+}
+
+void NativeForm::Pointer(QMouseEvent* e, PointerKind kind) {
+    BackendEvents* sink = Sink();
+    if (!sink)
+        return;
+    PointerEvent event;
+    event.kind = kind;
+    switch (e->button()) {
+    case Qt::LeftButton:
+    case Qt::NoButton:
+        event.button = TMouseButton::mbLeft;
+        break;
+    case Qt::RightButton:
+        event.button = TMouseButton::mbRight;
+        break;
+    case Qt::MiddleButton:
+        event.button = TMouseButton::mbMiddle;
+        break;
+    default:
+        return; // extra buttons have no meaning for the layer
+    }
+    event.shift = ShiftState(e->modifiers(), e->buttons());
+    if (kind == PointerKind::DoubleClick)
+        event.shift |= ssDouble;
+    const QPointF global = e->globalPosition();
+    event.screen = {static_cast<int>(std::lround(global.x())),
+                    static_cast<int>(std::lround(global.y()))};
+    sink->OnPointer(hwnd_, event);
+}
+
+void NativeForm::mousePressEvent(QMouseEvent* e) {
+    Pointer(e, PointerKind::Down);
+}
+
+void NativeForm::mouseReleaseEvent(QMouseEvent* e) {
+    Pointer(e, PointerKind::Up);
+}
+
+void NativeForm::mouseDoubleClickEvent(QMouseEvent* e) {
+    Pointer(e, PointerKind::DoubleClick);
+}
+
+void NativeForm::mouseMoveEvent(QMouseEvent* e) {
+    Pointer(e, PointerKind::Move);
+}
+
+void NativeForm::leaveEvent(QEvent*) {
+    if (BackendEvents* sink = Sink())
+        sink->OnPointerLeft(hwnd_);
+}
+
+void NativeForm::keyPressEvent(QKeyEvent* e) {
+    if (BackendEvents* sink = Sink())
+        sink->OnKey(hwnd_, Translate(*e));
+}
+
+void NativeForm::closeEvent(QCloseEvent* e) {
+    e->ignore(); // the layer decides, and destroys the window itself
+    if (!closeEnabled_)
+        return;
+    if (BackendEvents* sink = Sink())
+        sink->OnCloseRequest(hwnd_);
+}
+
+void NativeForm::moveEvent(QMoveEvent*) {
+    if (ownMove_ || detached_)
+        return;
+    const QPoint now = geometry().topLeft();
+    if (now == origin_) {
+        echoes_.clear();
+        return;
+    }
+    auto echo = std::find(echoes_.begin(), echoes_.end(), now);
+    if (echo != echoes_.end()) {
+        echoes_.erase(echoes_.begin(), echo + 1); // a late notice of one of our own moves
+        return;
+    }
+    if (placing_) {
+        MoveClientTo(origin_); // the window manager placed it on map: put it back
+        return;
+    }
+    origin_ = now;
+    echoes_.clear();
+    if (BackendEvents* sink = Sink())
+        sink->OnMoved(hwnd_, {now.x(), now.y()});
+}
+
+} // namespace platform::qt

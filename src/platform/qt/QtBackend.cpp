@@ -1,0 +1,359 @@
+#include "platform/qt/QtBackend.h"
+
+#include "platform/qt/NativeForm.h"
+#include "platform/qt/QtConvert.h"
+#include "platform/qt/QtTray.h"
+#include "platform/qt/X11Wm.h"
+
+#include <QAbstractEventDispatcher>
+#include <QClipboard>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QScreen>
+#include <cstdlib>
+#include <cstring>
+
+namespace platform::qt {
+namespace {
+
+bool EnvIs(const char* name, const char* value) {
+    const char* v = std::getenv(name);
+    return v && std::strcmp(v, value) == 0;
+}
+
+bool EnvSet(const char* name) {
+    const char* v = std::getenv(name);
+    return v && *v;
+}
+
+// Under Wayland a native client can neither place its own window nor keep it on top, so Qt
+// runs on XWayland. Layouts count screen pixels, so no scaling either.
+void PrepareEnvironment() {
+    if (!EnvSet("QT_QPA_PLATFORM"))
+        setenv("QT_QPA_PLATFORM", "xcb", 1);
+    setenv("QT_ENABLE_HIGHDPI_SCALING", "0", 1);
+    setenv("QT_SCALE_FACTOR", "1", 0);
+}
+
+void BuildMenu(QMenu& menu, const std::vector<MenuEntry>& entries, std::map<QAction*, int>& ids) {
+    for (const MenuEntry& entry : entries) {
+        QAction* action = nullptr;
+        if (entry.separator) {
+            action = menu.addSeparator();
+        } else if (!entry.children.empty()) {
+            QMenu* sub = menu.addMenu(ToQString(entry.caption));
+            BuildMenu(*sub, entry.children, ids);
+            action = sub->menuAction();
+        } else {
+            action = menu.addAction(ToQString(entry.caption));
+            ids[action] = entry.id;
+        }
+        action->setEnabled(entry.enabled);
+        if (entry.checked) {
+            action->setCheckable(true);
+            action->setChecked(true);
+        }
+        if (entry.isDefault)
+            menu.setDefaultAction(action);
+    }
+}
+
+constexpr unsigned MB_TYPEMASK = 0x0F;
+constexpr unsigned MB_ICONMASK = 0xF0;
+constexpr unsigned MB_DEFMASK = 0xF00;
+constexpr unsigned MB_TOPMOST = 0x40000;
+
+enum : int { IDOK = 1, IDCANCEL, IDABORT, IDRETRY, IDIGNORE, IDYES, IDNO };
+
+struct ButtonSet {
+    QMessageBox::StandardButtons buttons;
+    std::vector<QMessageBox::StandardButton> order; // as MB_DEFBUTTONn counts them
+};
+
+ButtonSet ButtonsFor(unsigned type) {
+    using B = QMessageBox;
+    switch (type) {
+    case 1:
+        return {B::Ok | B::Cancel, {B::Ok, B::Cancel}};
+    case 2:
+        return {B::Abort | B::Retry | B::Ignore, {B::Abort, B::Retry, B::Ignore}};
+    case 3:
+        return {B::Yes | B::No | B::Cancel, {B::Yes, B::No, B::Cancel}};
+    case 4:
+        return {B::Yes | B::No, {B::Yes, B::No}};
+    case 5:
+        return {B::Retry | B::Cancel, {B::Retry, B::Cancel}};
+    default:
+        return {B::Ok, {B::Ok}};
+    }
+}
+
+QMessageBox::Icon IconFor(unsigned icon) {
+    switch (icon) {
+    case 0x10:
+        return QMessageBox::Critical;
+    case 0x20:
+        return QMessageBox::Question;
+    case 0x30:
+        return QMessageBox::Warning;
+    case 0x40:
+        return QMessageBox::Information;
+    default:
+        return QMessageBox::NoIcon;
+    }
+}
+
+int ResultFor(QMessageBox::StandardButton button) {
+    switch (button) {
+    case QMessageBox::Ok:
+        return IDOK;
+    case QMessageBox::Cancel:
+        return IDCANCEL;
+    case QMessageBox::Abort:
+        return IDABORT;
+    case QMessageBox::Retry:
+        return IDRETRY;
+    case QMessageBox::Ignore:
+        return IDIGNORE;
+    case QMessageBox::Yes:
+        return IDYES;
+    case QMessageBox::No:
+        return IDNO;
+    default:
+        return 0;
+    }
+}
+
+} // namespace
+
+QtBackend::QtBackend(int& argc, char** argv) {
+    PrepareEnvironment();
+    app_ = std::make_unique<QApplication>(argc, argv);
+    // The layer ends the program, not the last window.
+    QApplication::setQuitOnLastWindowClosed(false);
+    tray_ = std::make_unique<QtTray>(sink_);
+}
+
+QtBackend::~QtBackend() {
+    tray_.reset();
+    forms_.clear();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    // Destroying the application hands an owned clipboard to a clipboard manager, if any.
+    app_.reset();
+}
+
+bool QtBackend::DisplayAvailable() {
+    PrepareEnvironment();
+    if (EnvIs("QT_QPA_PLATFORM", "xcb"))
+        return x11::ServerReachable();
+    return true; // another platform chosen on purpose: let Qt judge it
+}
+
+Capabilities QtBackend::Caps() const {
+    Capabilities caps;
+    caps.tray = tray_->Available();
+    caps.moveWindows = x11::Active();
+    caps.keepOnTop = x11::Active();
+    return caps;
+}
+
+void QtBackend::SetEventSink(BackendEvents* sink) {
+    sink_ = sink;
+}
+
+bool QtBackend::ProcessEvents(bool wait) {
+    QEventLoop::ProcessEventsFlags flags = QEventLoop::AllEvents;
+    if (wait)
+        flags |= QEventLoop::WaitForMoreEvents;
+    ++processDepth_;
+    bool dispatched = true;
+    if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance())
+        dispatched = dispatcher->processEvents(flags);
+    // Objects deleted later outside any Qt event (tool tips, destroyed windows) go now, but
+    // only from the outermost call: a nested one may run inside the object's own handler.
+    if (processDepth_ == 1)
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    --processDepth_;
+    return dispatched;
+}
+
+void QtBackend::SetApplicationTitle(const std::string& title) {
+    // Qt names untitled windows and the window class after the application.
+    QCoreApplication::setApplicationName(ToQString(title));
+}
+
+void QtBackend::SetApplicationIcon(const IconData& icon) {
+    QApplication::setWindowIcon(ToQIcon(icon));
+}
+
+TSize QtBackend::ScreenSize() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return {};
+    const QSize size = screen->geometry().size();
+    return {size.width(), size.height()};
+}
+
+TPoint QtBackend::CursorPos() {
+    const QPoint p = QCursor::pos();
+    return {p.x(), p.y()};
+}
+
+TSize QtBackend::TextExtent(std::string_view utf8, const FontSpec& font) {
+    const QFontMetrics metrics(ToQFont(font));
+    return {metrics.horizontalAdvance(ToQString(utf8)), metrics.height()};
+}
+
+NativeForm* QtBackend::Find(HWND window) const {
+    auto it = forms_.find(window);
+    return it == forms_.end() ? nullptr : it->second.get();
+}
+
+void QtBackend::CreateWindow(HWND window, const WindowSpec& spec) {
+    DestroyWindow(window);
+    forms_[window] = std::make_unique<NativeForm>(window, spec, sink_);
+}
+
+void QtBackend::DestroyWindow(HWND window) {
+    auto it = forms_.find(window);
+    if (it == forms_.end())
+        return;
+    NativeForm* form = it->second.release();
+    forms_.erase(it);
+    form->Detach();
+    form->hide();
+    // The request may come from within one of the window's own event handlers.
+    form->deleteLater();
+}
+
+void QtBackend::SetWindowTitle(HWND window, const std::string& title) {
+    if (NativeForm* form = Find(window))
+        form->setWindowTitle(ToQString(title));
+}
+
+void QtBackend::SetWindowIcon(HWND window, const IconData& icon) {
+    if (NativeForm* form = Find(window))
+        form->setWindowIcon(ToQIcon(icon));
+}
+
+void QtBackend::MoveWindow(HWND window, TPoint clientOrigin) {
+    if (NativeForm* form = Find(window))
+        form->MoveClientTo({clientOrigin.X, clientOrigin.Y});
+}
+
+void QtBackend::ShowWindow(HWND window, bool show, bool activate) {
+    NativeForm* form = Find(window);
+    if (!form)
+        return;
+    if (show)
+        form->ShowForm(activate);
+    else
+        form->HideForm();
+}
+
+void QtBackend::SetTopmost(HWND window, bool topmost) {
+    if (NativeForm* form = Find(window))
+        form->SetTopmost(topmost);
+}
+
+void QtBackend::SetCloseEnabled(HWND window, bool enabled) {
+    if (NativeForm* form = Find(window))
+        form->SetCloseEnabled(enabled);
+}
+
+void QtBackend::SetModal(HWND window, bool modal) {
+    NativeForm* form = Find(window);
+    if (!form)
+        return;
+    const Qt::WindowModality wanted = modal ? Qt::ApplicationModal : Qt::NonModal;
+    if (form->windowModality() == wanted)
+        return;
+    // Qt blocks the other windows when a modal window is shown, so a shown one is shown anew.
+    const bool shown = form->isVisible();
+    if (shown)
+        form->HideForm();
+    form->setWindowModality(wanted);
+    if (shown)
+        form->ShowForm(true);
+}
+
+void QtBackend::SetForeground(HWND window) {
+    NativeForm* form = Find(window);
+    if (!form || !form->isVisible())
+        return;
+    form->raise();
+    form->activateWindow();
+}
+
+void QtBackend::SetCursorShape(HWND window, TCursor cursor) {
+    if (NativeForm* form = Find(window))
+        form->setCursor(cursor == crHandPoint ? Qt::PointingHandCursor : Qt::ArrowCursor);
+}
+
+void QtBackend::Invalidate(HWND window, const TRect& r) {
+    if (NativeForm* form = Find(window))
+        form->update(ToQRect(r));
+}
+
+void QtBackend::RepaintNow(HWND window, const TRect& r) {
+    if (NativeForm* form = Find(window))
+        form->repaint(ToQRect(r));
+}
+
+std::optional<std::string> QtBackend::ClipboardText() {
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData(QClipboard::Clipboard);
+    if (!data || !data->hasText())
+        return std::nullopt;
+    return data->text().toStdString();
+}
+
+void QtBackend::SetClipboardText(std::string_view utf8) {
+    QGuiApplication::clipboard()->setText(ToQString(utf8), QClipboard::Clipboard);
+}
+
+int QtBackend::PopupMenu(const std::vector<MenuEntry>& entries, TPoint screen) {
+    QMenu menu;
+    std::map<QAction*, int> ids;
+    BuildMenu(menu, entries, ids);
+    QAction* chosen = menu.exec(QPoint(screen.X, screen.Y));
+    auto it = chosen ? ids.find(chosen) : ids.end();
+    return it == ids.end() ? 0 : it->second;
+}
+
+int QtBackend::MessageBox(HWND owner, const std::string& text, const std::string& caption,
+                          unsigned flags) {
+    const ButtonSet set = ButtonsFor(flags & MB_TYPEMASK);
+    bool topmost = (flags & MB_TOPMOST) != 0;
+    for (const auto& [hwnd, form] : forms_)
+        topmost = topmost || (form->isVisible() && form->Topmost());
+    NativeForm* parent = Find(owner);
+    if (parent && !parent->isVisible())
+        parent = nullptr;
+
+    Qt::WindowFlags windowFlags = Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint;
+    if (topmost) // else a window that stays on top would cover it
+        windowFlags |= Qt::WindowStaysOnTopHint;
+    QMessageBox box(IconFor(flags & MB_ICONMASK), ToQString(caption), ToDisplayText(text),
+                    set.buttons, parent, windowFlags);
+    box.setTextFormat(Qt::PlainText);
+    box.setWindowModality(Qt::ApplicationModal);
+    const std::size_t defaultIndex = (flags & MB_DEFMASK) >> 8;
+    if (defaultIndex < set.order.size())
+        box.setDefaultButton(set.order[defaultIndex]);
+    box.exec();
+
+    if (QAbstractButton* clicked = box.clickedButton()) {
+        if (const int result = ResultFor(box.standardButton(clicked)))
+            return result;
+    }
+    return set.buttons.testFlag(QMessageBox::Cancel) ? IDCANCEL : ResultFor(set.order.front());
+}
+
+bool QtBackend::Tray(const TrayRequest& request) {
+    return tray_->Apply(request);
+}
+
+} // namespace platform::qt

@@ -1,0 +1,77 @@
+// The backend users run: Qt 6 Widgets on X11 (XWayland under a Wayland session).
+//
+// Capabilities: a notification area when one is reachable (XEmbed, or StatusNotifierItem over
+// D-Bus), windows placed where asked, and stay-on-top through _NET_WM_STATE_ABOVE; off X11,
+// placement and stay-on-top fall back to Qt's hints and are not promised. One layout pixel is
+// one screen pixel (high-DPI scaling is off). Fonts the system lacks ("MS Sans Serif") are
+// replaced by DejaVu Sans of the same pixel height. Faked: the notification area's
+// double-click on the D-Bus path, made from two presses within the double-click interval.
+#pragma once
+
+#include "platform/Backend.h"
+
+#include <QApplication>
+#include <map>
+#include <memory>
+
+namespace platform::qt {
+
+class NativeForm;
+class QtTray;
+
+class QtBackend final : public Backend {
+public:
+    // Chooses the xcb platform and turns off high-DPI scaling before Qt starts.
+    QtBackend(int& argc, char** argv);
+    ~QtBackend() override;
+    QtBackend(const QtBackend&) = delete;
+    QtBackend& operator=(const QtBackend&) = delete;
+
+    // Whether a display can be opened; call it before constructing, so that a missing display
+    // ends the program with a message instead of Qt aborting it.
+    static bool DisplayAvailable();
+
+    Capabilities Caps() const override;
+    void SetEventSink(BackendEvents* sink) override;
+    bool ProcessEvents(bool wait) override;
+    void SetApplicationTitle(const std::string& title) override;
+    void SetApplicationIcon(const IconData& icon) override;
+
+    TSize ScreenSize() override;
+    TPoint CursorPos() override;
+    TSize TextExtent(std::string_view utf8, const FontSpec& font) override;
+
+    void CreateWindow(HWND window, const WindowSpec& spec) override;
+    void DestroyWindow(HWND window) override;
+    void SetWindowTitle(HWND window, const std::string& title) override;
+    void SetWindowIcon(HWND window, const IconData& icon) override;
+    void MoveWindow(HWND window, TPoint clientOrigin) override;
+    void ShowWindow(HWND window, bool show, bool activate) override;
+    void SetTopmost(HWND window, bool topmost) override;
+    void SetCloseEnabled(HWND window, bool enabled) override;
+    void SetModal(HWND window, bool modal) override;
+    void SetForeground(HWND window) override;
+    void SetCursorShape(HWND window, TCursor cursor) override;
+    void Invalidate(HWND window, const TRect& r) override;
+    void RepaintNow(HWND window, const TRect& r) override;
+
+    std::optional<std::string> ClipboardText() override;
+    void SetClipboardText(std::string_view utf8) override;
+
+    int PopupMenu(const std::vector<MenuEntry>& entries, TPoint screen) override;
+    int MessageBox(HWND owner, const std::string& text, const std::string& caption,
+                   unsigned flags) override;
+
+    bool Tray(const TrayRequest& request) override;
+
+private:
+    NativeForm* Find(HWND window) const;
+
+    std::unique_ptr<QApplication> app_; // first in, last out: everything below needs it
+    BackendEvents* sink_ = nullptr;
+    std::map<HWND, std::unique_ptr<NativeForm>> forms_;
+    std::unique_ptr<QtTray> tray_;
+    int processDepth_ = 0;
+};
+
+} // namespace platform::qt

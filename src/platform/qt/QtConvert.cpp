@@ -1,0 +1,97 @@
+#include "platform/qt/QtConvert.h"
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QFontDatabase>
+#include <QHash>
+#include <QImageReader>
+#include <QPixmap>
+#include <algorithm>
+#include <cstdlib>
+
+namespace platform::qt {
+
+QColor ToQColor(TColor color) {
+    const std::uint32_t rgb = ColorToRGB(color);
+    return QColor(rgb & 0xFF, (rgb >> 8) & 0xFF, (rgb >> 16) & 0xFF);
+}
+
+QString ToDisplayText(std::string_view utf8) {
+    QString text = ToQString(utf8);
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return text;
+}
+
+const QFont& ToQFont(const FontSpec& spec) {
+    static QHash<QString, QFont> cache;
+    const QString key = QStringLiteral("%1|%2|%3")
+                            .arg(ToQString(spec.name))
+                            .arg(spec.height)
+                            .arg(spec.bold ? 1 : 0);
+    auto it = cache.find(key);
+    if (it != cache.end())
+        return *it;
+
+    QString family = ToQString(spec.name);
+    if (family.isEmpty() || family == QLatin1String("MS Sans Serif") ||
+        !QFontDatabase::hasFamily(family))
+        family = QStringLiteral("DejaVu Sans");
+    QFont font(family);
+    font.setPixelSize(std::max(1, std::abs(spec.height)));
+    font.setBold(spec.bold);
+    // Full hinting snaps stems to the pixel grid, which keeps 11 px text as crisp as the
+    // bitmap font the layouts were drawn with.
+    font.setHintingPreference(QFont::PreferFullHinting);
+    font.setStyleStrategy(QFont::PreferMatch);
+    return *cache.insert(key, font);
+}
+
+const std::vector<QImage>& DecodeIcon(const IconData& data) {
+    static QHash<QByteArray, std::vector<QImage>> cache;
+    const QByteArray probe = QByteArray::fromRawData(reinterpret_cast<const char*>(data.data()),
+                                                     static_cast<qsizetype>(data.size()));
+    auto it = cache.find(probe);
+    if (it != cache.end())
+        return *it;
+
+    QByteArray bytes(probe.constData(), probe.size()); // the cache outlives the caller's bytes
+    std::vector<QImage> images;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, "ico");
+    const int count = std::max(1, reader.imageCount());
+    for (int i = 0; i < count; ++i) {
+        if (i > 0 && !reader.jumpToImage(i))
+            break;
+        QImage image = reader.read();
+        if (!image.isNull())
+            images.push_back(image.convertToFormat(QImage::Format_ARGB32_Premultiplied));
+    }
+    std::stable_sort(images.begin(), images.end(),
+                     [](const QImage& a, const QImage& b) { return a.width() > b.width(); });
+    return *cache.insert(bytes, std::move(images));
+}
+
+QImage IconImage(const IconData& data, int size) {
+    const auto& images = DecodeIcon(data);
+    if (images.empty())
+        return {};
+    const QImage* best = &images.front();
+    for (const QImage& image : images) {
+        if (image.width() >= size)
+            best = &image;
+    }
+    if (best->width() == size && best->height() == size)
+        return *best;
+    return best->scaled(size, size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+QIcon ToQIcon(const IconData& data) {
+    QIcon icon;
+    for (const QImage& image : DecodeIcon(data))
+        icon.addPixmap(QPixmap::fromImage(image));
+    return icon;
+}
+
+} // namespace platform::qt

@@ -1,0 +1,114 @@
+#include "platform/qt/QtTray.h"
+
+#include "platform/qt/QtConvert.h"
+
+#include <QGuiApplication>
+#include <QStyleHints>
+
+namespace platform::qt {
+namespace {
+
+constexpr std::uint32_t NIF_ICON = 2;
+constexpr std::uint32_t NIF_TIP = 4;
+constexpr std::uint32_t WM_LBUTTONDOWN = 0x0201;
+constexpr std::uint32_t WM_LBUTTONDBLCLK = 0x0203;
+constexpr std::uint32_t WM_RBUTTONDOWN = 0x0204;
+
+} // namespace
+
+QtTray::QtTray(BackendEvents* const& sink) : sink_(sink) {}
+
+QtTray::~QtTray() {
+    Clear();
+}
+
+bool QtTray::Available() const {
+    return QSystemTrayIcon::isSystemTrayAvailable();
+}
+
+bool QtTray::Apply(const TrayRequest& request) {
+    const Key key{request.window, request.id};
+    auto it = icons_.find(key);
+    switch (request.command) {
+    case TrayCommand::Add: {
+        if (it != icons_.end())
+            return false;
+        Entry& entry = icons_[key];
+        entry.icon = std::make_unique<QSystemTrayIcon>();
+        if (request.icon)
+            entry.icon->setIcon(ToQIcon(*request.icon));
+        entry.icon->setToolTip(ToDisplayText(request.tip));
+        QObject::connect(
+            entry.icon.get(), &QSystemTrayIcon::activated, entry.icon.get(),
+            [this, key](QSystemTrayIcon::ActivationReason reason) { Activated(key, reason); });
+        entry.icon->show();
+        // Qt embeds the icon by itself once a notification area appears.
+        return Available();
+    }
+    case TrayCommand::Modify:
+        if (it == icons_.end())
+            return false;
+        if ((request.flags & NIF_ICON) && request.icon)
+            it->second.icon->setIcon(ToQIcon(*request.icon));
+        if (request.flags & NIF_TIP)
+            it->second.icon->setToolTip(ToDisplayText(request.tip));
+        return true;
+    case TrayCommand::Delete:
+        if (it == icons_.end())
+            return false;
+        it->second.icon->hide();
+        // The request may come from within this icon's own activation signal.
+        it->second.icon.release()->deleteLater();
+        icons_.erase(it);
+        return true;
+    }
+    return false;
+}
+
+void QtTray::Clear() {
+    for (auto& [key, entry] : icons_)
+        entry.icon->hide();
+    icons_.clear();
+}
+
+void QtTray::Activated(Key key, QSystemTrayIcon::ActivationReason reason) {
+    auto it = icons_.find(key);
+    if (it == icons_.end())
+        return;
+    Entry& entry = it->second;
+    std::uint32_t message = 0;
+    switch (reason) {
+    case QSystemTrayIcon::Trigger: {
+        const qint64 interval = QGuiApplication::styleHints()->mouseDoubleClickInterval();
+        if (entry.lastTrigger.isValid() && entry.lastTrigger.elapsed() <= interval) {
+            message = WM_LBUTTONDBLCLK;
+            entry.lastTrigger.invalidate();
+            entry.synthesized = true;
+        } else {
+            message = WM_LBUTTONDOWN;
+            entry.lastTrigger.start();
+            entry.synthesized = false;
+        }
+        break;
+    }
+    case QSystemTrayIcon::DoubleClick:
+        entry.lastTrigger.invalidate();
+        if (entry.synthesized) {
+            entry.synthesized = false; // already reported from the second press
+            return;
+        }
+        message = WM_LBUTTONDBLCLK;
+        break;
+    case QSystemTrayIcon::Context:
+        entry.lastTrigger.invalidate();
+        message = WM_RBUTTONDOWN;
+        break;
+    default:
+        return;
+    }
+    // The handler may delete this very icon; nothing of the entry is used after the call.
+    if (sink_)
+        sink_->OnTrayMessage(key.first, key.second, message);
+}
+
+} // namespace platform::qt

@@ -1,0 +1,157 @@
+# Shared helpers of the desktop tests: a private X server (Xvfb) with a window manager
+# (openbox), an optional XEmbed notification area (trayer), and small probes of the screen.
+# Source it, then call desktop_start. Everything started here ends when the test exits.
+#
+# Nothing waits a fixed time: wait_for polls a command until it succeeds or a deadline passes.
+
+set -uo pipefail
+
+DESKTOP_TMP=$(mktemp -d "${TMPDIR:-/tmp}/vadoduvo-desktop.XXXXXX")
+DESKTOP_PIDS=()
+
+desktop_cleanup() {
+    local i
+    for ((i = ${#DESKTOP_PIDS[@]} - 1; i >= 0; i--)); do
+        kill "${DESKTOP_PIDS[i]}" 2>/dev/null
+    done
+    for ((i = ${#DESKTOP_PIDS[@]} - 1; i >= 0; i--)); do
+        wait "${DESKTOP_PIDS[i]}" 2>/dev/null
+    done
+    rm -rf "$DESKTOP_TMP"
+}
+trap desktop_cleanup EXIT
+trap 'exit 130' INT TERM
+
+# Remembers a background process so that it ends with the test.
+desktop_track() { DESKTOP_PIDS+=("$1"); }
+
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+note() { echo "-- $*" >&2; }
+
+# Exit code 77 tells ctest that the test was skipped.
+skip() {
+    echo "SKIP: $*" >&2
+    exit 77
+}
+
+# wait_for SECONDS COMMAND...: runs COMMAND until it succeeds; fails after SECONDS.
+wait_for() {
+    local seconds=$1
+    shift
+    local deadline=$((SECONDS + seconds))
+    until "$@" >/dev/null 2>&1; do
+        ((SECONDS < deadline)) || return 1
+        sleep 0.05
+    done
+}
+
+# desktop_start [--tray]: starts Xvfb on a free display (1024x768x24), a private session bus
+# without a StatusNotifierItem watcher (so Qt uses XEmbed), openbox, and with --tray, trayer.
+desktop_start() {
+    local with_tray=0
+    [[ ${1:-} == --tray ]] && with_tray=1
+    local tool
+    for tool in Xvfb openbox xdotool xclip xwininfo xprop xdpyinfo; do
+        command -v "$tool" >/dev/null || skip "$tool is not installed"
+    done
+    ((with_tray)) && { command -v trayer >/dev/null || skip "trayer is not installed"; }
+
+    # Xvfb picks a free display number itself and writes it to the given descriptor.
+    local displayfile=$DESKTOP_TMP/display
+    exec {dfd}>"$displayfile"
+    Xvfb -displayfd "$dfd" -screen 0 1024x768x24 -nolisten tcp -noreset \
+        >"$DESKTOP_TMP/xvfb.log" 2>&1 &
+    desktop_track $!
+    exec {dfd}>&-
+    wait_for 10 test -s "$displayfile" || fail "Xvfb did not start: $(cat "$DESKTOP_TMP/xvfb.log")"
+    export DISPLAY=":$(head -n1 "$displayfile")"
+    wait_for 10 xdpyinfo || fail "display $DISPLAY does not answer"
+    unset WAYLAND_DISPLAY XDG_SESSION_TYPE QT_QPA_PLATFORM
+    export QT_LOGGING_RULES="${QT_LOGGING_RULES:-qt.qpa.*=false}"
+    export NO_AT_BRIDGE=1
+    mkdir -m 700 "$DESKTOP_TMP/runtime"
+    export XDG_RUNTIME_DIR=$DESKTOP_TMP/runtime
+
+    if command -v dbus-daemon >/dev/null; then
+        local busfile=$DESKTOP_TMP/bus
+        dbus-daemon --session --nofork --nopidfile --print-address=3 3>"$busfile" \
+            >/dev/null 2>&1 &
+        desktop_track $!
+        wait_for 10 test -s "$busfile" || fail "the session bus did not start"
+        export DBUS_SESSION_BUS_ADDRESS=$(head -n1 "$busfile")
+    else
+        export DBUS_SESSION_BUS_ADDRESS="unix:path=$DESKTOP_TMP/no-bus"
+    fi
+
+    openbox --sm-disable >"$DESKTOP_TMP/openbox.log" 2>&1 &
+    desktop_track $!
+    wait_for 10 wm_running || fail "openbox did not start"
+
+    if ((with_tray)); then
+        trayer --edge bottom --align right --widthtype request --height 32 \
+            --SetDockType true --SetPartialStrut false --transparent false \
+            >"$DESKTOP_TMP/trayer.log" 2>&1 &
+        desktop_track $!
+        wait_for 10 tray_running || fail "trayer did not start"
+    fi
+    note "desktop on $DISPLAY"
+}
+
+wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'; }
+
+# A notification area is running when the tray selection has an owner.
+tray_running() { xdpyinfo >/dev/null && [[ -n $(xwininfo -root -tree | grep -i '"panel"') ]]; }
+
+# window_id NAME: the id of the visible window whose title is exactly NAME.
+window_id() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n1; }
+
+window_visible() { [[ -n $(window_id "$1") ]]; }
+window_gone() { [[ -z $(window_id "$1") ]]; }
+
+# window_geometry ID: prints "X Y WIDTH HEIGHT" of the window's client area on the screen.
+window_geometry() {
+    xwininfo -id "$1" | awk '
+        /Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF}
+        /Width:/ {w=$NF} /Height:/ {h=$NF} END {print x, y, w, h}'
+}
+
+window_mapped() { xwininfo -id "$1" | grep -q 'Map State: IsViewable'; }
+window_unmapped() { xwininfo -id "$1" | grep -q 'Map State: IsUnMapped'; }
+
+# net_wm_state ID: the window's _NET_WM_STATE atoms, as xprop prints them.
+net_wm_state() { xprop -id "$1" _NET_WM_STATE; }
+is_above() { net_wm_state "$1" | grep -q '_NET_WM_STATE_ABOVE'; }
+is_not_above() { ! net_wm_state "$1" | grep -q '_NET_WM_STATE_ABOVE'; }
+
+# clip_put FILE [TARGET]: serves FILE as the clipboard until clip_release or the test's end.
+# xclip forks and keeps serving; -quiet keeps it in the foreground so its pid is known.
+CLIP_PID=
+clip_put() {
+    clip_release
+    xclip -quiet -selection clipboard -t "${2:-UTF8_STRING}" -i "$1" >/dev/null 2>&1 &
+    CLIP_PID=$!
+    desktop_track "$CLIP_PID"
+    wait_for 10 clip_has_target "${2:-UTF8_STRING}" || fail "xclip did not take the clipboard"
+}
+clip_release() {
+    [[ -n $CLIP_PID ]] && kill "$CLIP_PID" 2>/dev/null
+    CLIP_PID=
+}
+clip_has_target() { xclip -selection clipboard -o -t TARGETS | grep -qx "$1"; }
+# clip_get FILE: writes the clipboard's text to FILE.
+clip_get() { xclip -selection clipboard -o -t UTF8_STRING >"$1"; }
+
+# click X Y [BUTTON] [REPEAT]: clicks at screen coordinates.
+click() { xdotool mousemove "$1" "$2" click --repeat "${4:-1}" --delay 80 "${3:-1}"; }
+
+screenshot() { import -window root "$1"; }
+
+# pixel_at X Y: the screen's colour there as "R,G,B" (0-255).
+pixel_at() {
+    import -window root -crop "1x1+$1+$2" -depth 8 txt:- |
+        sed -n '2s/.*(\([0-9]*\),\([0-9]*\),\([0-9]*\)).*/\1,\2,\3/p'
+}

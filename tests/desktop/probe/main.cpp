@@ -1,0 +1,280 @@
+// A small program that drives QtBackend the way the layer does, for the desktop tests.
+//
+// Usage: vadoduvo-probe [--at X Y] [--tray] [--below]
+// Shows a 281x137 frameless window titled "Vado Duvo Probe", topmost unless --below. Prints
+// every event it receives on stdout, one per line. Reads commands from stdin, one per line,
+// each starting with a tag that it echoes as "ok TAG" when the command is done:
+//   TAG topmost 0|1 | hide | show | move X Y | put FILE | get FILE | tray add|tip TEXT|delete
+//   TAG menu X Y | msgbox FLAGS | extent TEXT | state | quit
+#include "platform/qt/QtBackend.h"
+
+#include <QSocketNotifier>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+
+using namespace platform;
+
+namespace {
+
+constexpr HWND kMain = 1;
+constexpr std::uint32_t kTrayId = 7;
+const FontSpec kFont{"MS Sans Serif", -11, false};
+
+// A 32x32 ICO with one 32-bit image: an aqua square with a black outline.
+IconData MakeIcon() {
+    const int size = 32;
+    IconData ico;
+    auto put16 = [&](unsigned v) {
+        ico.push_back(v & 0xFF);
+        ico.push_back((v >> 8) & 0xFF);
+    };
+    auto put32 = [&](unsigned v) {
+        put16(v & 0xFFFF);
+        put16(v >> 16);
+    };
+    const unsigned pixels = size * size * 4;
+    const unsigned mask = size * (size / 8);
+    const unsigned imageBytes = 40 + pixels + mask;
+    put16(0), put16(1), put16(1);             // ICONDIR: icon, one image
+    ico.push_back(size), ico.push_back(size); // width, height
+    ico.push_back(0), ico.push_back(0);       // colours, reserved
+    put16(1), put16(32), put32(imageBytes), put32(22);
+    put32(40), put32(size), put32(size * 2), put16(1), put16(32); // BITMAPINFOHEADER
+    put32(0), put32(pixels + mask), put32(0), put32(0), put32(0), put32(0);
+    for (int y = size - 1; y >= 0; --y) {
+        for (int x = 0; x < size; ++x) {
+            const bool edge = x < 2 || y < 2 || x >= size - 2 || y >= size - 2;
+            ico.push_back(edge ? 0 : 0xFF); // B
+            ico.push_back(edge ? 0 : 0xFF); // G
+            ico.push_back(0);               // R
+            ico.push_back(0xFF);            // A
+        }
+    }
+    ico.insert(ico.end(), mask, 0);
+    return ico;
+}
+
+const char* KindName(PointerKind kind) {
+    switch (kind) {
+    case PointerKind::Move:
+        return "move";
+    case PointerKind::Down:
+        return "down";
+    case PointerKind::Up:
+        return "up";
+    case PointerKind::DoubleClick:
+        return "double";
+    }
+    return "?";
+}
+
+const char* ButtonName(TMouseButton button) {
+    switch (button) {
+    case TMouseButton::mbLeft:
+        return "left";
+    case TMouseButton::mbRight:
+        return "right";
+    case TMouseButton::mbMiddle:
+        return "middle";
+    }
+    return "?";
+}
+
+class Probe final : public BackendEvents {
+public:
+    Probe(qt::QtBackend& backend, const IconData& icon) : backend_(backend), icon_(icon) {}
+
+    void OnPointer(HWND window, const PointerEvent& e) override {
+        if (e.kind == PointerKind::Move && e.shift == 0)
+            return; // hover moves are many and tell the tests nothing
+        Say("pointer %u %s %s %d %d %u", window, KindName(e.kind), ButtonName(e.button), e.screen.X,
+            e.screen.Y, e.shift);
+    }
+    void OnPointerLeft(HWND window) override { Say("left %u", window); }
+    void OnKey(HWND window, const KeyEvent& e) override {
+        Say("key %u %d %u %u", window, static_cast<int>(e.key), static_cast<unsigned>(e.character),
+            e.shift);
+    }
+    void OnCloseRequest(HWND window) override { Say("close %u", window); }
+    void OnMoved(HWND window, TPoint origin) override {
+        Say("moved %u %d %d", window, origin.X, origin.Y);
+    }
+    void OnPaint(HWND, Painter& painter, const TRect&) override {
+        const TRect all = Bounds(0, 0, 281, 137);
+        painter.FillRect(all, clBlack);
+        painter.FrameRect(all, clAqua, 5);
+        painter.Text(16, 16, "Vado Duvole (1)", kFont, clWhite, all, 11);
+        painter.Text(16, 40, "Çıkış ğüşiöç", kFont, clYellow, all);
+        painter.Line({16, 70}, {116, 70}, clRed);
+        painter.Icon(230, 90, 32, icon_);
+    }
+    std::string HintAt(HWND, TPoint) override { return "Probe hint\r   second line"; }
+    void OnTrayMessage(HWND window, std::uint32_t id, std::uint32_t message) override {
+        Say("tray %u %u 0x%04x", window, id, message);
+    }
+
+    void Say(const char* format, ...) __attribute__((format(printf, 2, 3))) {
+        va_list args;
+        va_start(args, format);
+        std::vprintf(format, args);
+        va_end(args);
+        std::putchar('\n');
+        std::fflush(stdout);
+    }
+
+    bool Run(const std::string& line) {
+        std::istringstream in(line);
+        std::string tag, command;
+        in >> tag >> command;
+        if (command == "quit")
+            return false;
+        if (command == "topmost") {
+            int on = 1;
+            in >> on;
+            backend_.SetTopmost(kMain, on != 0);
+        } else if (command == "hide") {
+            backend_.ShowWindow(kMain, false, false);
+        } else if (command == "show") {
+            backend_.ShowWindow(kMain, true, true);
+        } else if (command == "move") {
+            TPoint p;
+            in >> p.X >> p.Y;
+            backend_.MoveWindow(kMain, p);
+        } else if (command == "put") {
+            std::string path;
+            in >> path;
+            std::ifstream file(path, std::ios::binary);
+            backend_.SetClipboardText(std::string(std::istreambuf_iterator<char>(file), {}));
+        } else if (command == "get") {
+            std::string path;
+            in >> path;
+            const auto text = backend_.ClipboardText();
+            if (text)
+                std::ofstream(path, std::ios::binary) << *text;
+            Say("clipboard %s", text ? std::to_string(text->size()).c_str() : "none");
+        } else if (command == "tray") {
+            std::string what;
+            in >> what;
+            TrayRequest request;
+            request.window = kMain;
+            request.id = kTrayId;
+            request.icon = &icon_;
+            request.command = what == "add"      ? TrayCommand::Add
+                              : what == "delete" ? TrayCommand::Delete
+                                                 : TrayCommand::Modify;
+            request.flags = what == "add" ? 7 : 4;
+            std::getline(in >> std::ws, request.tip);
+            Say("tray-request %d", backend_.Tray(request) ? 1 : 0);
+        } else if (command == "menu") {
+            TPoint p;
+            in >> p.X >> p.Y;
+            auto item = [](int id, const char* caption) {
+                MenuEntry entry;
+                entry.id = id;
+                entry.caption = caption;
+                entry.separator = caption == std::string("-");
+                return entry;
+            };
+            std::vector<MenuEntry> entries = {item(0, "-"), item(1, "Sakla"), item(2, "Göster"),
+                                              item(0, "&Ayarlar"), item(4, "&Çıkış")};
+            entries[0].isDefault = true;
+            entries[2].enabled = false;
+            entries[3].children.push_back(item(3, "D&aima Üstte"));
+            entries[3].children[0].checked = true;
+            Say("menu %d", backend_.PopupMenu(entries, p));
+        } else if (command == "msgbox") {
+            unsigned flags = 0;
+            in >> flags;
+            Say("msgbox %d", backend_.MessageBox(kMain, "Line one\rLine two", "Yardım", flags));
+        } else if (command == "extent") {
+            std::string text;
+            std::getline(in >> std::ws, text);
+            const TSize size = backend_.TextExtent(text, kFont);
+            Say("extent %d %d", size.cx, size.cy);
+        } else if (command == "state") {
+            const Capabilities caps = backend_.Caps();
+            const TSize screen = backend_.ScreenSize();
+            Say("caps tray=%d move=%d top=%d screen=%dx%d", caps.tray, caps.moveWindows,
+                caps.keepOnTop, screen.cx, screen.cy);
+        }
+        Say("ok %s", tag.c_str());
+        return true;
+    }
+
+private:
+    qt::QtBackend& backend_;
+    const IconData& icon_;
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (!qt::QtBackend::DisplayAvailable()) {
+        std::fprintf(stderr, "vadoduvo-probe: no display\n");
+        return 1;
+    }
+    qt::QtBackend backend(argc, argv);
+    const IconData icon = MakeIcon();
+    Probe probe(backend, icon);
+    backend.SetEventSink(&probe);
+    backend.SetApplicationTitle("Vado Duvo Probe");
+    backend.SetApplicationIcon(icon);
+
+    const TSize screen = backend.ScreenSize();
+    TPoint at{(screen.cx - 281) / 2, (screen.cy - 137) / 2};
+    bool topmost = true;
+    bool tray = false;
+    for (int i = 1; i < argc; ++i) {
+        if (!std::strcmp(argv[i], "--at") && i + 2 < argc) {
+            at = {std::atoi(argv[i + 1]), std::atoi(argv[i + 2])};
+            i += 2;
+        } else if (!std::strcmp(argv[i], "--below")) {
+            topmost = false;
+        } else if (!std::strcmp(argv[i], "--tray")) {
+            tray = true;
+        }
+    }
+
+    WindowSpec spec;
+    spec.title = "Vado Duvo Probe";
+    spec.client = Bounds(at.X, at.Y, 281, 137);
+    spec.topmost = topmost;
+    spec.icon = &icon;
+    backend.CreateWindow(kMain, spec);
+    backend.ShowWindow(kMain, true, true);
+    if (tray)
+        probe.Run("start tray add Probe tip");
+
+    bool running = true;
+    std::string pending;
+    QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
+    QObject::connect(&input, &QSocketNotifier::activated, [&] {
+        char buffer[4096];
+        const ssize_t n = read(STDIN_FILENO, buffer, sizeof buffer);
+        if (n <= 0) {
+            running = false;
+            input.setEnabled(false);
+            return;
+        }
+        pending.append(buffer, static_cast<std::size_t>(n));
+        input.setEnabled(false); // commands may open nested loops
+        for (std::size_t end; running && (end = pending.find('\n')) != std::string::npos;) {
+            const std::string line = pending.substr(0, end);
+            pending.erase(0, end + 1);
+            running = probe.Run(line);
+        }
+        input.setEnabled(running);
+    });
+    probe.Say("ready");
+    while (running)
+        backend.ProcessEvents(true);
+    backend.DestroyWindow(kMain);
+    return 0;
+}
