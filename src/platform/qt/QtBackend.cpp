@@ -128,6 +128,11 @@ int ResultFor(QMessageBox::StandardButton button) {
 }
 
 } // namespace
+} // namespace platform::qt
+
+namespace platform {
+
+using namespace qt;
 
 QtBackend::QtBackend(int& argc, char** argv) {
     PrepareEnvironment();
@@ -356,4 +361,4 @@ bool QtBackend::Tray(const TrayRequest& request) {
     return tray_->Apply(request);
 }
 
-} // namespace platform::qt
+} // namespace platform

@@ -14,10 +14,12 @@
 #include <map>
 #include <memory>
 
-namespace platform::qt {
+namespace platform {
 
+namespace qt {
 class NativeForm;
 class QtTray;
+} // namespace qt
 
 class QtBackend final : public Backend {
 public:
@@ -65,13 +67,13 @@ public:
     bool Tray(const TrayRequest& request) override;
 
 private:
-    NativeForm* Find(HWND window) const;
+    qt::NativeForm* Find(HWND window) const;
 
     std::unique_ptr<QApplication> app_; // first in, last out: everything below needs it
     BackendEvents* sink_ = nullptr;
-    std::map<HWND, std::unique_ptr<NativeForm>> forms_;
-    std::unique_ptr<QtTray> tray_;
+    std::map<HWND, std::unique_ptr<qt::NativeForm>> forms_;
+    std::unique_ptr<qt::QtTray> tray_;
     int processDepth_ = 0;
 };
 
-} // namespace platform::qt
+} // namespace platform

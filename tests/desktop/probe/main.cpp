@@ -89,7 +89,7 @@ const char* ButtonName(TMouseButton button) {
 
 class Probe final : public BackendEvents {
 public:
-    Probe(qt::QtBackend& backend, const IconData& icon) : backend_(backend), icon_(icon) {}
+    Probe(QtBackend& backend, const IconData& icon) : backend_(backend), icon_(icon) {}
 
     void OnPointer(HWND window, const PointerEvent& e) override {
         if (e.kind == PointerKind::Move && e.shift == 0)
@@ -209,18 +209,18 @@ public:
     }
 
 private:
-    qt::QtBackend& backend_;
+    QtBackend& backend_;
     const IconData& icon_;
 };
 
 } // namespace
 
 int main(int argc, char** argv) {
-    if (!qt::QtBackend::DisplayAvailable()) {
+    if (!QtBackend::DisplayAvailable()) {
         std::fprintf(stderr, "vadoduvo-probe: no display\n");
         return 1;
     }
-    qt::QtBackend backend(argc, argv);
+    QtBackend backend(argc, argv);
     const IconData icon = MakeIcon();
     Probe probe(backend, icon);
     backend.SetEventSink(&probe);
