@@ -1,0 +1,15 @@
+#include "Project1.h"
+
+#include "Unit1.h"
+#include "Unit2.h"
+
+using namespace platform;
+
+int Project1() {
+    Application->Initialize();
+    Application->SetTitle("Korvel Vado Duvo");
+    Application->CreateForm(Form1);
+    Application->CreateForm(Form2);
+    Application->Run();
+    return 0;
+}

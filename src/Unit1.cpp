@@ -1,0 +1,211 @@
+#include "Unit1.h"
+
+#include "Unit2.h"
+#include "WindowSnap.h"
+#include "platform/SysUtils.h"
+#include "platform/WinApi.h"
+#include "textconv/Case.h"
+#include "textconv/Hack.h"
+#include "textconv/Tables.h"
+
+using namespace platform;
+
+TForm1* Form1 = nullptr;
+
+const char* const HelpText =
+    "Programın Kullanımı Cok Basit İlk Önce Belirli Bir Yazıyı (Ctrl+C) Gibi\r"
+    "Kopyalıyorsunuz Ve Programdaki \"Vado Duvo [1]\" Ve \"Vado Duvo [2]\" \r"
+    "Tuslarından Birine Basıyorsunuz Daha Sonra Yeniden (Ctrl+V)\r"
+    "Tus Kombinasyonuyla Hacklenmiş Yazınızı İstediginiz Yere Yapıştırabiliyorsunuz";
+
+namespace {
+
+// What the hack commands leave behind: the kept count and the result of the last run.
+std::int64_t Kept = 0;
+std::string Result;
+
+// The drag state of the face.
+int GrabX = 0;
+int GrabY = 0;
+int ProposedLeft = 0;
+int ProposedTop = 0;
+bool Dragging = false;
+
+// The gauge redraws only when its whole percentage changes, so the walk goes in this many
+// slices, each ending with the progress of the last character it converted.
+constexpr std::size_t GaugeSlices = 100;
+
+} // namespace
+
+TForm1::TForm1(TComponent* AOwner) : TForm(AOwner) {
+    LoadLayout();
+}
+
+void TForm1::FormCreate(TObject*) {
+    SpeedButton3->SetHint("Yazıyı Degişik Karakterlere Çevirerek Hackler\r"
+                          "                       Tëxt Hâ©k");
+    SpeedButton2->SetHint("Yazıyı Sayılara Çevirerek Hackler\r"
+                          "                T3xt H4ck");
+}
+
+// ---------------------------------------------------------------------------------------
+// Conversion commands
+
+void TForm1::Hack(const textconv::SubstitutionTable& table) {
+    Kept = 0;
+    Memo1->PasteFromClipboard();
+    Result.clear();
+    Gauge1->SetMaxValue(static_cast<std::int64_t>(Memo1->GetTextLen()));
+    const std::string& text = Memo1->Text();
+    if (!text.empty()) {
+        Gauge1->SetProgress(1);
+        textconv::HackStream walk(table);
+        Result.reserve(text.size() + text.size() / 8);
+        for (std::size_t slice = 1, from = 0; slice <= GaugeSlices; ++slice) {
+            std::size_t to = text.size() / GaugeSlices * slice +
+                             (slice == GaugeSlices ? text.size() % GaugeSlices : 0);
+            walk.Feed(std::string_view(text).substr(from, to - from), Result);
+            from = to;
+            if (walk.Totals().total > 0)
+                Gauge1->SetProgress(static_cast<std::int64_t>(walk.Totals().total));
+        }
+        walk.Finish(Result);
+        Kept = static_cast<std::int64_t>(walk.Totals().kept);
+        Gauge1->SetProgress(static_cast<std::int64_t>(walk.Totals().total));
+    }
+    const auto total = static_cast<std::int64_t>(Memo1->GetTextLen());
+    Label4->SetCaption(IntToStr(total));
+    Label6->SetCaption(IntToStr(Kept));
+    Label5->SetCaption(IntToStr(total - Kept));
+    Memo2->SetText(Result);
+    Memo2->SelectAll();
+    Memo2->CopyToClipboard();
+    Memo1->Clear();
+    Memo2->Clear();
+    // Nothing reads the result between commands; do not hold a copy of a large text.
+    std::string().swap(Result);
+}
+
+void TForm1::ChangeCase(void (*convert)(std::string&)) {
+    Memo1->PasteFromClipboard();
+    std::string text = Memo1->Text();
+    convert(text);
+    Memo1->SetText(std::move(text));
+    Memo1->SelectAll();
+    Memo1->CopyToClipboard();
+    Memo1->Clear();
+}
+
+void TForm1::SpeedButton3Click(TObject*) {
+    Hack(textconv::GlyphTable);
+}
+void TForm1::SpeedButton2Click(TObject*) {
+    Hack(textconv::DigitTable);
+}
+void TForm1::SpeedButton5Click(TObject*) {
+    ChangeCase(textconv::ToUpperAscii);
+}
+void TForm1::SpeedButton6Click(TObject*) {
+    ChangeCase(textconv::ToLowerAscii);
+}
+
+// ---------------------------------------------------------------------------------------
+// Routing
+
+void TForm1::CamLabel1Click(TObject*) {
+    SpeedButton3->Click();
+}
+void TForm1::CamLabel2Click(TObject*) {
+    SpeedButton2->Click();
+}
+void TForm1::CamLabel3Click(TObject*) {
+    SpeedButton5->Click();
+}
+void TForm1::CamLabel4Click(TObject*) {
+    SpeedButton6->Click();
+}
+void TForm1::CamLabel5Click(TObject*) {
+    SpeedButton4->Click();
+}
+void TForm1::CamLabel6Click(TObject*) {
+    SpeedButton1->Click();
+}
+void TForm1::Label7Click(TObject*) {
+    Sakla1->Click();
+}
+void TForm1::VadoDuvo11Click(TObject*) {
+    SpeedButton3->Click();
+}
+void TForm1::VadoDuvo21Click(TObject*) {
+    SpeedButton2->Click();
+}
+void TForm1::SpeedButton4Click(TObject*) {
+    Hakknda1->Click();
+}
+
+void TForm1::SpeedButton1Click(TObject*) {
+    Close();
+}
+void TForm1::k1Click(TObject*) {
+    Close();
+}
+
+void TForm1::Yardm1Click(TObject*) {
+    Application->MessageBox(HelpText, "Yardım", MB_OK | MB_ICONQUESTION);
+}
+
+void TForm1::Hakknda1Click(TObject*) {
+    Form2->ShowModal();
+}
+
+// ---------------------------------------------------------------------------------------
+// Moving, hiding, stay-on-top
+
+void TForm1::Shape1MouseDown(TObject*, TMouseButton, TShiftState, int X, int Y) {
+    Dragging = true;
+    GrabX = X;
+    GrabY = Y;
+}
+
+void TForm1::Shape1MouseUp(TObject*, TMouseButton, TShiftState, int, int) {
+    Dragging = false;
+}
+
+void TForm1::Shape1MouseMove(TObject*, TShiftState, int X, int Y) {
+    if (!Dragging)
+        return;
+    ProposedLeft = X - GrabX + Left();
+    ProposedTop = Y - GrabY + Top();
+    SetTop(SnapAxis(ProposedTop, Height(), Screen->Height()));
+    SetLeft(SnapAxis(ProposedLeft, Width(), Screen->Width()));
+}
+
+void TForm1::Sakla1Click(TObject*) {
+    Sakla1->SetEnabled(false);
+    Gster1->SetEnabled(true);
+    ShowWindow(Handle(), SW_HIDE);
+}
+
+void TForm1::Gster1Click(TObject*) {
+    Sakla1->SetEnabled(true);
+    Gster1->SetEnabled(false);
+    ShowWindow(Handle(), SW_SHOW);
+}
+
+void TForm1::Daimastte1Click(TObject*) {
+    Daimastte1->SetChecked(!Daimastte1->Checked());
+    SetWindowPos(Handle(), Daimastte1->Checked() ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOSIZE);
+}
+
+// ---------------------------------------------------------------------------------------
+// Tray icon
+
+void TForm1::TrayIcon1LeftBtnDblClick(TObject*) {
+    bool wasShown = Sakla1->Enabled();
+    Gster1->Click();
+    Application->ProcessMessages();
+    SpeedButton3->Click();
+    if (!wasShown)
+        Sakla1->Click();
+}

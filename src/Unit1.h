@@ -1,0 +1,97 @@
+// The main window: a borderless black panel with six hover labels as its commands, a
+// gauge and three counters for the last hack, a context menu and a tray icon.
+#pragma once
+
+#include "components/CamLabel.h"
+#include "components/cmpTrayIcon.h"
+#include "platform/Buttons.h"
+#include "platform/ExtCtrls.h"
+#include "platform/Forms.h"
+#include "platform/Gauges.h"
+#include "platform/Menus.h"
+#include "platform/StdCtrls.h"
+#include "textconv/SubstitutionTable.h"
+
+class TForm1 : public platform::TForm {
+public:
+    platform::TMemo* Memo1;
+    platform::TMemo* Memo2;
+    platform::TShape* Shape1;
+    platform::TSpeedButton* SpeedButton1;
+    platform::TSpeedButton* SpeedButton2;
+    platform::TSpeedButton* SpeedButton3;
+    platform::TPopupMenu* PopupMenu1;
+    platform::TMenuItem* Hakknda1;
+    platform::TMenuItem* Yardm1;
+    platform::TMenuItem* N1;
+    platform::TMenuItem* VadoDuvo11;
+    platform::TMenuItem* VadoDuvo21;
+    platform::TMenuItem* N2;
+    platform::TMenuItem* k1;
+    platform::TMenuItem* Ayarlar1;
+    platform::TMenuItem* Daimastte1;
+    platform::TMenuItem* N3;
+    platform::TGauge* Gauge1;
+    platform::TLabel* Label1;
+    platform::TLabel* Label2;
+    platform::TLabel* Label3;
+    platform::TLabel* Label4;
+    platform::TLabel* Label5;
+    platform::TLabel* Label6;
+    platform::TSpeedButton* SpeedButton4;
+    TTrayIcon* TrayIcon1;
+    platform::TMenuItem* Gster1;
+    platform::TMenuItem* Sakla1;
+    platform::TMenuItem* N4;
+    platform::TMenuItem* N5;
+    platform::TLabel* Label7;
+    platform::TSpeedButton* SpeedButton5;
+    platform::TSpeedButton* SpeedButton6;
+    TCamLabel* CamLabel1;
+    TCamLabel* CamLabel2;
+    TCamLabel* CamLabel3;
+    TCamLabel* CamLabel4;
+    TCamLabel* CamLabel5;
+    TCamLabel* CamLabel6;
+
+    void SpeedButton1Click(platform::TObject* Sender);
+    void Yardm1Click(platform::TObject* Sender);
+    void Hakknda1Click(platform::TObject* Sender);
+    void VadoDuvo11Click(platform::TObject* Sender);
+    void VadoDuvo21Click(platform::TObject* Sender);
+    void k1Click(platform::TObject* Sender);
+    void Daimastte1Click(platform::TObject* Sender);
+    void Shape1MouseDown(platform::TObject* Sender, platform::TMouseButton Button,
+                         platform::TShiftState Shift, int X, int Y);
+    void Shape1MouseUp(platform::TObject* Sender, platform::TMouseButton Button,
+                       platform::TShiftState Shift, int X, int Y);
+    void Shape1MouseMove(platform::TObject* Sender, platform::TShiftState Shift, int X, int Y);
+    void SpeedButton4Click(platform::TObject* Sender);
+    void FormCreate(platform::TObject* Sender);
+    void TrayIcon1LeftBtnDblClick(platform::TObject* Sender);
+    void Sakla1Click(platform::TObject* Sender);
+    void Gster1Click(platform::TObject* Sender);
+    void SpeedButton3Click(platform::TObject* Sender);
+    void Label7Click(platform::TObject* Sender);
+    void SpeedButton5Click(platform::TObject* Sender);
+    void SpeedButton6Click(platform::TObject* Sender);
+    void CamLabel6Click(platform::TObject* Sender);
+    void CamLabel5Click(platform::TObject* Sender);
+    void CamLabel4Click(platform::TObject* Sender);
+    void CamLabel3Click(platform::TObject* Sender);
+    void CamLabel1Click(platform::TObject* Sender);
+    void CamLabel2Click(platform::TObject* Sender);
+    void SpeedButton2Click(platform::TObject* Sender);
+
+    explicit TForm1(platform::TComponent* AOwner);
+
+private:
+    void LoadLayout();
+    void Hack(const textconv::SubstitutionTable& table);
+    void ChangeCase(void (*convert)(std::string&));
+};
+
+extern TForm1* Form1;
+
+// The help message of the menu's "Yardım" item.
+extern const char* const HelpText;

@@ -1,0 +1,20 @@
+#include "Project1.h"
+#include "platform/Forms.h"
+#include "platform/qt/QtBackend.h"
+
+#include <cstdio>
+
+int main(int argc, char** argv) {
+    if (!platform::QtBackend::DisplayAvailable()) {
+        std::fputs("vadoduvo: no display to open a window on (DISPLAY is not set or the X "
+                   "server does not answer)\n",
+                   stderr);
+        return 1;
+    }
+    RegisterProgramResources();
+    platform::QtBackend backend(argc, argv);
+    platform::InitPlatform(backend);
+    int status = Project1();
+    platform::DonePlatform();
+    return status;
+}

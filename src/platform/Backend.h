@@ -1,0 +1,162 @@
+// The one interface between the component layer and a window system.
+//
+// A backend turns the layer's requests into native windows and pixels, and native input into
+// raw events for the layer (pointer in screen coordinates, keys, close requests, tray
+// activations). It never decides which control gets an event: hit testing, capture, hover
+// tracking, menus' enabled checks and modal loops all live in the layer.
+#pragma once
+
+#include "platform/Types.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+struct Capabilities {
+    bool tray = false;        // a notification area is reachable
+    bool moveWindows = false; // windows are placed where asked
+    bool keepOnTop = false;   // the stay-on-top state is honoured
+};
+
+enum class FrameStyle { None, Dialog };
+
+struct FontSpec {
+    std::string name;
+    int height = -11; // negative: character height in pixels, as layouts store it
+    bool bold = false;
+    friend bool operator==(const FontSpec&, const FontSpec&) = default;
+};
+
+// A picture in the ICO file format; backends decode it themselves.
+using IconData = std::vector<std::uint8_t>;
+
+struct WindowSpec {
+    FrameStyle frame = FrameStyle::None;
+    std::string title;
+    TRect client; // client area in screen coordinates
+    bool topmost = false;
+    const IconData* icon = nullptr;
+};
+
+// One paint pass over a window. Coordinates are client coordinates of the window.
+class Painter {
+public:
+    virtual ~Painter() = default;
+    virtual void FillRect(const TRect& r, TColor color) = 0;
+    // A line of the given width inside r along its four edges.
+    virtual void FrameRect(const TRect& r, TColor color, int width) = 0;
+    virtual void Line(TPoint from, TPoint to, TColor color) = 0;
+    // Draws text with its top-left corner at (x, y), clipped to clip. An underline index
+    // >= 0 underlines that character (an access key).
+    virtual void Text(int x, int y, std::string_view utf8, const FontSpec& font, TColor color,
+                      const TRect& clip, int underlineIndex = -1) = 0;
+    virtual void Icon(int x, int y, int size, const IconData& icon) = 0;
+};
+
+struct MenuEntry {
+    int id = 0;          // 0 for separators and submenu holders
+    std::string caption; // with '&' marking the access key
+    bool separator = false;
+    bool enabled = true;
+    bool checked = false;
+    bool isDefault = false;
+    std::vector<MenuEntry> children;
+};
+
+enum class PointerKind { Move, Down, Up, DoubleClick };
+
+struct PointerEvent {
+    PointerKind kind = PointerKind::Move;
+    TMouseButton button = TMouseButton::mbLeft;
+    TShiftState shift = 0;
+    TPoint screen; // the pointer in screen coordinates
+};
+
+enum class Key { Other, Enter, Escape, Tab, Space, Character };
+
+struct KeyEvent {
+    Key key = Key::Other;
+    char32_t character = 0; // for Key::Character, lower case
+    TShiftState shift = 0;
+    bool down = true;
+};
+
+// Requests of the notification area, keyed by the owning window and the icon's identifier.
+enum class TrayCommand { Add, Modify, Delete };
+struct TrayRequest {
+    TrayCommand command = TrayCommand::Add;
+    HWND window = 0;
+    std::uint32_t id = 0;
+    std::uint32_t flags = 0; // NIF_* bits that carry data
+    const IconData* icon = nullptr;
+    std::string tip;
+};
+
+// Implemented by the layer; backends call it from within ProcessEvents (and from within
+// nested native loops such as a popup menu or a message box).
+class BackendEvents {
+public:
+    virtual ~BackendEvents() = default;
+    virtual void OnPointer(HWND window, const PointerEvent& event) = 0;
+    virtual void OnPointerLeft(HWND window) = 0;
+    virtual void OnKey(HWND window, const KeyEvent& event) = 0;
+    virtual void OnCloseRequest(HWND window) = 0;
+    virtual void OnMoved(HWND window, TPoint clientOrigin) = 0;
+    virtual void OnPaint(HWND window, Painter& painter, const TRect& dirty) = 0;
+    virtual std::string HintAt(HWND window, TPoint screen) = 0;
+    // A mouse message (WM_MOUSEMOVE, WM_LBUTTONDOWN, ...) over a tray icon.
+    virtual void OnTrayMessage(HWND window, std::uint32_t id, std::uint32_t mouseMessage) = 0;
+};
+
+class Backend {
+public:
+    virtual ~Backend() = default;
+
+    virtual Capabilities Caps() const = 0;
+    virtual void SetEventSink(BackendEvents* sink) = 0;
+
+    // Dispatches waiting events; with wait, first blocks until at least one arrives.
+    // Returns false when nothing was dispatched.
+    virtual bool ProcessEvents(bool wait) = 0;
+    virtual void SetApplicationTitle(const std::string& title) = 0;
+    virtual void SetApplicationIcon(const IconData& icon) = 0;
+
+    virtual TSize ScreenSize() = 0;
+    virtual TPoint CursorPos() = 0;
+    virtual TSize TextExtent(std::string_view utf8, const FontSpec& font) = 0;
+
+    virtual void CreateWindow(HWND window, const WindowSpec& spec) = 0;
+    virtual void DestroyWindow(HWND window) = 0;
+    virtual void SetWindowTitle(HWND window, const std::string& title) = 0;
+    virtual void SetWindowIcon(HWND window, const IconData& icon) = 0;
+    virtual void MoveWindow(HWND window, TPoint clientOrigin) = 0;
+    virtual void ShowWindow(HWND window, bool show, bool activate) = 0;
+    virtual void SetTopmost(HWND window, bool topmost) = 0;
+    virtual void SetCloseEnabled(HWND window, bool enabled) = 0;
+    // While modal, every other window of the application takes no input.
+    virtual void SetModal(HWND window, bool modal) = 0;
+    virtual void SetForeground(HWND window) = 0;
+    virtual void SetCursorShape(HWND window, TCursor cursor) = 0;
+    virtual void Invalidate(HWND window, const TRect& r) = 0;
+    // Paints r at once, before returning.
+    virtual void RepaintNow(HWND window, const TRect& r) = 0;
+
+    // nullopt when the clipboard holds no text.
+    virtual std::optional<std::string> ClipboardText() = 0;
+    virtual void SetClipboardText(std::string_view utf8) = 0;
+
+    // Opens a menu at a screen point and returns the id of the chosen entry, 0 for none.
+    virtual int PopupMenu(const std::vector<MenuEntry>& entries, TPoint screen) = 0;
+    // A modal message box; flags as MessageBoxA takes them. Returns the button pressed.
+    virtual int MessageBox(HWND owner, const std::string& text, const std::string& caption,
+                           unsigned flags) = 0;
+
+    // Returns whether the notification area took the request.
+    virtual bool Tray(const TrayRequest& request) = 0;
+};
+
+} // namespace platform

@@ -1,0 +1,150 @@
+// Controls: components with a place on a form. Graphic controls have no native window; they
+// are painted on their form's surface in creation order (later ones on top) and receive the
+// mouse where they are the topmost visible control.
+#pragma once
+
+#include "platform/Classes.h"
+#include "platform/Graphics.h"
+
+#include <string>
+#include <vector>
+
+namespace platform {
+
+class TWinControl;
+class TForm;
+class TPopupMenu;
+
+class TControl : public TComponent {
+public:
+    explicit TControl(TComponent* AOwner);
+    ~TControl() override;
+
+    TWinControl* Parent() const { return FParent; }
+    virtual void SetParent(TWinControl* parent);
+
+    int Left() const { return FLeft; }
+    int Top() const { return FTop; }
+    int Width() const { return FWidth; }
+    int Height() const { return FHeight; }
+    void SetLeft(int v) { SetBounds(v, FTop, FWidth, FHeight); }
+    void SetTop(int v) { SetBounds(FLeft, v, FWidth, FHeight); }
+    void SetWidth(int v) { SetBounds(FLeft, FTop, v, FHeight); }
+    void SetHeight(int v) { SetBounds(FLeft, FTop, FWidth, v); }
+    virtual void SetBounds(int left, int top, int width, int height);
+    TRect BoundsRect() const { return Bounds(FLeft, FTop, FWidth, FHeight); }
+    TRect ClientRect() const { return {0, 0, FWidth, FHeight}; }
+
+    bool Visible() const { return FVisible; }
+    virtual void SetVisible(bool visible);
+    bool Enabled() const { return FEnabled; }
+    virtual void SetEnabled(bool enabled);
+
+    TColor Color() const { return FColor; }
+    void SetColor(TColor color);
+    bool ParentColor() const { return FParentColor; }
+    void SetParentColor(bool v);
+    TFont& Font() { return FFont; }
+    const TFont& Font() const { return FFont; }
+    bool ParentFont() const { return FParentFont; }
+    void SetParentFont(bool v);
+
+    TCursor Cursor() const { return FCursor; }
+    void SetCursor(TCursor cursor) { FCursor = cursor; }
+    const std::string& Hint() const { return FHint; }
+    void SetHint(std::string hint) { FHint = std::move(hint); }
+    bool ShowHint() const { return FShowHint; }
+    void SetShowHint(bool v);
+    bool ParentShowHint() const { return FParentShowHint; }
+    void SetParentShowHint(bool v);
+    TPopupMenu* PopupMenu() const { return FPopupMenu; }
+    void SetPopupMenu(TPopupMenu* menu) { FPopupMenu = menu; }
+
+    TNotifyEvent OnClick;
+    TMouseEvent OnMouseDown;
+    TMouseMoveEvent OnMouseMove;
+    TMouseEvent OnMouseUp;
+
+    virtual void Click();
+    LRESULT Perform(unsigned msg, WPARAM wparam = 0, LPARAM lparam = 0);
+    virtual void WndProc(TMessage& message);
+
+    // Mouse input, in client coordinates, as the layer dispatches it.
+    virtual void MouseDown(TMouseButton button, TShiftState shift, int x, int y);
+    virtual void MouseMove(TShiftState shift, int x, int y);
+    virtual void MouseUp(TMouseButton button, TShiftState shift, int x, int y);
+    // Whether a left press captures the mouse for this control.
+    virtual bool CapturesMouse() const { return true; }
+
+    virtual void Paint(TCanvas& canvas);
+    void Invalidate();
+    void Repaint();
+
+    TForm* ParentForm() const;
+    // This control's client origin in its form's client coordinates.
+    TPoint OriginInForm() const;
+
+protected:
+    virtual void CMMouseEnter(TMessage& message);
+    virtual void CMMouseLeave(TMessage& message);
+    virtual void FontChanged() { Invalidate(); }
+    virtual void ParentChanged() {}
+    void InheritFont(const TFont& font);
+
+private:
+    friend class TWinControl;
+    bool FInheriting = false;
+    TWinControl* FParent = nullptr;
+    int FLeft = 0, FTop = 0, FWidth = 0, FHeight = 0;
+    bool FVisible = true;
+    bool FEnabled = true;
+    TColor FColor = clBtnFace;
+    bool FParentColor = true;
+    TFont FFont;
+    bool FParentFont = true;
+    TCursor FCursor = crDefault;
+    std::string FHint;
+    bool FShowHint = false;
+    bool FParentShowHint = true;
+    TPopupMenu* FPopupMenu = nullptr;
+};
+
+class TGraphicControl : public TControl {
+public:
+    using TControl::TControl;
+};
+
+// A control that holds other controls. In this layer only forms have native windows; every
+// other container is drawn on its form's surface like a graphic control.
+class TWinControl : public TControl {
+public:
+    using TControl::TControl;
+    ~TWinControl() override;
+
+    const std::vector<TControl*>& Controls() const { return FControls; }
+    // The topmost visible control at a point in client coordinates, searched down through
+    // nested containers; nullptr when only this control is there.
+    TControl* ControlAtPos(TPoint p, bool allowDisabled) const;
+    // Paints the children in creation order.
+    void PaintControls(TCanvas& canvas);
+
+    virtual bool CanFocus() const { return false; }
+    // A key for the focused control; an Alt+character offered to every focusable control.
+    virtual void KeyDown(const KeyEvent&) {}
+    virtual bool DialogChar(char32_t) { return false; }
+    bool TabStop() const { return FTabStop; }
+    void SetTabStop(bool v) { FTabStop = v; }
+    int TabOrder() const { return FTabOrder; }
+    void SetTabOrder(int v) { FTabOrder = v; }
+
+protected:
+    void FontChanged() override;
+
+private:
+    friend class TControl;
+    std::vector<TControl*> FControls;
+    bool FTabStop = false;
+    int FTabOrder = 0;
+};
+
+} // namespace platform

@@ -1,0 +1,472 @@
+#include "platform/Forms.h"
+
+#include "platform/Menus.h"
+#include "platform/Resources.h"
+
+#include <algorithm>
+
+namespace platform {
+
+TApplication* Application = nullptr;
+TScreen* Screen = nullptr;
+
+void InitPlatform(Backend& backend) {
+    Application = new TApplication(backend);
+    Screen = new TScreen();
+}
+
+void DonePlatform() {
+    delete Application;
+    Application = nullptr;
+    delete Screen;
+    Screen = nullptr;
+}
+
+int TScreen::Width() const {
+    return Application->Native().ScreenSize().cx;
+}
+int TScreen::Height() const {
+    return Application->Native().ScreenSize().cy;
+}
+
+// ---------------------------------------------------------------------------------------
+// TForm
+
+TForm::TForm(TComponent* AOwner) : TWinControl(AOwner) {
+    TControl::SetVisible(false);
+    SetColor(clBtnFace);
+    if (Application)
+        FIcon.Assign(Application->Icon());
+}
+
+TForm::~TForm() {
+    // Free the components while this is still a form: their destructors reach back to it.
+    DestroyComponents();
+    if (FHandle) {
+        Application->UnregisterWindow(FHandle);
+        Application->Native().DestroyWindow(FHandle);
+    }
+}
+
+void TForm::AfterConstruction() {
+    if (OnCreate)
+        OnCreate(this);
+}
+
+void TForm::SetCaption(std::string caption) {
+    if (caption == FCaption)
+        return;
+    FCaption = std::move(caption);
+    if (FHandle)
+        Application->Native().SetWindowTitle(FHandle, FCaption);
+}
+
+HWND TForm::Handle() {
+    if (!FHandle)
+        CreateHandle();
+    return FHandle;
+}
+
+void TForm::CreateHandle() {
+    FHandle = Application->NewHandle();
+    Application->RegisterForm(FHandle, this);
+    WindowSpec spec;
+    spec.frame = FBorderStyle == TBorderStyle::bsNone ? FrameStyle::None : FrameStyle::Dialog;
+    spec.title = FCaption;
+    spec.client = BoundsRect();
+    spec.topmost = FFormStyle == TFormStyle::fsStayOnTop;
+    spec.icon = FIcon.Empty() ? nullptr : &FIcon.Data();
+    Application->Native().CreateWindow(FHandle, spec);
+    if (!FCloseEnabled)
+        Application->Native().SetCloseEnabled(FHandle, false);
+}
+
+void TForm::SetBounds(int left, int top, int width, int height) {
+    bool moved = left != Left() || top != Top();
+    TWinControl::SetBounds(left, top, width, height);
+    if (moved && FHandle)
+        Application->Native().MoveWindow(FHandle, {Left(), Top()});
+}
+
+void TForm::SetVisible(bool visible) {
+    if (visible == Visible())
+        return;
+    TControl::SetVisible(visible);
+    if (visible && !FShownOnce) {
+        FShownOnce = true;
+        if (FPosition == TPosition::poScreenCenter)
+            SetBounds(std::max(0, (Screen->Width() - Width()) / 2),
+                      std::max(0, (Screen->Height() - Height()) / 2), Width(), Height());
+    }
+    Handle();
+    SetShowing(visible, visible);
+}
+
+void TForm::SetShowing(bool showing, bool activate) {
+    FShowing = showing;
+    Application->Native().ShowWindow(Handle(), showing, activate);
+}
+
+void TForm::SetCloseEnabled(bool enabled) {
+    FCloseEnabled = enabled;
+    if (FHandle)
+        Application->Native().SetCloseEnabled(FHandle, enabled);
+}
+
+void TForm::Close() {
+    if (FModal) {
+        FModalResult = mrCancel;
+        return;
+    }
+    if (Application->MainForm() == this)
+        Application->Terminate();
+    else
+        Hide();
+}
+
+int TForm::ShowModal() {
+    FModalResult = mrNone;
+    FModal = true;
+    Application->PushModal(this);
+    Show();
+    Application->Native().SetModal(Handle(), true);
+    FocusFirst();
+    while (FModalResult == mrNone) {
+        Application->HandleMessage();
+        if (Application->Terminated())
+            FModalResult = mrCancel;
+    }
+    Application->Native().SetModal(Handle(), false);
+    Hide();
+    Application->PopModal();
+    FModal = false;
+    return FModalResult;
+}
+
+void TForm::SetActiveControl(TWinControl* control) {
+    if (control == FActiveControl)
+        return;
+    TWinControl* old = FActiveControl;
+    FActiveControl = control;
+    if (old)
+        old->Invalidate();
+    if (control)
+        control->Invalidate();
+}
+
+namespace {
+void CollectFocusable(const TWinControl* parent, std::vector<TWinControl*>& out) {
+    for (TControl* c : parent->Controls())
+        if (auto* w = dynamic_cast<TWinControl*>(c)) {
+            if (w->CanFocus() && w->Visible() && w->Enabled())
+                out.push_back(w);
+            CollectFocusable(w, out);
+        }
+}
+} // namespace
+
+void TForm::FocusFirst() {
+    if (FActiveControl)
+        return;
+    std::vector<TWinControl*> focusable;
+    CollectFocusable(this, focusable);
+    auto first = std::min_element(focusable.begin(), focusable.end(),
+                                  [](auto* a, auto* b) { return a->TabOrder() < b->TabOrder(); });
+    if (first != focusable.end())
+        SetActiveControl(*first);
+}
+
+void TForm::KeyInput(const KeyEvent& event) {
+    if (!event.down)
+        return;
+    if (event.key == Key::Character && (event.shift & ssAlt)) {
+        std::vector<TWinControl*> controls;
+        CollectFocusable(this, controls);
+        for (TWinControl* c : controls)
+            if (c->DialogChar(event.character))
+                return;
+        return;
+    }
+    if (FActiveControl)
+        FActiveControl->KeyDown(event);
+}
+
+void TForm::InvalidateRect(const TRect& r) {
+    if (FHandle && FShowing)
+        Application->Native().Invalidate(FHandle, r);
+}
+
+void TForm::RepaintRect(const TRect& r) {
+    if (FHandle && FShowing)
+        Application->Native().RepaintNow(FHandle, r);
+}
+
+void TForm::Paint(TCanvas& canvas) {
+    canvas.FillRect(ClientRect(), Color());
+}
+
+// ---------------------------------------------------------------------------------------
+// TApplication
+
+TApplication::TApplication(Backend& backend) : TComponent(nullptr), FBackend(backend) {
+    if (const IconData* icon = FindResource("MAINICON")) {
+        FIcon.LoadFromData(*icon);
+        FBackend.SetApplicationIcon(*icon);
+    }
+    FBackend.SetEventSink(this);
+}
+
+TApplication::~TApplication() {
+    // Forms go first, the last created first, each hidden before it is freed.
+    while (!Components().empty()) {
+        TComponent* c = Components().back();
+        if (auto* f = dynamic_cast<TForm*>(c); f && f->HandleAllocated() && f->Showing())
+            f->SetShowing(false, false);
+        delete c;
+    }
+    FBackend.SetEventSink(nullptr);
+}
+
+void TApplication::SetTitle(std::string title) {
+    FTitle = std::move(title);
+    FBackend.SetApplicationTitle(FTitle);
+}
+
+void TApplication::FormCreated(TForm* form) {
+    form->AfterConstruction();
+    if (!FMainForm) {
+        FMainForm = form;
+        form->Handle();
+    }
+}
+
+void TApplication::Run() {
+    if (FMainForm)
+        FMainForm->Show();
+    while (!FTerminated)
+        HandleMessage();
+}
+
+void TApplication::HandleMessage() {
+    FBackend.ProcessEvents(true);
+    Idle();
+}
+
+void TApplication::ProcessMessages() {
+    while (FBackend.ProcessEvents(false)) {
+    }
+}
+
+int TApplication::MessageBox(const std::string& text, const std::string& caption, unsigned flags) {
+    ++FMessageBoxes;
+    HWND owner = FMainForm && FMainForm->HandleAllocated() ? FMainForm->Handle() : 0;
+    int result = FBackend.MessageBox(owner, text, caption, flags);
+    --FMessageBoxes;
+    return result;
+}
+
+void TApplication::ControlDestroyed(TControl* control) {
+    if (FCapture == control)
+        FCapture = nullptr;
+    if (FClicked == control)
+        FClicked = nullptr;
+    if (FMouseControl == control)
+        FMouseControl = nullptr;
+    std::replace(FWatched.begin(), FWatched.end(), control, static_cast<TControl*>(nullptr));
+}
+
+void TApplication::UnregisterWindow(HWND handle) {
+    FForms.erase(handle);
+    FUtility.erase(handle);
+    FCursors.erase(handle);
+    if (FPointerWindow == handle)
+        FPointerWindow = 0;
+}
+
+TForm* TApplication::FindForm(HWND handle) const {
+    auto it = FForms.find(handle);
+    return it == FForms.end() ? nullptr : it->second;
+}
+
+bool TApplication::SendToUtilityWindow(HWND handle, TMessage& message) {
+    auto it = FUtility.find(handle);
+    if (it == FUtility.end())
+        return false;
+    TWndMethod method = it->second; // the handler may deallocate its own window
+    method(message);
+    return true;
+}
+
+bool TApplication::AcceptsInput(TForm* form) const {
+    if (!form || FMessageBoxes > 0)
+        return false;
+    return FModalStack.empty() || FModalStack.back() == form;
+}
+
+TControl* TApplication::PointerTarget(TForm* form, TPoint client, bool allowDisabled) const {
+    if (!form->ClientRect().Contains(client))
+        return nullptr;
+    if (TControl* c = form->ControlAtPos(client, allowDisabled))
+        return c;
+    return form;
+}
+
+void TApplication::OnPointer(HWND window, const PointerEvent& event) {
+    TForm* form = FindForm(window);
+    FPointerWindow = window;
+    FPointer = event.screen;
+    if (!AcceptsInput(form))
+        return;
+    TPoint client{event.screen.X - form->Left(), event.screen.Y - form->Top()};
+
+    TControl* target = FCapture;
+    if (target && target->ParentForm() != form)
+        target = nullptr;
+    if (!target)
+        target = PointerTarget(form, client, false);
+    if (!target)
+        return;
+    TPoint o = target == form ? TPoint{} : target->OriginInForm();
+    int x = client.X - o.X, y = client.Y - o.Y;
+
+    switch (event.kind) {
+    case PointerKind::Move:
+        target->MouseMove(event.shift, x, y);
+        break;
+    case PointerKind::Down:
+    case PointerKind::DoubleClick: {
+        TShiftState shift =
+            event.shift |
+            (event.kind == PointerKind::DoubleClick ? TShiftState{ssDouble} : TShiftState{0});
+        if (event.button == TMouseButton::mbLeft) {
+            if (target->CapturesMouse())
+                FCapture = target;
+            FClicked = target;
+            if (auto* w = dynamic_cast<TWinControl*>(target); w && w->CanFocus())
+                form->SetActiveControl(w);
+        }
+        target->MouseDown(event.button, shift, x, y);
+        break;
+    }
+    case PointerKind::Up: {
+        bool click = false;
+        if (event.button == TMouseButton::mbLeft) {
+            if (FCapture == target)
+                FCapture = nullptr;
+            click = FClicked == target && target != form && target->ClientRect().Contains({x, y});
+            FClicked = nullptr;
+        }
+        // A click may free its own control or end in a nested loop; go on only while the
+        // target still exists.
+        std::size_t slot = FWatched.size();
+        FWatched.push_back(target);
+        auto alive = [&] { return FWatched[slot] != nullptr; };
+        if (click)
+            target->Click();
+        if (alive())
+            target->MouseUp(event.button, event.shift, x, y);
+        if (alive() && event.button == TMouseButton::mbRight) {
+            for (TControl* c = target; c; c = c->Parent())
+                if (TPopupMenu* menu = c->PopupMenu(); menu && menu->AutoPopup()) {
+                    menu->Popup(event.screen.X, event.screen.Y);
+                    break;
+                }
+        }
+        FWatched.pop_back();
+        break;
+    }
+    }
+}
+
+void TApplication::OnPointerLeft(HWND window) {
+    if (FPointerWindow == window)
+        FPointerWindow = 0;
+}
+
+void TApplication::OnKey(HWND window, const KeyEvent& event) {
+    TForm* form = FindForm(window);
+    if (AcceptsInput(form))
+        form->KeyInput(event);
+}
+
+void TApplication::OnCloseRequest(HWND window) {
+    TForm* form = FindForm(window);
+    if (form && form->CloseEnabled() && AcceptsInput(form))
+        form->Close();
+}
+
+void TApplication::OnMoved(HWND window, TPoint clientOrigin) {
+    if (TForm* form = FindForm(window))
+        form->TControl::SetBounds(clientOrigin.X, clientOrigin.Y, form->Width(), form->Height());
+}
+
+void TApplication::OnPaint(HWND window, Painter& painter, const TRect& dirty) {
+    TForm* form = FindForm(window);
+    if (!form)
+        return;
+    TCanvas canvas(painter, {0, 0}, dirty.Intersect(form->ClientRect()));
+    form->Paint(canvas);
+    form->PaintControls(canvas);
+}
+
+namespace {
+bool EffectiveShowHint(const TControl* c) {
+    while (c && c->ParentShowHint())
+        c = c->Parent();
+    return c && c->ShowHint();
+}
+} // namespace
+
+std::string TApplication::HintAt(HWND window, TPoint screen) {
+    TForm* form = FindForm(window);
+    if (!form)
+        return {};
+    TControl* c = PointerTarget(form, {screen.X - form->Left(), screen.Y - form->Top()}, true);
+    if (!c || !EffectiveShowHint(c))
+        return {};
+    const std::string& hint = c->Hint();
+    return hint.substr(0, hint.find('|'));
+}
+
+void TApplication::Idle() {
+    TControl* now = nullptr;
+    TForm* form = FindForm(FPointerWindow);
+    if (form && form->Showing())
+        now = PointerTarget(form, {FPointer.X - form->Left(), FPointer.Y - form->Top()}, true);
+
+    if (form && form->HandleAllocated()) {
+        TCursor cursor = crDefault;
+        for (TControl* c = now; c && cursor == crDefault; c = c->Parent())
+            cursor = c->Cursor();
+        auto [it, inserted] = FCursors.try_emplace(FPointerWindow, cursor);
+        if (inserted || it->second != cursor) {
+            it->second = cursor;
+            FBackend.SetCursorShape(FPointerWindow, cursor);
+        }
+    }
+
+    if (now == FMouseControl)
+        return;
+    // During capture only the capturing control hears of entering or leaving.
+    auto told = [this](TControl* c) { return c && (!FCapture || c == FCapture); };
+    TControl* old = FMouseControl;
+    if (told(old))
+        old->Perform(CM_MOUSELEAVE);
+    FMouseControl = now;
+    if (told(now))
+        now->Perform(CM_MOUSEENTER);
+}
+
+void TApplication::SetTrayCallback(HWND window, std::uint32_t id, unsigned message) {
+    FTrayCallbacks[{window, id}] = message;
+}
+
+void TApplication::OnTrayMessage(HWND window, std::uint32_t id, std::uint32_t mouseMessage) {
+    auto it = FTrayCallbacks.find({window, id});
+    if (it == FTrayCallbacks.end())
+        return;
+    TMessage m{it->second, id, static_cast<LPARAM>(mouseMessage), 0};
+    SendToUtilityWindow(window, m);
+}
+
+} // namespace platform

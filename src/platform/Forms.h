@@ -1,0 +1,200 @@
+// Forms, the application object and the screen.
+//
+// A form is the one native window of its controls: the layer paints every control on it and
+// routes the backend's raw input to the topmost control under the pointer, or to the control
+// that holds the mouse capture. The application runs the message loop; after the queue has
+// emptied it tells controls that the pointer entered or left them.
+#pragma once
+
+#include "platform/Backend.h"
+#include "platform/Controls.h"
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+enum class TBorderStyle { bsNone, bsDialog };
+enum class TPosition { poDesigned, poScreenCenter };
+enum class TFormStyle { fsNormal, fsStayOnTop };
+
+class TForm : public TWinControl {
+public:
+    explicit TForm(TComponent* AOwner);
+    ~TForm() override;
+
+    const std::string& Caption() const { return FCaption; }
+    void SetCaption(std::string caption);
+    TBorderStyle BorderStyle() const { return FBorderStyle; }
+    void SetBorderStyle(TBorderStyle style) { FBorderStyle = style; }
+    TPosition Position() const { return FPosition; }
+    void SetPosition(TPosition position) { FPosition = position; }
+    TFormStyle FormStyle() const { return FFormStyle; }
+    void SetFormStyle(TFormStyle style) { FFormStyle = style; }
+    int ClientWidth() const { return Width(); }
+    int ClientHeight() const { return Height(); }
+    void SetClientWidth(int w) { SetWidth(w); }
+    void SetClientHeight(int h) { SetHeight(h); }
+    TIcon& Icon() { return FIcon; }
+    int PixelsPerInch() const { return 96; }
+
+    TNotifyEvent OnCreate;
+    void AfterConstruction() override;
+
+    // The native window, created on first use. Left and Top are the client area's origin on
+    // the screen.
+    HWND Handle();
+    bool HandleAllocated() const { return FHandle != 0; }
+    void SetBounds(int left, int top, int width, int height) override;
+    void SetVisible(bool visible) override;
+    void Show() { SetVisible(true); }
+    void Hide() { SetVisible(false); }
+    void Close();
+    int ShowModal();
+    TModalResult ModalResult() const { return FModalResult; }
+    void SetModalResult(TModalResult r) { FModalResult = r; }
+    bool Modal() const { return FModal; }
+
+    // Whether the native window is mapped; differs from Visible when the window system was
+    // told directly to hide it.
+    bool Showing() const { return FShowing; }
+    void SetShowing(bool showing, bool activate);
+    bool CloseEnabled() const { return FCloseEnabled; }
+    void SetCloseEnabled(bool enabled);
+
+    TWinControl* ActiveControl() const { return FActiveControl; }
+    void SetActiveControl(TWinControl* control);
+    void FocusFirst();
+
+    void InvalidateRect(const TRect& r);
+    void RepaintRect(const TRect& r);
+    void Paint(TCanvas& canvas) override;
+
+    // Input routed by the application.
+    void KeyInput(const KeyEvent& event);
+
+private:
+    void CreateHandle();
+
+    std::string FCaption;
+    TBorderStyle FBorderStyle = TBorderStyle::bsNone;
+    TPosition FPosition = TPosition::poDesigned;
+    TFormStyle FFormStyle = TFormStyle::fsNormal;
+    TIcon FIcon;
+    HWND FHandle = 0;
+    bool FShowing = false;
+    bool FShownOnce = false;
+    bool FModal = false;
+    bool FCloseEnabled = true;
+    TModalResult FModalResult = mrNone;
+    TWinControl* FActiveControl = nullptr;
+};
+
+class TApplication : public TComponent, public BackendEvents {
+public:
+    explicit TApplication(Backend& backend);
+    ~TApplication() override;
+
+    Backend& Native() { return FBackend; }
+
+    void Initialize() {}
+    const std::string& Title() const { return FTitle; }
+    void SetTitle(std::string title);
+    TIcon& Icon() { return FIcon; }
+
+    // Creates a form owned by the application and runs its creation event. The first form
+    // created becomes the main form and gets its window at once.
+    template <class T> void CreateForm(T*& reference) {
+        reference = new T(this);
+        FormCreated(reference);
+    }
+    TForm* MainForm() const { return FMainForm; }
+
+    void Run();
+    void HandleMessage();
+    void ProcessMessages();
+    void Terminate() { FTerminated = true; }
+    bool Terminated() const { return FTerminated; }
+
+    // The application's modal message box; other windows take no input while it is open.
+    int MessageBox(const std::string& text, const std::string& caption, unsigned flags);
+
+    // Hover tracking: sends mouse-leave and mouse-enter as the control under the pointer
+    // changes. Runs after the queue has emptied.
+    void Idle();
+
+    TControl* CaptureControl() const { return FCapture; }
+    void SetCaptureControl(TControl* control) { FCapture = control; }
+    TControl* MouseControl() const { return FMouseControl; }
+    void ControlDestroyed(TControl* control);
+
+    // Native windows: forms and hidden utility windows share one handle space.
+    HWND NewHandle() { return FNextHandle++; }
+    void RegisterForm(HWND handle, TForm* form) { FForms[handle] = form; }
+    void UnregisterWindow(HWND handle);
+    TForm* FindForm(HWND handle) const;
+    void RegisterUtilityWindow(HWND handle, TWndMethod method) {
+        FUtility[handle] = std::move(method);
+    }
+    bool SendToUtilityWindow(HWND handle, TMessage& message);
+
+    void PushModal(TForm* form) { FModalStack.push_back(form); }
+    void PopModal() { FModalStack.pop_back(); }
+
+    // BackendEvents
+    void OnPointer(HWND window, const PointerEvent& event) override;
+    void OnPointerLeft(HWND window) override;
+    void OnKey(HWND window, const KeyEvent& event) override;
+    void OnCloseRequest(HWND window) override;
+    void OnMoved(HWND window, TPoint clientOrigin) override;
+    void OnPaint(HWND window, Painter& painter, const TRect& dirty) override;
+    std::string HintAt(HWND window, TPoint screen) override;
+    void OnTrayMessage(HWND window, std::uint32_t id, std::uint32_t mouseMessage) override;
+
+    // Where a tray icon's callbacks go: set by the notification-icon call.
+    void SetTrayCallback(HWND window, std::uint32_t id, unsigned message);
+
+private:
+    void FormCreated(TForm* form);
+    bool AcceptsInput(TForm* form) const;
+    TControl* PointerTarget(TForm* form, TPoint client, bool allowDisabled) const;
+
+    Backend& FBackend;
+    std::string FTitle;
+    TIcon FIcon;
+    TForm* FMainForm = nullptr;
+    bool FTerminated = false;
+    int FMessageBoxes = 0;
+    std::vector<TForm*> FModalStack;
+
+    TControl* FCapture = nullptr;
+    TControl* FClicked = nullptr; // got the left press, clicks on release inside
+    TControl* FMouseControl = nullptr;
+    std::vector<TControl*> FWatched; // controls in dispatch; nulled when freed
+    HWND FPointerWindow = 0;
+    TPoint FPointer;
+    std::map<HWND, TCursor> FCursors;
+
+    HWND FNextHandle = 0x10;
+    std::map<HWND, TForm*> FForms;
+    std::map<HWND, TWndMethod> FUtility;
+    std::map<std::pair<HWND, std::uint32_t>, unsigned> FTrayCallbacks;
+};
+
+class TScreen {
+public:
+    // The primary screen's size, read anew at every use.
+    int Width() const;
+    int Height() const;
+};
+
+extern TApplication* Application;
+extern TScreen* Screen;
+
+// Creates the application object and the screen on a backend; DonePlatform frees them (and
+// with them every form).
+void InitPlatform(Backend& backend);
+void DonePlatform();
+
+} // namespace platform

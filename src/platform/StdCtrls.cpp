@@ -1,0 +1,227 @@
+#include "platform/StdCtrls.h"
+
+#include "platform/Forms.h"
+#include "textconv/Utf8.h"
+
+namespace platform {
+
+TLabel::TLabel(TComponent* AOwner) : TGraphicControl(AOwner) {
+    SetBounds(0, 0, 65, 17);
+}
+
+void TLabel::SetCaption(std::string caption) {
+    if (caption == FCaption)
+        return;
+    FCaption = std::move(caption);
+    AdjustBounds();
+    Invalidate();
+}
+
+void TLabel::SetAutoSize(bool v) {
+    if (v == FAutoSize)
+        return;
+    FAutoSize = v;
+    AdjustBounds();
+}
+
+void TLabel::SetAlignment(TAlignment a) {
+    if (a == FAlignment)
+        return;
+    FAlignment = a;
+    Invalidate();
+}
+
+void TLabel::SetTransparent(bool v) {
+    if (v == FTransparent)
+        return;
+    FTransparent = v;
+    Invalidate();
+}
+
+void TLabel::FontChanged() {
+    AdjustBounds();
+    Invalidate();
+}
+
+void TLabel::AdjustBounds() {
+    if (!FAutoSize || !Application)
+        return;
+    // An empty caption still measures as one space, so the box never collapses.
+    std::string shown = FShowAccelChar ? StripAccel(FCaption).text : FCaption;
+    if (shown.empty())
+        shown = " ";
+    TSize size = Application->Native().TextExtent(shown, Font().Spec());
+    SetBounds(Left(), Top(), size.cx, size.cy);
+}
+
+void TLabel::Paint(TCanvas& canvas) {
+    if (!FTransparent)
+        canvas.FillRect(ClientRect(), Color());
+    std::string shown = FShowAccelChar ? StripAccel(FCaption).text : FCaption;
+    int x = 0;
+    if (FAlignment != TAlignment::taLeftJustify && Application) {
+        int w = Application->Native().TextExtent(shown, Font().Spec()).cx;
+        x = FAlignment == TAlignment::taCenter ? (Width() - w) / 2 : Width() - w;
+    }
+    if (Enabled()) {
+        canvas.TextOut(x, 0, FCaption, Font(), FShowAccelChar);
+    } else {
+        // Disabled text is embossed: a light copy one pixel down and right, the shadow over it.
+        canvas.TextOut(x + 1, 1, FCaption, Font(), clBtnHighlight, FShowAccelChar);
+        canvas.TextOut(x, 0, FCaption, Font(), clBtnShadow, FShowAccelChar);
+    }
+}
+
+TMemo::TMemo(TComponent* AOwner) : TWinControl(AOwner) {
+    SetBounds(0, 0, 185, 89);
+    SetColor(clWindow);
+    SetTabStop(true);
+}
+
+void TMemo::SetText(std::string text) {
+    FText = std::move(text);
+    FSelStart = FText.size();
+    FSelLength = 0;
+    Invalidate();
+}
+
+std::uint64_t TMemo::GetTextLen() const {
+    return textconv::CountCharacters(FText);
+}
+
+void TMemo::SelectAll() {
+    FSelStart = 0;
+    FSelLength = FText.size();
+}
+
+void TMemo::Clear() {
+    SetText({});
+}
+
+void TMemo::PasteFromClipboard() {
+    std::optional<std::string> clip = Application->Native().ClipboardText();
+    if (!clip)
+        return;
+    FText.replace(FSelStart, FSelLength, *clip);
+    FSelStart += clip->size();
+    FSelLength = 0;
+    Invalidate();
+}
+
+void TMemo::CopyToClipboard() const {
+    if (FSelLength == 0)
+        return;
+    Application->Native().SetClipboardText(std::string_view(FText).substr(FSelStart, FSelLength));
+}
+
+void TMemo::Paint(TCanvas& canvas) {
+    canvas.FillRect(ClientRect(), Color());
+    canvas.FrameRect(ClientRect(), clBtnShadow);
+    canvas.TextOut(2, 2, FText.substr(0, FText.find_first_of("\r\n")), Font());
+}
+
+TButton::TButton(TComponent* AOwner) : TWinControl(AOwner) {
+    SetBounds(0, 0, 75, 25);
+    SetTabStop(true);
+}
+
+void TButton::SetCaption(std::string caption) {
+    if (caption == FCaption)
+        return;
+    FCaption = std::move(caption);
+    Invalidate();
+}
+
+void TButton::Click() {
+    if (TForm* form = ParentForm(); form && FModalResult != mrNone)
+        form->SetModalResult(FModalResult);
+    TWinControl::Click();
+}
+
+void TButton::KeyDown(const KeyEvent& event) {
+    if (event.key == Key::Enter || event.key == Key::Space)
+        Click();
+}
+
+bool TButton::DialogChar(char32_t key) {
+    AccelText a = StripAccel(FCaption);
+    if (a.key == 0 || !Enabled() || !Visible())
+        return false;
+    char32_t k = a.key;
+    if (k >= 'A' && k <= 'Z')
+        k += 32;
+    if (k != key)
+        return false;
+    if (TForm* form = ParentForm())
+        form->SetActiveControl(this);
+    Click();
+    return true;
+}
+
+void TButton::SetDown(bool down) {
+    if (down == FDown)
+        return;
+    FDown = down;
+    Repaint();
+}
+
+void TButton::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
+    if (button == TMouseButton::mbLeft) {
+        FTracking = true;
+        SetDown(true);
+    }
+    TWinControl::MouseDown(button, shift, x, y);
+}
+
+void TButton::MouseMove(TShiftState shift, int x, int y) {
+    if (FTracking)
+        SetDown(ClientRect().Contains({x, y}));
+    TWinControl::MouseMove(shift, x, y);
+}
+
+void TButton::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
+    if (button == TMouseButton::mbLeft) {
+        FTracking = false;
+        SetDown(false);
+    }
+    TWinControl::MouseUp(button, shift, x, y);
+}
+
+void TButton::Paint(TCanvas& canvas) {
+    TRect r = ClientRect();
+    bool focused = ParentForm() && ParentForm()->ActiveControl() == this;
+    canvas.FillRect(r, clBtnFace);
+    if (focused) {
+        canvas.FrameRect(r, clBlack);
+        r = {r.Left + 1, r.Top + 1, r.Right - 1, r.Bottom - 1};
+    }
+    if (FDown) {
+        canvas.FrameRect(r, clBtnShadow);
+    } else {
+        canvas.Line(r.Left, r.Top, r.Right - 1, r.Top, clBtnHighlight);
+        canvas.Line(r.Left, r.Top, r.Left, r.Bottom - 1, clBtnHighlight);
+        canvas.Line(r.Left, r.Bottom - 1, r.Right, r.Bottom - 1, cl3DDkShadow);
+        canvas.Line(r.Right - 1, r.Top, r.Right - 1, r.Bottom, cl3DDkShadow);
+        canvas.Line(r.Left + 1, r.Bottom - 2, r.Right - 1, r.Bottom - 2, clBtnShadow);
+        canvas.Line(r.Right - 2, r.Top + 1, r.Right - 2, r.Bottom - 1, clBtnShadow);
+    }
+    AccelText a = StripAccel(FCaption);
+    TSize size = Application->Native().TextExtent(a.text, Font().Spec());
+    int shift = FDown ? 1 : 0;
+    canvas.TextOut((Width() - size.cx) / 2 + shift, (Height() - size.cy) / 2 + shift, FCaption,
+                   Font(), clBtnText, true);
+    if (focused) {
+        // A dotted focus rectangle inside the face.
+        TRect f{4, 4, Width() - 4, Height() - 4};
+        for (int x = f.Left; x < f.Right; x += 2) {
+            canvas.FillRect({x, f.Top, x + 1, f.Top + 1}, clBlack);
+            canvas.FillRect({x, f.Bottom - 1, x + 1, f.Bottom}, clBlack);
+        }
+        for (int y = f.Top; y < f.Bottom; y += 2) {
+            canvas.FillRect({f.Left, y, f.Left + 1, y + 1}, clBlack);
+            canvas.FillRect({f.Right - 1, y, f.Right, y + 1}, clBlack);
+        }
+    }
+}
+
+} // namespace platform

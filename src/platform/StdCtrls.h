@@ -1,0 +1,103 @@
+// Labels, multi-line edit boxes and push buttons.
+#pragma once
+
+#include "platform/Controls.h"
+
+#include <cstdint>
+#include <string>
+
+namespace platform {
+
+class TLabel : public TGraphicControl {
+public:
+    explicit TLabel(TComponent* AOwner);
+
+    const std::string& Caption() const { return FCaption; }
+    void SetCaption(std::string caption);
+    // An auto-sized label fits its box to its text from its left edge.
+    bool AutoSize() const { return FAutoSize; }
+    void SetAutoSize(bool v);
+    TAlignment Alignment() const { return FAlignment; }
+    void SetAlignment(TAlignment a);
+    bool Transparent() const { return FTransparent; }
+    void SetTransparent(bool v);
+    bool ShowAccelChar() const { return FShowAccelChar; }
+    void SetShowAccelChar(bool v) { FShowAccelChar = v; }
+
+    void Paint(TCanvas& canvas) override;
+    bool CapturesMouse() const override { return true; }
+
+protected:
+    void FontChanged() override;
+    void ParentChanged() override { AdjustBounds(); }
+
+private:
+    void AdjustBounds();
+
+    std::string FCaption;
+    bool FAutoSize = true;
+    TAlignment FAlignment = TAlignment::taLeftJustify;
+    bool FTransparent = false;
+    bool FShowAccelChar = true;
+};
+
+// A multi-line edit box that reaches the clipboard. Its length counts characters.
+class TMemo : public TWinControl {
+public:
+    explicit TMemo(TComponent* AOwner);
+
+    const std::string& Text() const { return FText; }
+    void SetText(std::string text);
+    std::uint64_t GetTextLen() const;
+    void SelectAll();
+    void Clear();
+    // Inserts the clipboard's text at the caret, in place of the selection; a clipboard
+    // without text inserts nothing.
+    void PasteFromClipboard();
+    // Puts a selection that is not empty on the clipboard; an empty one leaves it alone.
+    void CopyToClipboard() const;
+    std::size_t SelStart() const { return FSelStart; }
+    std::size_t SelLength() const { return FSelLength; }
+
+    void Paint(TCanvas& canvas) override;
+
+private:
+    std::string FText;
+    std::size_t FSelStart = 0; // bytes
+    std::size_t FSelLength = 0;
+};
+
+class TButton : public TWinControl {
+public:
+    explicit TButton(TComponent* AOwner);
+
+    const std::string& Caption() const { return FCaption; }
+    void SetCaption(std::string caption);
+    TModalResult ModalResult() const { return FModalResult; }
+    void SetModalResult(TModalResult r) { FModalResult = r; }
+    bool Default() const { return FDefault; }
+    void SetDefault(bool v) { FDefault = v; }
+    bool Cancel() const { return FCancel; }
+    void SetCancel(bool v) { FCancel = v; }
+
+    void Click() override;
+    bool CanFocus() const override { return true; }
+    void KeyDown(const KeyEvent& event) override;
+    bool DialogChar(char32_t key) override;
+    void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
+    void MouseMove(TShiftState shift, int x, int y) override;
+    void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
+    void Paint(TCanvas& canvas) override;
+
+private:
+    void SetDown(bool down);
+
+    std::string FCaption;
+    TModalResult FModalResult = mrNone;
+    bool FDefault = false;
+    bool FCancel = false;
+    bool FTracking = false;
+    bool FDown = false;
+};
+
+} // namespace platform

@@ -1,0 +1,311 @@
+#include "platform/headless/HeadlessBackend.h"
+
+#include <algorithm>
+
+namespace platform::headless {
+
+namespace {
+
+std::size_t Utf8Chars(std::string_view s) {
+    return static_cast<std::size_t>(std::count_if(
+        s.begin(), s.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
+
+// Paints into a window's raster; text and icons are recorded, not rasterised.
+class RasterPainter : public Painter {
+public:
+    RasterPainter(WindowRecord& w, TRect clip) : w_(w), clip_(clip) {}
+
+    void FillRect(const TRect& r, TColor color) override {
+        TRect c = r.Intersect(clip_);
+        std::uint32_t rgb = ColorToRGB(color);
+        int width = w_.spec.client.Width();
+        for (int y = c.Top; y < c.Bottom; ++y)
+            for (int x = c.Left; x < c.Right; ++x)
+                w_.pixels[static_cast<std::size_t>(y * width + x)] = rgb;
+    }
+    void FrameRect(const TRect& r, TColor color, int width) override {
+        FillRect({r.Left, r.Top, r.Right, r.Top + width}, color);
+        FillRect({r.Left, r.Bottom - width, r.Right, r.Bottom}, color);
+        FillRect({r.Left, r.Top, r.Left + width, r.Bottom}, color);
+        FillRect({r.Right - width, r.Top, r.Right, r.Bottom}, color);
+    }
+    void Line(TPoint, TPoint, TColor) override {}
+    void Text(int x, int y, std::string_view utf8, const FontSpec& font, TColor color,
+              const TRect& clip, int underline) override {
+        if (!clip.Intersect(clip_).Empty())
+            w_.texts.push_back({{x, y}, std::string(utf8), font, color, underline});
+    }
+    void Icon(int, int, int, const IconData&) override {}
+
+private:
+    WindowRecord& w_;
+    TRect clip_;
+};
+
+const MenuEntry* FindEntry(const std::vector<MenuEntry>& entries, std::string_view path) {
+    std::string_view head = path.substr(0, path.find('/'));
+    for (const MenuEntry& e : entries) {
+        std::string caption;
+        for (char c : e.caption)
+            if (c != '&')
+                caption += c;
+        if (caption != head)
+            continue;
+        if (head.size() == path.size())
+            return &e;
+        return e.enabled ? FindEntry(e.children, path.substr(head.size() + 1)) : nullptr;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+HeadlessBackend::HeadlessBackend() = default;
+
+Capabilities HeadlessBackend::Caps() const {
+    return {trayAvailable_, true, true};
+}
+
+WindowRecord& HeadlessBackend::Window(HWND window) {
+    return windows_.at(window);
+}
+
+bool HeadlessBackend::ProcessEvents(bool wait) {
+    if (queue_.empty()) {
+        if (wait)
+            throw HeadlessStall("waiting for input with none queued");
+        return false;
+    }
+    auto step = std::move(queue_.front());
+    queue_.pop_front();
+    step();
+    return true;
+}
+
+TSize HeadlessBackend::TextExtent(std::string_view utf8, const FontSpec& font) {
+    int h = std::abs(font.height);
+    int perChar = (h * 6 + 5) / 11 + (font.bold ? 1 : 0);
+    return {static_cast<int>(Utf8Chars(utf8)) * perChar, h + 2};
+}
+
+void HeadlessBackend::CreateWindow(HWND window, const WindowSpec& spec) {
+    WindowRecord& w = windows_[window];
+    w.spec = spec;
+    w.origin = {spec.client.Left, spec.client.Top};
+    w.topmost = spec.topmost;
+    if (spec.icon)
+        w.icon = *spec.icon;
+    w.pixels.assign(static_cast<std::size_t>(spec.client.Width() * spec.client.Height()), 0);
+    stack_.push_back(window);
+}
+
+void HeadlessBackend::DestroyWindow(HWND window) {
+    windows_.erase(window);
+    std::erase(stack_, window);
+    if (grab_ == window)
+        grab_ = 0;
+    if (hover_ == window)
+        hover_ = 0;
+}
+
+void HeadlessBackend::SetWindowTitle(HWND window, const std::string& t) {
+    Window(window).spec.title = t;
+}
+
+void HeadlessBackend::SetWindowIcon(HWND window, const IconData& icon) {
+    Window(window).icon = icon;
+}
+
+void HeadlessBackend::MoveWindow(HWND window, TPoint clientOrigin) {
+    Window(window).origin = clientOrigin;
+}
+
+void HeadlessBackend::ShowWindow(HWND window, bool show, bool activate) {
+    WindowRecord& w = Window(window);
+    if (show && !w.shown)
+        ++w.showCount;
+    w.shown = show;
+    if (show && activate) {
+        ++w.activations;
+        std::erase(stack_, window);
+        stack_.push_back(window);
+    }
+    if (!show && hover_ == window) {
+        hover_ = 0;
+        if (sink_)
+            sink_->OnPointerLeft(window);
+    }
+}
+
+void HeadlessBackend::SetTopmost(HWND window, bool topmost) {
+    Window(window).topmost = topmost;
+}
+
+void HeadlessBackend::SetCloseEnabled(HWND window, bool enabled) {
+    Window(window).closeEnabled = enabled;
+}
+
+void HeadlessBackend::SetModal(HWND window, bool modal) {
+    Window(window).modal = modal;
+}
+
+void HeadlessBackend::SetForeground(HWND window) {
+    if (auto it = windows_.find(window); it != windows_.end() && it->second.shown)
+        ++it->second.activations;
+}
+
+void HeadlessBackend::SetCursorShape(HWND window, TCursor cursor) {
+    Window(window).cursor = cursor;
+}
+
+void HeadlessBackend::Invalidate(HWND window, const TRect&) {
+    ++Window(window).invalidations;
+}
+
+void HeadlessBackend::RepaintNow(HWND window, const TRect& r) {
+    Window(window).repaints.push_back(r);
+    Paint(window, r);
+}
+
+void HeadlessBackend::Paint(HWND window, const TRect& r) {
+    WindowRecord& w = Window(window);
+    RasterPainter painter(w, r.Intersect({0, 0, w.spec.client.Width(), w.spec.client.Height()}));
+    if (sink_)
+        sink_->OnPaint(window, painter, r);
+}
+
+WindowRecord& HeadlessBackend::PaintWindow(HWND window) {
+    WindowRecord& w = Window(window);
+    w.texts.clear();
+    Paint(window, {0, 0, w.spec.client.Width(), w.spec.client.Height()});
+    return w;
+}
+
+std::uint32_t HeadlessBackend::Pixel(HWND window, int x, int y) {
+    WindowRecord& w = Window(window);
+    return w.pixels.at(static_cast<std::size_t>(y * w.spec.client.Width() + x));
+}
+
+void HeadlessBackend::SetClipboardText(std::string_view utf8) {
+    clipboard = std::string(utf8);
+    ++clipboardWrites;
+}
+
+int HeadlessBackend::PopupMenu(const std::vector<MenuEntry>& entries, TPoint screen) {
+    MenuShown shown{entries, screen, 0};
+    if (!menuAnswers_.empty()) {
+        std::string path = std::move(menuAnswers_.front());
+        menuAnswers_.pop_front();
+        // A greyed entry cannot be chosen; choosing it dismisses the menu.
+        if (const MenuEntry* e = path.empty() ? nullptr : FindEntry(entries, path);
+            e && e->enabled && !e->separator)
+            shown.chosen = e->id;
+    }
+    menus.push_back(shown);
+    return shown.chosen;
+}
+
+int HeadlessBackend::MessageBox(HWND owner, const std::string& text, const std::string& caption,
+                                unsigned flags) {
+    messageBoxes.push_back({owner, text, caption, flags});
+    if (boxAnswers_.empty())
+        throw HeadlessStall("message box with no answer queued");
+    auto [button, whileOpen] = std::move(boxAnswers_.front());
+    boxAnswers_.pop_front();
+    if (whileOpen)
+        whileOpen();
+    return button;
+}
+
+bool HeadlessBackend::Tray(const TrayRequest& request) {
+    tray.push_back({request.command, request.window, request.id, request.flags,
+                    request.icon ? *request.icon : IconData{}, request.tip});
+    return trayAvailable_;
+}
+
+HWND HeadlessBackend::WindowAt(TPoint p) const {
+    // Topmost windows above the others, then the stacking order.
+    for (bool topBand : {true, false})
+        for (auto it = stack_.rbegin(); it != stack_.rend(); ++it) {
+            const WindowRecord& w = windows_.at(*it);
+            TRect r = Bounds(w.origin.X, w.origin.Y, w.spec.client.Width(), w.spec.client.Height());
+            if (w.shown && w.topmost == topBand && r.Contains(p))
+                return *it;
+        }
+    return 0;
+}
+
+void HeadlessBackend::Pointer(PointerKind kind, TMouseButton button, TShiftState shift) {
+    HWND under = WindowAt(pointer_);
+    if (under != hover_) {
+        if (hover_ && sink_ && !grab_)
+            sink_->OnPointerLeft(hover_);
+        hover_ = under;
+    }
+    HWND target = grab_ ? grab_ : under;
+    if (kind == PointerKind::Down) {
+        if (buttonsDown_++ == 0)
+            grab_ = under;
+        target = under;
+    }
+    if (target && sink_)
+        sink_->OnPointer(target, {kind, button, shift, pointer_});
+    if (kind == PointerKind::Up && buttonsDown_ > 0 && --buttonsDown_ == 0) {
+        grab_ = 0;
+        if (hover_ != under && hover_ && sink_)
+            sink_->OnPointerLeft(hover_);
+    }
+}
+
+void HeadlessBackend::MoveTo(int x, int y, TShiftState shift) {
+    queue_.push_back([this, x, y, shift] {
+        pointer_ = {x, y};
+        Pointer(PointerKind::Move, TMouseButton::mbLeft, shift);
+    });
+}
+
+void HeadlessBackend::Press(TMouseButton button, TShiftState shift) {
+    queue_.push_back([this, button, shift] { Pointer(PointerKind::Down, button, shift); });
+}
+
+void HeadlessBackend::Release(TMouseButton button, TShiftState shift) {
+    queue_.push_back([this, button, shift] { Pointer(PointerKind::Up, button, shift); });
+}
+
+void HeadlessBackend::Click(int x, int y, TMouseButton button) {
+    MoveTo(x, y);
+    Press(button);
+    Release(button);
+}
+
+void HeadlessBackend::KeyPress(Key key, char32_t character, TShiftState shift) {
+    queue_.push_back([this, key, character, shift] {
+        HWND target = 0;
+        for (auto it = stack_.rbegin(); it != stack_.rend() && !target; ++it)
+            if (windows_.at(*it).shown)
+                target = *it;
+        if (target && sink_)
+            sink_->OnKey(target, {key, character, shift, true});
+    });
+}
+
+void HeadlessBackend::RequestClose(HWND window) {
+    queue_.push_back([this, window] {
+        if (sink_)
+            sink_->OnCloseRequest(window);
+    });
+}
+
+void HeadlessBackend::TrayMouse(HWND window, std::uint32_t id, std::uint32_t mouseMessage) {
+    queue_.push_back([this, window, id, mouseMessage] {
+        if (sink_)
+            sink_->OnTrayMessage(window, id, mouseMessage);
+    });
+}
+
+void HeadlessBackend::Queue(std::function<void()> step) {
+    queue_.push_back(std::move(step));
+}
+
+} // namespace platform::headless

@@ -1,0 +1,163 @@
+// A deterministic backend for tests: a fixed screen chosen by the test, an in-memory
+// clipboard (which may hold no text), windows kept as records, a raster of each window's
+// last paint, injected pointer and key input, and menus and message boxes answered from
+// queues. It has every capability; there is no real time and no real window system.
+//
+// Input is queued and dispatched one event per ProcessEvents call. Waiting for input with
+// nothing queued throws HeadlessStall, so a test that forgets to answer a modal loop fails
+// at once instead of hanging.
+#pragma once
+
+#include "platform/Backend.h"
+
+#include <deque>
+#include <functional>
+#include <map>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace platform::headless {
+
+struct HeadlessStall : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+struct TextOp {
+    TPoint at; // client coordinates of the window
+    std::string text;
+    FontSpec font;
+    TColor color;
+    int underline;
+};
+
+struct WindowRecord {
+    WindowSpec spec;
+    IconData icon;
+    TPoint origin;
+    bool shown = false;
+    bool topmost = false;
+    bool modal = false;
+    bool closeEnabled = true;
+    int activations = 0;
+    TCursor cursor = crDefault;
+    int showCount = 0;
+    // The last full paint: one 0x00BBGGRR value per client pixel, and the texts drawn.
+    std::vector<std::uint32_t> pixels;
+    std::vector<TextOp> texts;
+    std::vector<TRect> repaints; // RepaintNow requests, in order
+    int invalidations = 0;
+};
+
+struct MenuShown {
+    std::vector<MenuEntry> entries;
+    TPoint at;
+    int chosen = 0;
+};
+
+struct MessageBoxShown {
+    HWND owner;
+    std::string text;
+    std::string caption;
+    unsigned flags;
+};
+
+struct TrayLogEntry {
+    TrayCommand command;
+    HWND window;
+    std::uint32_t id;
+    std::uint32_t flags;
+    IconData icon;
+    std::string tip;
+};
+
+class HeadlessBackend : public Backend {
+public:
+    HeadlessBackend();
+
+    // --- set-up and inspection for tests
+    void SetScreenSize(int width, int height) { screen_ = {width, height}; }
+    void SetTrayAvailable(bool available) { trayAvailable_ = available; }
+    std::optional<std::string> clipboard; // nullopt: holds no text (empty or a picture)
+    const std::map<HWND, WindowRecord>& Windows() const { return windows_; }
+    WindowRecord& Window(HWND window);
+    std::vector<MenuShown> menus;
+    std::vector<MessageBoxShown> messageBoxes;
+    std::vector<TrayLogEntry> tray;
+    std::string title;
+    IconData appIcon;
+    int clipboardWrites = 0;
+
+    // Paints a whole window now and returns its record (pixels and texts).
+    WindowRecord& PaintWindow(HWND window);
+    std::uint32_t Pixel(HWND window, int x, int y);
+
+    // --- queued input; screen coordinates
+    void MoveTo(int x, int y, TShiftState shift = 0);
+    void Press(TMouseButton button = TMouseButton::mbLeft, TShiftState shift = 0);
+    void Release(TMouseButton button = TMouseButton::mbLeft, TShiftState shift = 0);
+    void Click(int x, int y, TMouseButton button = TMouseButton::mbLeft);
+    void KeyPress(Key key, char32_t character = 0, TShiftState shift = 0);
+    void RequestClose(HWND window);
+    void TrayMouse(HWND window, std::uint32_t id, std::uint32_t mouseMessage);
+    // Runs an arbitrary step in event order (e.g. to check state inside a modal loop).
+    void Queue(std::function<void()> step);
+    bool Pending() const { return !queue_.empty(); }
+
+    // Answers for the next menu (by caption without '&', a path "Ayarlar/Daima Üstte" for
+    // submenus; empty dismisses) and the next message box.
+    void AnswerMenu(std::string path) { menuAnswers_.push_back(std::move(path)); }
+    void AnswerMessageBox(int button, std::function<void()> whileOpen = {}) {
+        boxAnswers_.push_back({button, std::move(whileOpen)});
+    }
+
+    // --- Backend
+    Capabilities Caps() const override;
+    void SetEventSink(BackendEvents* sink) override { sink_ = sink; }
+    bool ProcessEvents(bool wait) override;
+    void SetApplicationTitle(const std::string& t) override { title = t; }
+    void SetApplicationIcon(const IconData& icon) override { appIcon = icon; }
+    TSize ScreenSize() override { return screen_; }
+    TPoint CursorPos() override { return pointer_; }
+    TSize TextExtent(std::string_view utf8, const FontSpec& font) override;
+    void CreateWindow(HWND window, const WindowSpec& spec) override;
+    void DestroyWindow(HWND window) override;
+    void SetWindowTitle(HWND window, const std::string& title) override;
+    void SetWindowIcon(HWND window, const IconData& icon) override;
+    void MoveWindow(HWND window, TPoint clientOrigin) override;
+    void ShowWindow(HWND window, bool show, bool activate) override;
+    void SetTopmost(HWND window, bool topmost) override;
+    void SetCloseEnabled(HWND window, bool enabled) override;
+    void SetModal(HWND window, bool modal) override;
+    void SetForeground(HWND window) override;
+    void SetCursorShape(HWND window, TCursor cursor) override;
+    void Invalidate(HWND window, const TRect& r) override;
+    void RepaintNow(HWND window, const TRect& r) override;
+    std::optional<std::string> ClipboardText() override { return clipboard; }
+    void SetClipboardText(std::string_view utf8) override;
+    int PopupMenu(const std::vector<MenuEntry>& entries, TPoint screen) override;
+    int MessageBox(HWND owner, const std::string& text, const std::string& caption,
+                   unsigned flags) override;
+    bool Tray(const TrayRequest& request) override;
+
+private:
+    void Pointer(PointerKind kind, TMouseButton button, TShiftState shift);
+    HWND WindowAt(TPoint p) const;
+    void Paint(HWND window, const TRect& r);
+
+    BackendEvents* sink_ = nullptr;
+    TSize screen_{1024, 768};
+    TPoint pointer_;
+    bool trayAvailable_ = true;
+    HWND grab_ = 0; // the window that took the press while a button is held
+    int buttonsDown_ = 0;
+    HWND hover_ = 0;
+    std::map<HWND, WindowRecord> windows_;
+    std::vector<HWND> stack_; // bottom to top
+    std::deque<std::function<void()>> queue_;
+    std::deque<std::string> menuAnswers_;
+    std::deque<std::pair<int, std::function<void()>>> boxAnswers_;
+};
+
+} // namespace platform::headless

@@ -1,0 +1,43 @@
+#include "Fixture.h"
+
+#include "Project1.h"
+#include "textconv/Cp1254.h"
+
+using namespace platform;
+
+PlatformTest::PlatformTest() {
+    RegisterProgramResources();
+    backend.SetScreenSize(1024, 768);
+    InitPlatform(backend);
+}
+
+PlatformTest::~PlatformTest() {
+    DonePlatform();
+    Form1 = nullptr;
+    Form2 = nullptr;
+}
+
+void PlatformTest::Pump() {
+    while (backend.Pending())
+        Application->HandleMessage();
+}
+
+ProgramTest::ProgramTest() {
+    Application->Initialize();
+    Application->SetTitle("Korvel Vado Duvo");
+    Application->CreateForm(Form1);
+    Application->CreateForm(Form2);
+    Form1->Show();
+}
+
+void ProgramTest::ClickAt(int x, int y, TMouseButton button) {
+    TPoint p = At(x, y);
+    backend.Click(p.X, p.Y, button);
+    Pump();
+}
+
+std::string Cp1254(const std::string& utf8) {
+    auto bytes = textconv::Utf8ToCp1254(utf8);
+    EXPECT_TRUE(bytes.has_value()) << utf8;
+    return bytes.value_or("");
+}
