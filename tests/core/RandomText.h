@@ -46,7 +46,9 @@ inline std::string RandomUtf8(std::mt19937& rng, std::size_t n) {
                                                         "\xED\xA0\x80",
                                                         "\xF4\x90\x80\x80",
                                                         "\xF8"};
-    static const std::string kAscii = "aAbBcCeEgGiIlLnNoOpPrRsSuUyYzZ !.,;\n0123456789";
+    using namespace std::string_literals;
+    static const std::string kAscii = "aAbBcCeEgGiIlLnNoOpPrRsSuUyYzZ !.,;\t\n\0\x7F"
+                                      "0123456789"s;
     std::uniform_int_distribution<std::size_t> piece(0, kPieces.size() - 1);
     std::uniform_int_distribution<std::size_t> ascii(0, kAscii.size() - 1);
     std::uniform_int_distribution<int> run(0, 150);
