@@ -106,6 +106,23 @@ wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'; }
 # A notification area is running when the tray selection has an owner.
 tray_running() { xdpyinfo >/dev/null && [[ -n $(xwininfo -root -tree | grep -i '"panel"') ]]; }
 
+# tray_icon_geometry INSTANCE: "X Y WIDTH HEIGHT" of the icon window that a program of the
+# given instance name (its executable's name) has embedded in trayer's panel; empty if none.
+tray_icon_geometry() {
+    xwininfo -root -tree | awk -v instance="(\"$1\"" '
+        function indent(line) { match(line, /^ */); return RLENGTH }
+        /"panel": \("panel" "trayer"\)/ { panel = indent($0); next }
+        panel && indent($0) <= panel { panel = 0 }
+        panel && index($0, instance) &&
+            match($0, /[0-9]+x[0-9]+[-+][0-9]+[-+][0-9]+ +[-+][0-9]+[-+][0-9]+/) {
+            split(substr($0, RSTART, RLENGTH), f, /[ x+]+/)
+            print f[5], f[6], f[1], f[2]
+            exit
+        }'
+}
+tray_icon_shown() { [[ -n $(tray_icon_geometry "$1") ]]; }
+tray_icon_gone() { [[ -z $(tray_icon_geometry "$1") ]]; }
+
 # window_id NAME: the id of the visible window whose title is exactly NAME.
 window_id() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n1; }
 

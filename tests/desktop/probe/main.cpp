@@ -1,6 +1,6 @@
 // A small program that drives QtBackend the way the layer does, for the desktop tests.
 //
-// Usage: vadoduvo-probe [--at X Y] [--tray] [--below]
+// Usage: vadoduvo-probe [--at X Y] [--title TEXT] [--tray] [--below]
 // Shows a 281x137 frameless window titled "Vado Duvo Probe", topmost unless --below. Prints
 // every event it receives on stdout, one per line. Reads commands from stdin, one per line,
 // each starting with a tag that it echoes as "ok TAG" when the command is done:
@@ -229,12 +229,15 @@ int main(int argc, char** argv) {
 
     const TSize screen = backend.ScreenSize();
     TPoint at{(screen.cx - 281) / 2, (screen.cy - 137) / 2};
+    std::string title = "Vado Duvo Probe";
     bool topmost = true;
     bool tray = false;
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--at") && i + 2 < argc) {
             at = {std::atoi(argv[i + 1]), std::atoi(argv[i + 2])};
             i += 2;
+        } else if (!std::strcmp(argv[i], "--title") && i + 1 < argc) {
+            title = argv[++i];
         } else if (!std::strcmp(argv[i], "--below")) {
             topmost = false;
         } else if (!std::strcmp(argv[i], "--tray")) {
@@ -243,7 +246,7 @@ int main(int argc, char** argv) {
     }
 
     WindowSpec spec;
-    spec.title = "Vado Duvo Probe";
+    spec.title = title;
     spec.client = Bounds(at.X, at.Y, 281, 137);
     spec.topmost = topmost;
     spec.icon = &icon;

@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# The notification-area icon of the Qt backend on an XEmbed host (trayer): it appears, its
+# clicks arrive as the mouse messages the layer expects, and it goes and comes back on request.
+source "$(dirname "$0")/../lib.sh"
+source "$(dirname "$0")/probe.sh"
+PROBE=$1
+instance=$(basename "$PROBE")
+
+desktop_start --tray
+probe_start "Probe" --tray
+probe_said "Probe" 'tray-request 1' || fail "the first icon was refused"
+wait_for 10 tray_icon_shown "$instance" || fail "no icon embedded in the panel"
+probe_cmd "Probe" state
+probe_said "Probe" 'caps tray=1 .*' || fail "$(probe_lines "Probe" 'caps .*')"
+
+read -r x y w h <<<"$(tray_icon_geometry "$instance")"
+cx=$((x + w / 2))
+cy=$((y + h / 2))
+
+tray_messages() { probe_lines "Probe" 'tray 1 7 0x[0-9a-f]+' | awk '{print $4}' | paste -sd' '; }
+
+note "a double-click is a press, then a double-click"
+click "$cx" "$cy" 1 2
+wait_for 5 probe_said "Probe" 'tray 1 7 0x0203' || fail "no double-click; got: $(tray_messages)"
+[[ $(tray_messages) == "0x0201 0x0203" ]] || fail "got $(tray_messages)"
+
+note "a right-click is a right press"
+click "$cx" "$cy" 3
+wait_for 5 probe_said "Probe" 'tray 1 7 0x0204' || fail "no right press; got: $(tray_messages)"
+[[ $(tray_messages) == "0x0201 0x0203 0x0204" ]] || fail "got $(tray_messages)"
+
+note "requests: modify a known icon, delete it, add it again"
+probe_cmd "Probe" tray tip A new tip
+[[ $(probe_lines "Probe" 'tray-request .*' | tail -n1) == "tray-request 1" ]] || fail "modify refused"
+probe_cmd "Probe" tray delete
+wait_for 10 tray_icon_gone "$instance" || fail "the deleted icon stays in the panel"
+probe_cmd "Probe" tray tip Not there
+[[ $(probe_lines "Probe" 'tray-request .*' | tail -n1) == "tray-request 0" ]] ||
+    fail "a modify of a deleted icon was taken"
+probe_cmd "Probe" tray add Back again
+wait_for 10 tray_icon_shown "$instance" || fail "the icon did not come back"
+echo PASS
