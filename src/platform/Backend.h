@@ -134,6 +134,7 @@ public:
     virtual void SetWindowTitle(HWND window, const std::string& title) = 0;
     virtual void SetWindowIcon(HWND window, const IconData& icon) = 0;
     virtual void MoveWindow(HWND window, TPoint clientOrigin) = 0;
+    virtual void ResizeWindow(HWND window, TSize clientSize) = 0;
     virtual void ShowWindow(HWND window, bool show, bool activate) = 0;
     virtual void SetTopmost(HWND window, bool topmost) = 0;
     virtual void SetCloseEnabled(HWND window, bool enabled) = 0;

@@ -83,7 +83,10 @@ void TForm::CreateHandle() {
 
 void TForm::SetBounds(int left, int top, int width, int height) {
     bool moved = left != Left() || top != Top();
+    bool resized = width != Width() || height != Height();
     TWinControl::SetBounds(left, top, width, height);
+    if (resized && FHandle)
+        Application->Native().ResizeWindow(FHandle, {Width(), Height()});
     if (moved && FHandle)
         Application->Native().MoveWindow(FHandle, {Left(), Top()});
 }

@@ -121,6 +121,12 @@ void HeadlessBackend::MoveWindow(HWND window, TPoint clientOrigin) {
     Window(window).origin = clientOrigin;
 }
 
+void HeadlessBackend::ResizeWindow(HWND window, TSize clientSize) {
+    WindowRecord& w = Window(window);
+    w.spec.client = Bounds(w.origin.X, w.origin.Y, clientSize.cx, clientSize.cy);
+    w.pixels.assign(static_cast<std::size_t>(clientSize.cx * clientSize.cy), 0);
+}
+
 void HeadlessBackend::ShowWindow(HWND window, bool show, bool activate) {
     WindowRecord& w = Window(window);
     if (show && !w.shown)

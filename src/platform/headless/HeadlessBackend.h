@@ -126,6 +126,7 @@ public:
     void SetWindowTitle(HWND window, const std::string& title) override;
     void SetWindowIcon(HWND window, const IconData& icon) override;
     void MoveWindow(HWND window, TPoint clientOrigin) override;
+    void ResizeWindow(HWND window, TSize clientSize) override;
     void ShowWindow(HWND window, bool show, bool activate) override;
     void SetTopmost(HWND window, bool topmost) override;
     void SetCloseEnabled(HWND window, bool enabled) override;

@@ -249,6 +249,11 @@ void QtBackend::MoveWindow(HWND window, TPoint clientOrigin) {
         form->MoveClientTo({clientOrigin.X, clientOrigin.Y});
 }
 
+void QtBackend::ResizeWindow(HWND window, TSize clientSize) {
+    if (NativeForm* form = Find(window))
+        form->setFixedSize(std::max(1, clientSize.cx), std::max(1, clientSize.cy));
+}
+
 void QtBackend::ShowWindow(HWND window, bool show, bool activate) {
     NativeForm* form = Find(window);
     if (!form)
@@ -345,6 +350,7 @@ int QtBackend::MessageBox(HWND owner, const std::string& text, const std::string
                     set.buttons, parent, windowFlags);
     box.setTextFormat(Qt::PlainText);
     box.setWindowModality(Qt::ApplicationModal);
+    fprintf(stderr, "flags %x\n", unsigned(box.windowFlags()));
     const std::size_t defaultIndex = (flags & MB_DEFMASK) >> 8;
     if (defaultIndex < set.order.size())
         box.setDefaultButton(set.order[defaultIndex]);
