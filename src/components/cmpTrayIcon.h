@@ -1,7 +1,8 @@
 // An icon in the notification area. Its properties are kept in step with the shell's copy
 // of the icon through Shell_NotifyIconA; the shell's mouse callbacks arrive in a hidden
 // window of the component and become its four events. A right-click can open a popup
-// menu at the pointer.
+// menu at the pointer. The popup menu is only referred to: it must outlive the component or
+// be taken out of PopupMenu first. The shell gets at most 63 bytes of the hint.
 #pragma once
 
 #include "platform/Graphics.h"
@@ -50,5 +51,5 @@ private:
     bool FIconAdded = false;
     std::string FHint;
     platform::TPopupMenu* FPopupMenu = nullptr;
-    bool FAutoShow = false;
+    bool FAutoShow = false; // set by the constructor
 };
