@@ -45,6 +45,7 @@ void BuildMenu(QMenu& menu, const std::vector<MenuEntry>& entries, std::map<QAct
             action = menu.addSeparator();
         } else if (!entry.children.empty()) {
             QMenu* sub = menu.addMenu(ToQString(entry.caption));
+            sub->setSeparatorsCollapsible(false);
             BuildMenu(*sub, entry.children, ids);
             action = sub->menuAction();
         } else {
@@ -326,6 +327,7 @@ void QtBackend::SetClipboardText(std::string_view utf8) {
 
 int QtBackend::PopupMenu(const std::vector<MenuEntry>& entries, TPoint screen) {
     QMenu menu;
+    menu.setSeparatorsCollapsible(false); // a menu may begin with a separator
     std::map<QAction*, int> ids;
     BuildMenu(menu, entries, ids);
     QAction* chosen = menu.exec(QPoint(screen.X, screen.Y));
@@ -343,14 +345,12 @@ int QtBackend::MessageBox(HWND owner, const std::string& text, const std::string
     if (parent && !parent->isVisible())
         parent = nullptr;
 
-    Qt::WindowFlags windowFlags = Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint;
-    if (topmost) // else a window that stays on top would cover it
-        windowFlags |= Qt::WindowStaysOnTopHint;
     QMessageBox box(IconFor(flags & MB_ICONMASK), ToQString(caption), ToDisplayText(text),
-                    set.buttons, parent, windowFlags);
+                    set.buttons, parent);
     box.setTextFormat(Qt::PlainText);
-    box.setWindowModality(Qt::ApplicationModal);
-    fprintf(stderr, "flags %x\n", unsigned(box.windowFlags()));
+    box.setWindowModality(Qt::ApplicationModal); // resets the window flags
+    if (topmost)                                 // else a window that stays on top would cover it
+        box.setWindowFlag(Qt::WindowStaysOnTopHint);
     const std::size_t defaultIndex = (flags & MB_DEFMASK) >> 8;
     if (defaultIndex < set.order.size())
         box.setDefaultButton(set.order[defaultIndex]);

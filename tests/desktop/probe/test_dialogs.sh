@@ -1,0 +1,83 @@
+#!/usr/bin/env bash
+# The Qt backend's popup menu and message box: what the user chooses comes back as the entry's
+# id or the button's code, disabled entries cannot be chosen, and a message box is modal and
+# not covered by a window that stays on top.
+source "$(dirname "$0")/../lib.sh"
+source "$(dirname "$0")/probe.sh"
+PROBE=$1
+
+desktop_start
+probe_start "Probe" --at 0 0
+
+# The menu's window is the mapped one at the point asked for; old ones may linger unmapped.
+menu_open() {
+    local id
+    for id in $(xwininfo -root -tree | awk '/ \+300\+300$/ {print $1}'); do
+        window_mapped "$id" && return 0
+    done
+    return 1
+}
+menu_closed() { ! menu_open; }
+
+# choose KEYS... EXPECTED: opens the menu, types the keys, expects "menu EXPECTED".
+choose() {
+    local expected=${*: -1}
+    local keys=("${@:1:$#-1}")
+    local before
+    before=$(probe_lines "Probe" 'menu [0-9]+' | wc -l)
+    probe_send "Probe" menu 300 300
+    wait_for 5 menu_open || fail "the menu did not open"
+    xdotool key --delay 60 "${keys[@]}"
+    wait_for 5 test "$(probe_lines "Probe" 'menu [0-9]+' | wc -l)" -gt "$before" ||
+        fail "the menu did not close after ${keys[*]}"
+    local got
+    got=$(probe_lines "Probe" 'menu [0-9]+' | tail -n1)
+    [[ $got == "menu $expected" ]] || fail "${keys[*]} chose '$got', not $expected"
+    wait_for 5 menu_closed || fail "the menu stays open"
+}
+
+note "menu: escape chooses nothing, the first item follows the leading separator"
+choose Escape 0
+choose Down Return 1
+note "menu: the disabled item is passed over, a submenu item is reached"
+choose Down Down Right Return 3
+choose Up Return 4
+
+# answer FLAGS KEY EXPECTED: opens a message box, answers it with KEY, expects the code.
+answer() {
+    local before
+    before=$(probe_lines "Probe" 'msgbox [0-9]+' | wc -l)
+    probe_send "Probe" msgbox "$1"
+    wait_for 5 window_visible "Yardım" || fail "no message box for flags $1"
+    box=$(window_id "Yardım")
+    is_above "$box" || fail "the box can be covered by the window that stays on top"
+    if [[ $1 == 36 ]]; then
+        # A click on the probe's window outside the box must not reach the probe.
+        read -r bx by bw bh <<<"$(window_geometry "$box")"
+        ((bx > 250 || by > 120 || bx + bw <= 250 || by + bh <= 120)) ||
+            fail "the box covers the spot to click"
+        click 250 120
+    fi
+    # The focus may still be on its way back to the box (the window manager focuses a
+    # clicked window, Qt hands it back to the modal one), so a key may be lost: repeat it.
+    local tries
+    for tries in 1 2 3 4 5 6; do
+        xdotool key "$2"
+        wait_for 1 test "$(probe_lines "Probe" 'msgbox [0-9]+' | wc -l)" -gt "$before" && break
+    done
+    test "$(probe_lines "Probe" 'msgbox [0-9]+' | wc -l)" -gt "$before" ||
+        fail "the box did not close on $2"
+    [[ $(probe_lines "Probe" 'msgbox [0-9]+' | tail -n1) == "msgbox $3" ]] ||
+        fail "flags $1, key $2: got $(probe_lines "Probe" 'msgbox [0-9]+' | tail -n1)"
+    wait_for 5 window_gone "Yardım" || fail "the box stays"
+}
+
+note "message box: the buttons give their codes; it is modal"
+answer 36 n 7 # MB_YESNO | MB_ICONQUESTION: No
+click 251 121
+wait_for 5 probe_said "Probe" 'pointer 1 up left 251 121 0' || fail "the window takes no clicks"
+probe_said "Probe" 'pointer 1 .* 250 120 .*' && fail "a click reached the window behind the box"
+answer 36 y 6    # Yes
+answer 64 Return 1 # MB_OK | MB_ICONINFORMATION
+answer 1 Escape 2  # MB_OKCANCEL: Cancel
+echo PASS
