@@ -22,6 +22,13 @@ TARGET int Popcount(std::uint64_t bits) {
     return __builtin_popcountll(bits);
 }
 
+// Each byte of x looked up in the 256 bytes of t0 to t3.
+TARGET __m512i Lookup(__m512i t0, __m512i t1, __m512i t2, __m512i t3, __m512i x) {
+    const __m512i low = _mm512_permutex2var_epi8(t0, x, t1);
+    const __m512i high = _mm512_permutex2var_epi8(t2, x, t3);
+    return _mm512_mask_blend_epi8(_mm512_movepi8_mask(x), low, high);
+}
+
 // Interleaves the bytes 32h to 32h+31 of two registers, first from `a`, then from `b`.
 constexpr auto kInterleave = [] {
     std::array<std::array<unsigned char, 64>, 2> idx{};
@@ -42,12 +49,16 @@ TARGET std::uint64_t HackBytesAvx512(const SubstitutionTable& table, const unsig
     const __m512i t0 = Load(map), t1 = Load(map + 64), t2 = Load(map + 128), t3 = Load(map + 192);
     std::uint64_t replaced = 0;
     std::size_t i = 0;
-    for (; i < n; i += 64) {
-        const __mmask64 live = n - i >= 64 ? ~__mmask64{0} : (__mmask64{1} << (n - i)) - 1;
+    for (; i + 64 <= n; i += 64) {
+        const __m512i x = Load(in + i);
+        const __m512i r = Lookup(t0, t1, t2, t3, x);
+        _mm512_storeu_si512(out + i, r);
+        replaced += static_cast<std::uint64_t>(Popcount(~_mm512_cmpeq_epi8_mask(r, x)));
+    }
+    if (i < n) {
+        const __mmask64 live = (__mmask64{1} << (n - i)) - 1;
         const __m512i x = _mm512_maskz_loadu_epi8(live, in + i);
-        const __m512i low = _mm512_permutex2var_epi8(t0, x, t1);
-        const __m512i high = _mm512_permutex2var_epi8(t2, x, t3);
-        const __m512i r = _mm512_mask_blend_epi8(_mm512_movepi8_mask(x), low, high);
+        const __m512i r = Lookup(t0, t1, t2, t3, x);
         _mm512_mask_storeu_epi8(out + i, live, r);
         replaced += static_cast<std::uint64_t>(Popcount(live & ~_mm512_cmpeq_epi8_mask(r, x)));
     }

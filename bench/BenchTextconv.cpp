@@ -1,0 +1,203 @@
+// Throughput of the conversions beside a plain memory copy of the same buffer, measured in
+// the same run; the closing table gives each figure as a share of the copy's.
+//
+// The text is the file named by VADODUVO_BENCH_CORPUS, else bench/corpus/english.txt as
+// bench/compare leaves it, else the licences in /usr/share/common-licenses repeated.
+#include "textconv/Case.h"
+#include "textconv/Hack.h"
+#include "textconv/Kernels.h"
+#include "textconv/Tables.h"
+#include "textconv/Utf8.h"
+
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using textconv::Encoding;
+using textconv::detail::Isa;
+
+constexpr std::size_t kCorpusSize = 64 << 20;
+
+std::string ReadFile(const fs::path& path) {
+    std::ifstream f(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
+}
+
+std::string LoadCorpus() {
+    if (const char* path = std::getenv("VADODUVO_BENCH_CORPUS")) {
+        return ReadFile(path);
+    }
+    const fs::path shipped = fs::path(VADODUVO_SOURCE_DIR) / "bench/corpus/english.txt";
+    if (fs::exists(shipped)) {
+        return ReadFile(shipped);
+    }
+    std::string licences;
+    for (const auto& entry : fs::directory_iterator("/usr/share/common-licenses")) {
+        if (entry.is_regular_file()) {
+            licences += ReadFile(entry.path());
+        }
+    }
+    std::string corpus;
+    while (!licences.empty() && corpus.size() < kCorpusSize) {
+        corpus += licences;
+    }
+    return corpus;
+}
+
+const std::string& Corpus() {
+    static const std::string corpus = LoadCorpus();
+    return corpus;
+}
+
+void SetBytes(benchmark::State& state) {
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * Corpus().size()));
+}
+
+// Output room whose pages are already mapped, as the memory copy's are: first touches would
+// otherwise cost more than the conversion.
+std::string Touched(std::size_t capacity) {
+    std::string s(capacity, '\0');
+    s.clear();
+    return s;
+}
+
+void MemoryCopy(benchmark::State& state) {
+    const std::string& in = Corpus();
+    std::string out(in.size(), '\0');
+    for (auto _ : state) {
+        std::memcpy(out.data(), in.data(), in.size());
+        benchmark::DoNotOptimize(out.data());
+        benchmark::ClobberMemory();
+    }
+    SetBytes(state);
+}
+
+void Hack(benchmark::State& state, const textconv::SubstitutionTable* table, Encoding encoding) {
+    const std::string& in = Corpus();
+    std::string out = Touched(3 * in.size());
+    for (auto _ : state) {
+        out.clear();
+        benchmark::DoNotOptimize(textconv::Hack(*table, in, out, encoding));
+    }
+    SetBytes(state);
+}
+
+// One instruction set, straight into a buffer: what the dispatch chooses between.
+void Kernel(benchmark::State& state, Isa isa, Encoding encoding) {
+    const std::string& in = Corpus();
+    const auto* p = reinterpret_cast<const unsigned char*>(in.data());
+    std::vector<unsigned char> out(3 * in.size() + textconv::detail::kOutSlack);
+    for (auto _ : state) {
+        if (encoding == Encoding::Cp1254) {
+            benchmark::DoNotOptimize(
+                textconv::detail::HackBytes(isa, textconv::GlyphTable, p, in.size(), out.data()));
+        } else {
+            benchmark::DoNotOptimize(textconv::detail::HackUtf8(isa, textconv::GlyphTable, p,
+                                                                in.size(), true, out.data()));
+        }
+        benchmark::ClobberMemory();
+    }
+    SetBytes(state);
+}
+
+// The desktop program feeds a clipboard text in about 100 slices to move its gauge.
+void HackInSlices(benchmark::State& state) {
+    const std::string& in = Corpus();
+    const std::size_t slice = in.size() / 100 + 1;
+    std::string out = Touched(3 * in.size());
+    for (auto _ : state) {
+        out.clear();
+        textconv::HackStream stream(textconv::GlyphTable);
+        for (std::size_t at = 0; at < in.size(); at += slice) {
+            stream.Feed(std::string_view(in).substr(at, slice), out);
+        }
+        stream.Finish(out);
+        benchmark::DoNotOptimize(stream.Totals());
+    }
+    SetBytes(state);
+}
+
+void CountCharacters(benchmark::State& state) {
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(textconv::CountCharacters(Corpus()));
+    }
+    SetBytes(state);
+}
+
+void ToUpperAscii(benchmark::State& state) {
+    std::string text = Corpus();
+    for (auto _ : state) {
+        textconv::ToUpperAscii(text);
+        benchmark::ClobberMemory();
+    }
+    SetBytes(state);
+}
+
+// The console report, then each throughput as a share of the memory copy's.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            const auto it = run.counters.find("bytes_per_second");
+            if (run.run_type == Run::RT_Iteration && it != run.counters.end()) {
+                rates_.emplace_back(run.benchmark_name(), it->second.value);
+            }
+        }
+    }
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        double copy = 0;
+        for (const auto& [name, rate] : rates_) {
+            copy = name.starts_with("MemoryCopy") ? rate : copy;
+        }
+        if (copy <= 0) {
+            return;
+        }
+        const std::string title = "corpus of " + std::to_string(Corpus().size() >> 20) + " MiB";
+        std::printf("\n%-40s %10s %8s\n", title.c_str(), "MB/s", "x copy");
+        for (const auto& [name, rate] : rates_) {
+            std::printf("%-40s %10.0f %8.2f\n", name.c_str(), rate / 1e6, rate / copy);
+        }
+    }
+
+private:
+    std::vector<std::pair<std::string, double>> rates_;
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    benchmark::RegisterBenchmark("MemoryCopy", MemoryCopy);
+    benchmark::RegisterBenchmark("Hack/glyph/cp1254", Hack, &textconv::GlyphTable,
+                                 Encoding::Cp1254);
+    benchmark::RegisterBenchmark("Hack/glyph/utf-8", Hack, &textconv::GlyphTable, Encoding::Utf8);
+    benchmark::RegisterBenchmark("Hack/digit/cp1254", Hack, &textconv::DigitTable,
+                                 Encoding::Cp1254);
+    benchmark::RegisterBenchmark("Hack/digit/utf-8", Hack, &textconv::DigitTable, Encoding::Utf8);
+    benchmark::RegisterBenchmark("HackInSlices/glyph/utf-8", HackInSlices);
+    for (const Isa isa : textconv::detail::AvailableIsas()) {
+        const std::string name = std::string("Kernel/") + textconv::detail::IsaName(isa);
+        benchmark::RegisterBenchmark((name + "/cp1254").c_str(), Kernel, isa, Encoding::Cp1254);
+        benchmark::RegisterBenchmark((name + "/utf-8").c_str(), Kernel, isa, Encoding::Utf8);
+    }
+    benchmark::RegisterBenchmark("CountCharacters", CountCharacters);
+    benchmark::RegisterBenchmark("ToUpperAscii", ToUpperAscii);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+}
