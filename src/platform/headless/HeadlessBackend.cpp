@@ -157,6 +157,7 @@ void HeadlessBackend::SetModal(HWND window, bool modal) {
 }
 
 void HeadlessBackend::SetForeground(HWND window) {
+    foreground.push_back(window);
     if (auto it = windows_.find(window); it != windows_.end() && it->second.shown)
         ++it->second.activations;
 }

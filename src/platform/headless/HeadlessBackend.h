@@ -85,6 +85,7 @@ public:
     std::vector<MenuShown> menus;
     std::vector<MessageBoxShown> messageBoxes;
     std::vector<TrayLogEntry> tray;
+    std::vector<HWND> foreground; // every SetForeground request, in order
     std::string title;
     IconData appIcon;
     int clipboardWrites = 0;
