@@ -23,6 +23,7 @@ label() { echo $((371 + 58)) $((315 + 18 + 16 * ($1 - 1) + 6)); }
 converts() { # converts INPUT EXPECTED ACTION...
     printf '%s' "$1" >"$DESKTOP_TMP/in"
     clip_put "$DESKTOP_TMP/in"
+    wait_for 10 clip_is "$1" || fail "xclip did not take the clipboard over"
     shift
     local expected=$1
     shift
@@ -44,7 +45,7 @@ menu_then() { # menu_then KEY: right-click the face, then press KEY in the open 
     wait_for 5 menu_open || fail "the menu did not open"
     xdotool key "$1"
 }
-menu_open() { xdotool search --onlyvisible --class vadoduvo 2>/dev/null | grep -qv "^$w\$"; }
+menu_open() { xdotool search --onlyvisible --classname vadoduvo 2>/dev/null | grep -qv "^$w\$"; }
 converts "Vado Duvo" "Vâdø Dµvø" menu_then 1
 converts "Vado Duvo" "V4d0 Duv0" menu_then 2
 
@@ -56,7 +57,8 @@ wait_for 10 window_gone "Yardım" || fail "Enter did not close the help message"
 
 note "Çıkış ends the program with status 0"
 click $(label 6)
-wait_for 10 ! kill -0 "$pid" 2>/dev/null || fail "the program did not end"
+ended() { ! kill -0 "$pid" 2>/dev/null; }
+wait_for 10 ended || fail "the program did not end"
 wait "$pid"
 status=$?
 [[ $status == 0 ]] || fail "exit status $status"
