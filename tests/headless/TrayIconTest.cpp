@@ -11,34 +11,40 @@ using platform::headless::TrayLogEntry;
 
 namespace {
 
+// A request as one line: command, flags, identifier, and what it carries for the shell.
+// Pictures are named by the resource they came from.
+std::string Describe(const TrayLogEntry& e) {
+    static const char* const names[] = {"add", "modify", "delete"};
+    std::string s = std::string(names[static_cast<int>(e.command)]) + " f" +
+                    std::to_string(e.flags) + " id" + std::to_string(e.id);
+    if (e.command == TrayCommand::Delete)
+        return s;
+    if (e.flags & NIF_ICON)
+        s += " icon=" + std::string(e.icon.empty()                         ? "none"
+                                    : e.icon == *FindResource("MAINICON")  ? "app"
+                                    : e.icon == *FindResource("ABOUTICON") ? "other"
+                                                                           : "?");
+    if (e.flags & NIF_TIP)
+        s += " tip='" + e.tip + "'";
+    return s;
+}
+
+std::vector<std::string> Requests(const std::vector<TrayLogEntry>& log, std::size_t from,
+                                  HWND window) {
+    std::vector<std::string> out;
+    for (std::size_t i = from; i < log.size(); ++i) {
+        EXPECT_EQ(log[i].window, window) << "request " << i;
+        out.push_back(Describe(log[i]));
+    }
+    return out;
+}
+
 class TrayIconTest : public PlatformTest {
 protected:
     TrayIconTest() { other.LoadFromData(*FindResource("ABOUTICON")); }
 
-    // A request as one line: command, flags, identifier, and what it carries for the shell.
-    std::string Describe(const TrayLogEntry& e) const {
-        static const char* const names[] = {"add", "modify", "delete"};
-        std::string s = std::string(names[static_cast<int>(e.command)]) + " f" +
-                        std::to_string(e.flags) + " id" + std::to_string(e.id);
-        if (e.command == TrayCommand::Delete)
-            return s;
-        if (e.flags & NIF_ICON)
-            s += " icon=" + std::string(e.icon.empty()                         ? "none"
-                                        : e.icon == Application->Icon().Data() ? "app"
-                                        : e.icon == other.Data()               ? "other"
-                                                                               : "?");
-        if (e.flags & NIF_TIP)
-            s += " tip='" + e.tip + "'";
-        return s;
-    }
-
     std::vector<std::string> Requests(std::size_t from, HWND window) const {
-        std::vector<std::string> out;
-        for (std::size_t i = from; i < backend.tray.size(); ++i) {
-            EXPECT_EQ(backend.tray[i].window, window) << "request " << i;
-            out.push_back(Describe(backend.tray[i]));
-        }
-        return out;
+        return ::Requests(backend.tray, from, window);
     }
 
     TIcon other;
@@ -395,4 +401,91 @@ TEST_F(TrayIconTest, OnlyTheCallbackMessageIsHandledAndWParamIsNotExamined) {
         EXPECT_EQ(other.Result, DefWindowProcA(window, msg, 0, WM_LBUTTONDOWN)) << msg;
     }
     EXPECT_EQ(rig.events, std::vector<std::string>{"left"});
+}
+
+namespace {
+
+class TrayProgramTest : public ProgramTest {
+protected:
+    HWND Tray() const { return Form1->TrayIcon1->NotifyWindow(); }
+    bool Shown() { return backend.Window(MainWindow()).shown; }
+    // The window's state as the menu records it and as the window system has it.
+    std::string Visibility() {
+        return std::string(Form1->Sakla1->Enabled() ? "Sakla on" : "Sakla off") +
+               (Form1->Gster1->Enabled() ? ", Göster on" : ", Göster off") +
+               (Shown() ? ", shown" : ", hidden");
+    }
+};
+
+} // namespace
+
+TEST_F(TrayProgramTest, TheLayoutAddsTheProgramIconOnceAndExitRemovesIt) {
+    TTrayIcon* icon = Find<TTrayIcon>("TrayIcon1");
+    ASSERT_EQ(icon, Form1->TrayIcon1);
+    EXPECT_EQ(icon->PopupMenu(), Form1->PopupMenu1);
+    EXPECT_TRUE(icon->AutoShow());
+    EXPECT_TRUE(icon->Enabled());
+    EXPECT_EQ(icon->Hint(), "");
+    EXPECT_EQ(icon->Tag(), 0);
+    EXPECT_TRUE(icon->IconAdded());
+    EXPECT_EQ(icon->Icon()->Data().size(), 766u);
+    // The stored picture is written while the icon is still disabled, which asks for a
+    // delete; Enabled then adds it.
+    EXPECT_EQ(Requests(backend.tray, 0, Tray()),
+              (std::vector<std::string>{"delete f7 id0", "add f7 id0 icon=app tip=''"}));
+
+    const HWND window = Tray();
+    const std::size_t before = backend.tray.size();
+    backend.AnswerMenu("Çıkış");
+    backend.TrayMouse(window, 0, WM_RBUTTONDOWN);
+    Pump();
+    ASSERT_TRUE(Application->Terminated());
+    EXPECT_EQ(backend.tray.size(), before) << "the icon stays until the forms are freed";
+    DonePlatform();
+    EXPECT_EQ(Requests(backend.tray, before, window), std::vector<std::string>{"delete f7 id0"});
+}
+
+TEST_F(TrayProgramTest, DoubleClickConvertsWhileShownAndWhileHidden) {
+    const std::string shown = "Sakla on, Göster off, shown",
+                      hidden = "Sakla off, Göster on, hidden";
+    for (bool startHidden : {false, true}) {
+        SCOPED_TRACE(startHidden ? "hidden" : "shown");
+        (startHidden ? Form1->Sakla1 : Form1->Gster1)->Click();
+        ASSERT_EQ(Visibility(), startHidden ? hidden : shown);
+        const int shows = backend.Window(MainWindow()).showCount;
+        backend.clipboard = "Vado Duvo";
+
+        // The handler lets waiting messages through before it converts: what is queued
+        // behind the double-click runs then, and sees the window shown and the text not yet
+        // converted.
+        std::string during;
+        for (unsigned m : {WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK})
+            backend.TrayMouse(Tray(), 0, m);
+        backend.Queue([&] { during = Visibility() + ", " + backend.clipboard.value_or("?"); });
+        backend.TrayMouse(Tray(), 0, WM_LBUTTONUP);
+        Pump();
+
+        EXPECT_EQ(during, shown + ", Vado Duvo");
+        EXPECT_EQ(backend.clipboard, "Vâdø Dµvø");
+        EXPECT_EQ(Visibility(), startHidden ? hidden : shown);
+        EXPECT_EQ(backend.Window(MainWindow()).showCount, shows + (startHidden ? 1 : 0));
+    }
+}
+
+TEST_F(TrayProgramTest, RightClickOpensTheMenuAtThePointerWithN5AsDefault) {
+    Form1->Sakla1->Click();
+    ASSERT_FALSE(Shown());
+    backend.MoveTo(1000, 760);
+    backend.AnswerMenu("Göster");
+    backend.TrayMouse(Tray(), 0, WM_RBUTTONDOWN);
+    Pump();
+
+    ASSERT_EQ(backend.menus.size(), 1u);
+    const headless::MenuShown& menu = backend.menus.back();
+    EXPECT_EQ(menu.at, (TPoint{1000, 760}));
+    ASSERT_FALSE(menu.entries.empty());
+    EXPECT_TRUE(menu.entries[0].separator);
+    for (std::size_t i = 0; i < menu.entries.size(); ++i)
+        EXPECT_EQ(menu.entries[i].isDefault, i == 0) << menu.entries[i].caption;
+    EXPECT_EQ(Visibility(), "Sakla on, Göster off, shown");
 }
