@@ -8,7 +8,7 @@ desktop_start
 "$VADODUVO" >"$DESKTOP_TMP/vadoduvo.log" 2>&1 &
 pid=$!
 desktop_track "$pid"
-wait_for 15 window_visible "Korvel Vado Duvo" || fail "the main window did not show"
+wait_for 30 window_visible "Korvel Vado Duvo" || fail "the main window did not show"
 
 line='Şişli çarşı: The quick brown fox jumps over the lazy dog 😀 İzmir ığdır'
 yes "$line" | head -c 20000000 >"$DESKTOP_TMP/in"

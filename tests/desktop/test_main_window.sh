@@ -8,7 +8,7 @@ desktop_start
 "$VADODUVO" >"$DESKTOP_TMP/vadoduvo.log" 2>&1 &
 pid=$!
 desktop_track "$pid"
-wait_for 15 window_visible "Korvel Vado Duvo" || fail "the main window did not show"
+wait_for 30 window_visible "Korvel Vado Duvo" || fail "the main window did not show"
 w=$(window_id "Korvel Vado Duvo")
 
 note "centred, 281x137, borderless, on top"

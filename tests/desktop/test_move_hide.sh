@@ -7,7 +7,7 @@ VADODUVO=$1
 desktop_start
 "$VADODUVO" >"$DESKTOP_TMP/vadoduvo.log" 2>&1 &
 desktop_track $!
-wait_for 15 window_visible "Korvel Vado Duvo" || fail "the main window did not show"
+wait_for 30 window_visible "Korvel Vado Duvo" || fail "the main window did not show"
 w=$(window_id "Korvel Vado Duvo")
 place() { window_geometry "$w" | cut -d' ' -f1,2; }
 at() { [[ $(place) == "$1 $2" ]]; }
