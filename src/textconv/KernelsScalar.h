@@ -3,6 +3,7 @@
 
 #include "textconv/Kernels.h"
 
+#include <bit>
 #include <cstring>
 
 namespace textconv::detail {
@@ -18,6 +19,25 @@ inline std::uint64_t HackBytesScalar(const SubstitutionTable& table, const unsig
         replaced += flags[b];
     }
     return replaced;
+}
+
+// The UTF-8 form of an ASCII byte's output, stored as four bytes of which the first one to
+// three count. On a little-endian machine one load gives the bytes and their length, and a
+// row shows in the first byte, since a row always changes its byte.
+inline unsigned char* PutAscii(const SubstitutionTable& table, unsigned char b, unsigned char* out,
+                               std::uint64_t& replaced) {
+    const utf8::Encoded& e = table.Utf8Map(b);
+    if constexpr (std::endian::native == std::endian::little) {
+        std::uint32_t v;
+        std::memcpy(&v, e.data(), 4);
+        std::memcpy(out, &v, 4);
+        replaced += (v & 0xFF) != b;
+        return out + (v >> 24);
+    } else {
+        std::memcpy(out, e.data(), 4);
+        replaced += table.HasRow(b);
+        return out + e[3];
+    }
 }
 
 struct Utf8Cursor {
@@ -36,13 +56,20 @@ inline bool HackUtf8Scalar(const SubstitutionTable& table, Utf8Cursor& cur,
     std::uint64_t characters = 0, replaced = 0;
     bool finished = true;
     while (in < stop) {
+        // Eight ASCII bytes at a time skip the per-byte test and count.
+        std::uint64_t word;
+        if (stop - in >= 8 && (std::memcpy(&word, in, 8), (word & 0x8080808080808080u) == 0)) {
+            for (int k = 0; k < 8; ++k) {
+                out = PutAscii(table, in[k], out, replaced);
+            }
+            in += 8;
+            characters += 8;
+            continue;
+        }
         const unsigned char b = *in;
         ++characters;
         if (b < 0x80) {
-            const utf8::Encoded& e = table.Utf8Map(b);
-            std::memcpy(out, e.data(), 4);
-            out += e[3];
-            replaced += flags[b];
+            out = PutAscii(table, b, out, replaced);
             ++in;
             continue;
         }
