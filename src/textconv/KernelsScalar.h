@@ -67,9 +67,9 @@ inline bool HackUtf8Scalar(const SubstitutionTable& table, Utf8Cursor& cur,
             continue;
         }
         const unsigned char b = *in;
-        ++characters;
         if (b < 0x80) {
             out = PutAscii(table, b, out, replaced);
+            ++characters;
             ++in;
             continue;
         }
@@ -77,12 +77,12 @@ inline bool HackUtf8Scalar(const SubstitutionTable& table, Utf8Cursor& cur,
         int len = utf8::Decode(in, static_cast<std::size_t>(end - in), c);
         if (len == utf8::kUnfinished) {
             if (!final) {
-                --characters;
                 finished = false;
                 break;
             }
             len = utf8::kInvalid;
         }
+        ++characters;
         if (len == utf8::kInvalid) {
             *out++ = b;
             ++in;
