@@ -1,8 +1,8 @@
 // Throughput of the conversions beside a plain memory copy of the same buffer, measured in
 // the same run; the closing table gives each figure as a share of the copy's.
 //
-// The text is the file named by VADODUVO_BENCH_CORPUS, else bench/corpus/english.txt as
-// bench/compare leaves it, else the licences in /usr/share/common-licenses repeated.
+// The text is the file named by VADODUVO_BENCH_CORPUS, else bench/corpus/english-100M.utf-8
+// as bench/compare leaves it, else the licences in /usr/share/common-licenses repeated.
 #include "textconv/Case.h"
 #include "textconv/Hack.h"
 #include "textconv/Kernels.h"
@@ -17,6 +17,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -37,7 +38,7 @@ std::string LoadCorpus() {
     if (const char* path = std::getenv("VADODUVO_BENCH_CORPUS")) {
         return ReadFile(path);
     }
-    const fs::path shipped = fs::path(VADODUVO_SOURCE_DIR) / "bench/corpus/english.txt";
+    const fs::path shipped = fs::path(VADODUVO_SOURCE_DIR) / "bench/corpus/english-100M.utf-8";
     if (fs::exists(shipped)) {
         return ReadFile(shipped);
     }
@@ -143,36 +144,48 @@ void ToUpperAscii(benchmark::State& state) {
     SetBytes(state);
 }
 
-// The console report, then each throughput as a share of the memory copy's.
+// The console report, then each throughput as a share of the memory copy's: the median when
+// the run has repetitions, else the last run.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
             const auto it = run.counters.find("bytes_per_second");
-            if (run.run_type == Run::RT_Iteration && it != run.counters.end()) {
-                rates_.emplace_back(run.benchmark_name(), it->second.value);
+            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+            if (it == run.counters.end() || (run.run_type == Run::RT_Aggregate && !median)) {
+                continue;
+            }
+            const std::string name = run.run_name.str();
+            if (!rates_.contains(name)) {
+                order_.push_back(name);
+            }
+            if (median || !medians_.contains(name)) {
+                rates_[name] = it->second.value;
+            }
+            if (median) {
+                medians_.insert(name);
             }
         }
     }
     void Finalize() override {
         ConsoleReporter::Finalize();
-        double copy = 0;
-        for (const auto& [name, rate] : rates_) {
-            copy = name.starts_with("MemoryCopy") ? rate : copy;
-        }
-        if (copy <= 0) {
+        const auto copy = rates_.find("MemoryCopy");
+        if (copy == rates_.end() || copy->second <= 0) {
             return;
         }
         const std::string title = "corpus of " + std::to_string(Corpus().size() >> 20) + " MiB";
         std::printf("\n%-40s %10s %8s\n", title.c_str(), "MB/s", "x copy");
-        for (const auto& [name, rate] : rates_) {
-            std::printf("%-40s %10.0f %8.2f\n", name.c_str(), rate / 1e6, rate / copy);
+        for (const std::string& name : order_) {
+            const double rate = rates_[name];
+            std::printf("%-40s %10.0f %8.2f\n", name.c_str(), rate / 1e6, rate / copy->second);
         }
     }
 
 private:
-    std::vector<std::pair<std::string, double>> rates_;
+    std::vector<std::string> order_;
+    std::map<std::string, double> rates_;
+    std::set<std::string> medians_;
 };
 
 } // namespace
