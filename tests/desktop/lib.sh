@@ -55,7 +55,7 @@ desktop_start() {
     local with_tray=0
     [[ ${1:-} == --tray ]] && with_tray=1
     local tool
-    for tool in Xvfb openbox xdotool xclip xwininfo xprop xdpyinfo; do
+    for tool in Xvfb openbox xdotool xclip xwininfo xprop xdpyinfo wmctrl import; do
         command -v "$tool" >/dev/null || skip "$tool is not installed"
     done
     ((with_tray)) && { command -v trayer >/dev/null || skip "trayer is not installed"; }

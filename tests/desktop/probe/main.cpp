@@ -4,8 +4,9 @@
 // Shows a 281x137 frameless window titled "Vado Duvo Probe", topmost unless --below. Prints
 // every event it receives on stdout, one per line. Reads commands from stdin, one per line,
 // each starting with a tag that it echoes as "ok TAG" when the command is done:
-//   TAG topmost 0|1 | hide | show | move X Y | put FILE | get FILE | tray add|tip TEXT|delete
-//   TAG menu X Y | msgbox FLAGS | extent TEXT | state | quit
+//   TAG topmost 0|1 | hide | show | move X Y | closable 0|1 | put FILE | get FILE
+//   TAG tray add|tip TEXT|delete | menu X Y | msgbox FLAGS | extent TEXT | state | quit
+//   TAG dialog X Y | modal 0|1 | destroy   (a second window, "Probe Dialog", 200x100)
 #include "platform/qt/QtBackend.h"
 
 #include <QSocketNotifier>
@@ -24,6 +25,7 @@ using namespace platform;
 namespace {
 
 constexpr HWND kMain = 1;
+constexpr HWND kDialog = 2;
 constexpr std::uint32_t kTrayId = 7;
 const FontSpec kFont{"MS Sans Serif", -11, false};
 
@@ -106,7 +108,11 @@ public:
     void OnMoved(HWND window, TPoint origin) override {
         Say("moved %u %d %d", window, origin.X, origin.Y);
     }
-    void OnPaint(HWND, Painter& painter, const TRect&) override {
+    void OnPaint(HWND window, Painter& painter, const TRect& dirty) override {
+        if (window != kMain) {
+            painter.FillRect(dirty, clBtnFace);
+            return;
+        }
         const TRect all = Bounds(0, 0, 281, 137);
         painter.FillRect(all, clBlack);
         painter.FrameRect(all, clAqua, 5);
@@ -147,6 +153,25 @@ public:
             TPoint p;
             in >> p.X >> p.Y;
             backend_.MoveWindow(kMain, p);
+        } else if (command == "closable") {
+            int on = 1;
+            in >> on;
+            backend_.SetCloseEnabled(kMain, on != 0);
+        } else if (command == "dialog") {
+            WindowSpec spec;
+            int x = 0, y = 0;
+            in >> x >> y;
+            spec.frame = FrameStyle::Dialog;
+            spec.title = "Probe Dialog";
+            spec.client = Bounds(x, y, 200, 100);
+            backend_.CreateWindow(kDialog, spec);
+            backend_.ShowWindow(kDialog, true, true);
+        } else if (command == "modal") {
+            int on = 1;
+            in >> on;
+            backend_.SetModal(kDialog, on != 0);
+        } else if (command == "destroy") {
+            backend_.DestroyWindow(kDialog);
         } else if (command == "put") {
             std::string path;
             in >> path;

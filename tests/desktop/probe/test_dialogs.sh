@@ -80,4 +80,28 @@ probe_said "Probe" 'pointer 1 .* 250 120 .*' && fail "a click reached the window
 answer 36 y 6    # Yes
 answer 64 Return 1 # MB_OK | MB_ICONINFORMATION
 answer 1 Escape 2  # MB_OKCANCEL: Cancel
+
+note "a dialog frame: the client area where asked, in a frame; the user's moves are reported"
+probe_cmd "Probe" dialog 400 300
+wait_for 5 window_visible "Probe Dialog" || fail "no dialog"
+d=$(window_id "Probe Dialog")
+[[ $(window_geometry "$d") == "400 300 200 100" ]] || fail "dialog at $(window_geometry "$d")"
+top=$(xprop -id "$d" _NET_FRAME_EXTENTS | awk -F', ' '{print $3}')
+((top > 10)) || fail "the dialog has no title bar: $(xprop -id "$d" _NET_FRAME_EXTENTS)"
+xdotool windowmove "$d" 500 350
+wait_for 5 probe_said "Probe" 'moved 2 500 350' || fail "the user's move was not reported"
+
+note "while the dialog is modal the main window takes no clicks"
+probe_cmd "Probe" modal 1
+[[ $(window_geometry "$d") == "500 350 200 100" ]] || fail "modal moved it to $(window_geometry "$d")"
+click 240 110
+# The move's notice reaches the probe after the click's events: then the click was handled.
+xdotool windowmove "$d" 510 360
+wait_for 5 probe_said "Probe" 'moved 2 510 360' || fail "the user's move was not reported"
+probe_cmd "Probe" modal 0
+click 241 111
+wait_for 5 probe_said "Probe" 'pointer 1 up left 241 111 0' || fail "no clicks after modal 0"
+probe_said "Probe" 'pointer 1 .* 240 110 .*' && fail "a click reached the window behind the modal one"
+probe_cmd "Probe" destroy
+wait_for 5 window_gone "Probe Dialog" || fail "the destroyed dialog stays"
 echo PASS

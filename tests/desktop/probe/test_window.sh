@@ -93,4 +93,38 @@ wait_for 5 probe_said "Probe A" 'pointer 1 up right 420 270 0' || fail "no right
 probe_said "Probe A" 'pointer 1 down right 420 270 16' || fail "no press with ssRight"
 xdotool mousemove 20 20
 wait_for 5 probe_said "Probe A" 'left 1' || fail "no leave reported"
+
+note "the hint at the resting pointer shows in a tool tip, and goes when the pointer leaves"
+# The tool tip has no title of its own, so Qt names it after the application.
+tooltip_shown() {
+    local id
+    for id in $(xwininfo -root -tree | awk '/"Vado Duvo Probe": \("vadoduvo-probe"/ {print $1}'); do
+        window_mapped "$id" && return 0
+    done
+    return 1
+}
+xdotool mousemove 450 300
+wait_for 10 tooltip_shown || fail "no tool tip"
+xdotool mousemove 20 20
+wait_for 10 eval '! tooltip_shown' || fail "the tool tip stays"
+
+note "keys reach the window: Enter, Escape, Tab, Space, characters lower case with Alt"
+# Key codes: 1 Enter, 2 Escape, 3 Tab, 4 Space, 5 Character; shift 1 Shift, 2 Alt, 4 Ctrl.
+click 450 300
+xdotool key Return Escape Tab space a shift+b alt+c shift+Tab
+wait_for 5 probe_said "Probe A" 'key 1 3 0 1' || fail "keys missing: $(probe_lines "Probe A" 'key .*')"
+keys=$(probe_lines "Probe A" 'key 1 [1-5] .*' | cut -d' ' -f3- | paste -sd'|')
+[[ $keys == "1 0 0|2 0 0|3 0 0|4 0 0|5 97 0|5 98 1|5 99 2|3 0 1" ]] || fail "keys: $keys"
+
+note "a close request goes to the layer, and nowhere once closing is disabled"
+wmctrl -c "Probe A"
+wait_for 5 probe_said "Probe A" 'close 1' || fail "the close request was not passed on"
+window_visible "Probe A" || fail "the window closed by itself"
+probe_cmd "Probe A" closable 0
+wmctrl -c "Probe A"
+# The window manager passes requests on in order: once the move is reported, the close
+# request before it has been dealt with.
+xdotool windowmove "$a" 380 230
+wait_for 5 probe_said "Probe A" 'moved 1 380 230' || fail "no report of the outside move"
+[[ $(probe_lines "Probe A" 'close 1' | wc -l) == 1 ]] || fail "a disabled close was passed on"
 echo PASS
