@@ -131,16 +131,20 @@ int TForm::ShowModal() {
     FModalResult = mrNone;
     FModal = true;
     Application->PushModal(this);
-    Show();
+    // Set before the window maps, so that it maps once: modal, and above the application's
+    // stay-on-top windows, which would otherwise cover the one window that takes input.
     Application->Native().SetModal(Handle(), true);
+    Application->Native().SetTopmost(Handle(), true);
+    Show();
     FocusFirst();
     while (FModalResult == mrNone) {
         Application->HandleMessage();
         if (Application->Terminated())
             FModalResult = mrCancel;
     }
-    Application->Native().SetModal(Handle(), false);
     Hide();
+    Application->Native().SetTopmost(Handle(), FFormStyle == TFormStyle::fsStayOnTop);
+    Application->Native().SetModal(Handle(), false);
     Application->PopModal();
     FModal = false;
     return FModalResult;

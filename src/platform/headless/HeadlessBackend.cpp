@@ -256,13 +256,15 @@ void HeadlessBackend::Pointer(PointerKind kind, TMouseButton button, TShiftState
             grab_ = under;
         target = under;
     }
+    // The grab ends before the release is dispatched, as on a window system: the release may
+    // open a modal loop, whose own presses must not go to the window that held the grab.
+    bool released = kind == PointerKind::Up && buttonsDown_ > 0 && --buttonsDown_ == 0;
+    if (released)
+        grab_ = 0;
     if (target && sink_)
         sink_->OnPointer(target, {kind, button, shift, pointer_});
-    if (kind == PointerKind::Up && buttonsDown_ > 0 && --buttonsDown_ == 0) {
-        grab_ = 0;
-        if (hover_ != under && hover_ && sink_)
-            sink_->OnPointerLeft(hover_);
-    }
+    if (released && hover_ != under && hover_ && sink_)
+        sink_->OnPointerLeft(hover_);
 }
 
 void HeadlessBackend::MoveTo(int x, int y, TShiftState shift) {
