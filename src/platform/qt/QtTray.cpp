@@ -10,13 +10,12 @@ namespace {
 
 constexpr std::uint32_t NIF_ICON = 2;
 constexpr std::uint32_t NIF_TIP = 4;
-constexpr std::uint32_t WM_LBUTTONDOWN = 0x0201;
-constexpr std::uint32_t WM_LBUTTONDBLCLK = 0x0203;
-constexpr std::uint32_t WM_RBUTTONDOWN = 0x0204;
 
 } // namespace
 
-QtTray::QtTray(BackendEvents* const& sink) : sink_(sink) {}
+QtTray::QtTray(BackendEvents* const& sink) : sink_(sink) {
+    clock_.start();
+}
 
 QtTray::~QtTray() {
     Clear();
@@ -75,39 +74,10 @@ void QtTray::Activated(Key key, QSystemTrayIcon::ActivationReason reason) {
     auto it = icons_.find(key);
     if (it == icons_.end())
         return;
-    Entry& entry = it->second;
-    std::uint32_t message = 0;
-    switch (reason) {
-    case QSystemTrayIcon::Trigger: {
-        const qint64 interval = QGuiApplication::styleHints()->mouseDoubleClickInterval();
-        if (entry.lastTrigger.isValid() && entry.lastTrigger.elapsed() <= interval) {
-            message = WM_LBUTTONDBLCLK;
-            entry.lastTrigger.invalidate();
-            entry.synthesized = true;
-        } else {
-            message = WM_LBUTTONDOWN;
-            entry.lastTrigger.start();
-            entry.synthesized = false;
-        }
-        break;
-    }
-    case QSystemTrayIcon::DoubleClick:
-        entry.lastTrigger.invalidate();
-        if (entry.synthesized) {
-            entry.synthesized = false; // already reported from the second press
-            return;
-        }
-        message = WM_LBUTTONDBLCLK;
-        break;
-    case QSystemTrayIcon::Context:
-        entry.lastTrigger.invalidate();
-        message = WM_RBUTTONDOWN;
-        break;
-    default:
-        return;
-    }
+    const std::uint32_t message = it->second.clicks.Translate(
+        reason, clock_.elapsed(), QGuiApplication::styleHints()->mouseDoubleClickInterval());
     // The handler may delete this very icon; nothing of the entry is used after the call.
-    if (sink_)
+    if (message && sink_)
         sink_->OnTrayMessage(key.first, key.second, message);
 }
 

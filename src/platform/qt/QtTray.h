@@ -8,6 +8,7 @@
 #pragma once
 
 #include "platform/Backend.h"
+#include "platform/qt/TrayClicks.h"
 
 #include <QElapsedTimer>
 #include <QSystemTrayIcon>
@@ -29,8 +30,7 @@ public:
 private:
     struct Entry {
         std::unique_ptr<QSystemTrayIcon> icon;
-        QElapsedTimer lastTrigger; // valid while a press may still become a double-click
-        bool synthesized = false;  // the last double-click came from two presses
+        TrayClicks clicks;
     };
     using Key = std::pair<HWND, std::uint32_t>;
 
@@ -38,6 +38,7 @@ private:
 
     BackendEvents* const& sink_;
     std::map<Key, Entry> icons_;
+    QElapsedTimer clock_;
 };
 
 } // namespace platform::qt
