@@ -7,6 +7,7 @@
 #include "textconv/KernelsScalar.h"
 #include "textconv/KernelsX86.h"
 
+#include <algorithm>
 #include <array>
 #include <immintrin.h>
 
@@ -56,11 +57,12 @@ constexpr auto kCompact = [] {
     return table;
 }();
 
-TARGET void StorePairs(unsigned char*& out, __m128i pairs, unsigned mask) {
+// Stores the outputs of the first `count` of eight inputs; `mask` has no bit at or past it.
+TARGET void StorePairs(unsigned char*& out, __m128i pairs, unsigned mask, unsigned count) {
     const __m128i shuffle =
         _mm_loadu_si128(reinterpret_cast<const __m128i*>(kCompact[mask].data()));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_shuffle_epi8(pairs, shuffle));
-    out += 8 + Popcount(mask);
+    out += count + Popcount(mask);
 }
 
 } // namespace
@@ -122,41 +124,48 @@ TARGET Utf8Progress HackUtf8Avx2(const SubstitutionTable& table, const unsigned 
     const unsigned char* end = in + n;
     Utf8Cursor cur{in, out};
     bool finished = true;
+    // Each round converts the ASCII bytes that open the next 32, then one other character.
     while (vectorOk && end - cur.in >= 32) {
         const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(cur.in));
-        if (_mm256_movemask_epi8(x) != 0) {
-            finished = HackUtf8Scalar(table, cur, cur.in + 32, end, final);
-            if (!finished) {
-                break;
+        const auto high = static_cast<std::uint32_t>(_mm256_movemask_epi8(x));
+        const unsigned ascii = high == 0 ? 32 : static_cast<unsigned>(__builtin_ctz(high));
+        if (ascii > 0) {
+            const std::uint32_t live = ascii == 32 ? ~0u : (1u << ascii) - 1;
+            __m256i lead = x, two = _mm256_setzero_si256();
+            for (int g = 0; g < groupCount; ++g) {
+                const AsciiGroup& group = groups[g];
+                const __m256i idx =
+                    _mm256_adds_epu8(_mm256_sub_epi8(x, group.base), _mm256_set1_epi8(0x70));
+                lead = _mm256_xor_si256(lead, _mm256_shuffle_epi8(group.leadLut, idx));
+                two = _mm256_or_si256(two, _mm256_shuffle_epi8(group.secondLut, idx));
             }
-            continue;
+            const auto same =
+                static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(lead, x)));
+            cur.replaced += static_cast<std::uint64_t>(Popcount(~same & live));
+            cur.characters += ascii;
+            cur.in += ascii;
+            const auto wide = live & ~static_cast<std::uint32_t>(_mm256_movemask_epi8(
+                                         _mm256_cmpeq_epi8(two, _mm256_setzero_si256())));
+            if (wide == 0) {
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(cur.out), lead);
+                cur.out += ascii;
+            } else {
+                const __m128i leads[2] = {_mm256_castsi256_si128(lead),
+                                          _mm256_extracti128_si256(lead, 1)};
+                const __m128i seconds[2] = {_mm256_castsi256_si128(two),
+                                            _mm256_extracti128_si256(two, 1)};
+                for (unsigned q = 0; q < 4 && 8 * q < ascii; ++q) {
+                    const __m128i pairs = q % 2 == 0
+                                              ? _mm_unpacklo_epi8(leads[q / 2], seconds[q / 2])
+                                              : _mm_unpackhi_epi8(leads[q / 2], seconds[q / 2]);
+                    StorePairs(cur.out, pairs, (wide >> (8 * q)) & 0xFF,
+                               std::min(8u, ascii - 8 * q));
+                }
+            }
         }
-        __m256i lead = x, two = _mm256_setzero_si256();
-        for (int g = 0; g < groupCount; ++g) {
-            const AsciiGroup& group = groups[g];
-            const __m256i idx =
-                _mm256_adds_epu8(_mm256_sub_epi8(x, group.base), _mm256_set1_epi8(0x70));
-            lead = _mm256_xor_si256(lead, _mm256_shuffle_epi8(group.leadLut, idx));
-            two = _mm256_or_si256(two, _mm256_shuffle_epi8(group.secondLut, idx));
-        }
-        const auto same =
-            static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(lead, x)));
-        cur.replaced += static_cast<std::uint64_t>(Popcount(~same));
-        cur.characters += 32;
-        cur.in += 32;
-        const auto wide = ~static_cast<std::uint32_t>(
-            _mm256_movemask_epi8(_mm256_cmpeq_epi8(two, _mm256_setzero_si256())));
-        if (wide == 0) {
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(cur.out), lead);
-            cur.out += 32;
-            continue;
-        }
-        const __m128i leads[2] = {_mm256_castsi256_si128(lead), _mm256_extracti128_si256(lead, 1)};
-        const __m128i seconds[2] = {_mm256_castsi256_si128(two), _mm256_extracti128_si256(two, 1)};
-        for (int h = 0; h < 2; ++h) {
-            StorePairs(cur.out, _mm_unpacklo_epi8(leads[h], seconds[h]), (wide >> (16 * h)) & 0xFF);
-            StorePairs(cur.out, _mm_unpackhi_epi8(leads[h], seconds[h]),
-                       (wide >> (16 * h + 8)) & 0xFF);
+        if (ascii < 32 && !HackUtf8Scalar(table, cur, cur.in + 1, end, final)) {
+            finished = false;
+            break;
         }
     }
     if (finished) {

@@ -79,35 +79,44 @@ TARGET Utf8Progress HackUtf8Avx512(const SubstitutionTable& table, const unsigne
     const __m512i lead0 = Load(lead.data()), lead1 = Load(lead.data() + 64);
     const __m512i second0 = Load(second.data()), second1 = Load(second.data() + 64);
     const __m512i interleave[2] = {Load(kInterleave[0].data()), Load(kInterleave[1].data())};
+    // The input each interleaved slot comes from.
+    const __m512i slotInput[2] = {_mm512_and_si512(interleave[0], _mm512_set1_epi8(63)),
+                                  _mm512_and_si512(interleave[1], _mm512_set1_epi8(63))};
     constexpr __mmask64 kLeads = 0x5555555555555555u;
 
     const unsigned char* end = in + n;
     Utf8Cursor cur{in, out};
     bool finished = true;
+    // Each round converts the ASCII bytes that open the next 64, then one other character.
     while (vectorOk && end - cur.in >= 64) {
         const __m512i x = Load(cur.in);
-        if (_mm512_movepi8_mask(x) != 0) {
-            finished = HackUtf8Scalar(table, cur, cur.in + 64, end, final);
-            if (!finished) {
-                break;
+        const __mmask64 high = _mm512_movepi8_mask(x);
+        const unsigned ascii = high == 0 ? 64 : static_cast<unsigned>(__builtin_ctzll(high));
+        if (ascii > 0) {
+            const __mmask64 live = ascii == 64 ? ~__mmask64{0} : (__mmask64{1} << ascii) - 1;
+            const __m512i l = _mm512_permutex2var_epi8(lead0, x, lead1);
+            const __m512i s = _mm512_permutex2var_epi8(second0, x, second1);
+            cur.replaced +=
+                static_cast<std::uint64_t>(Popcount(live & ~_mm512_cmpeq_epi8_mask(l, x)));
+            cur.characters += ascii;
+            cur.in += ascii;
+            if ((_mm512_test_epi8_mask(s, s) & live) == 0) {
+                _mm512_storeu_si512(cur.out, l);
+                cur.out += ascii;
+            } else {
+                const __m512i limit = _mm512_set1_epi8(static_cast<char>(ascii));
+                for (unsigned h = 0; h < 2 && 32 * h < ascii; ++h) {
+                    const __m512i pairs = _mm512_permutex2var_epi8(l, interleave[h], s);
+                    const __mmask64 keep = (_mm512_test_epi8_mask(pairs, pairs) | kLeads) &
+                                           _mm512_cmplt_epu8_mask(slotInput[h], limit);
+                    _mm512_storeu_si512(cur.out, _mm512_maskz_compress_epi8(keep, pairs));
+                    cur.out += Popcount(keep);
+                }
             }
-            continue;
         }
-        const __m512i l = _mm512_permutex2var_epi8(lead0, x, lead1);
-        const __m512i s = _mm512_permutex2var_epi8(second0, x, second1);
-        cur.replaced += static_cast<std::uint64_t>(Popcount(~_mm512_cmpeq_epi8_mask(l, x)));
-        cur.characters += 64;
-        cur.in += 64;
-        if (_mm512_test_epi8_mask(s, s) == 0) {
-            _mm512_storeu_si512(cur.out, l);
-            cur.out += 64;
-            continue;
-        }
-        for (int h = 0; h < 2; ++h) {
-            const __m512i pairs = _mm512_permutex2var_epi8(l, interleave[h], s);
-            const __mmask64 keep = _mm512_test_epi8_mask(pairs, pairs) | kLeads;
-            _mm512_storeu_si512(cur.out, _mm512_maskz_compress_epi8(keep, pairs));
-            cur.out += Popcount(keep);
+        if (ascii < 64 && !HackUtf8Scalar(table, cur, cur.in + 1, end, final)) {
+            finished = false;
+            break;
         }
     }
     if (finished) {
