@@ -316,7 +316,9 @@ void QtBackend::RepaintNow(HWND window, const TRect& r) {
 
 std::optional<std::string> QtBackend::ClipboardText() {
     const QMimeData* data = QGuiApplication::clipboard()->mimeData(QClipboard::Clipboard);
-    if (!data || !data->hasText())
+    // Not hasText(): it asks an owner that offers no text for its formats a second time (for
+    // URLs), so an owner that never answers would cost two time-outs instead of one.
+    if (!data || !data->hasFormat(QStringLiteral("text/plain")))
         return std::nullopt;
     return data->text().toStdString();
 }
