@@ -158,9 +158,15 @@ clip_release() {
     [[ -n $CLIP_PID ]] && kill "$CLIP_PID" 2>/dev/null
     CLIP_PID=
 }
-clip_has_target() { xclip -selection clipboard -o -t TARGETS | grep -qx "$1"; }
+clip_has_target() { timeout 10 xclip -selection clipboard -o -t TARGETS | grep -qx "$1"; }
+# A Qt program offers SAVE_TARGETS (for a clipboard manager); xclip does not. So this tells
+# when a program under test has taken the clipboard over from clip_put's xclip.
+clip_held_by_qt() { clip_has_target SAVE_TARGETS; }
 # clip_get FILE: writes the clipboard's text to FILE.
-clip_get() { xclip -selection clipboard -o -t UTF8_STRING >"$1"; }
+# Beware: xclip -i serves a large (incremental) text to one reader at a time, and a second
+# reader hangs. While a program under test reads what clip_put serves, read nothing yourself;
+# wait for clip_held_by_qt first. The timeout turns such a hang into a failure.
+clip_get() { timeout 60 xclip -selection clipboard -o -t UTF8_STRING >"$1"; }
 
 # click X Y [BUTTON] [REPEAT]: clicks at screen coordinates.
 click() { xdotool mousemove "$1" "$2" click --repeat "${4:-1}" --delay 80 "${3:-1}"; }
