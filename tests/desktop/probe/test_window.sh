@@ -5,6 +5,15 @@ source "$(dirname "$0")/../lib.sh"
 source "$(dirname "$0")/probe.sh"
 PROBE=$1
 
+note "without a display the program says so on one line and ends with status 1"
+for display in "" ":4093"; do
+    DISPLAY=$display timeout 20 "$PROBE" </dev/null >/dev/null 2>"$DESKTOP_TMP/nodisplay.err"
+    status=$?
+    [[ $status == 1 ]] || fail "DISPLAY='$display': status $status"
+    [[ $(wc -l <"$DESKTOP_TMP/nodisplay.err") == 1 ]] ||
+        fail "DISPLAY='$display': $(cat "$DESKTOP_TMP/nodisplay.err")"
+done
+
 desktop_start
 probe_start "Probe A" --at 100 120
 a=$(window_id "Probe A")
