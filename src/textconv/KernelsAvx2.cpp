@@ -26,12 +26,25 @@ struct Groups {
     int count = 0;
 };
 
+constexpr auto kIdentity = [] {
+    std::array<unsigned char, 256> bytes{};
+    for (int b = 0; b < 256; ++b) {
+        bytes[b] = static_cast<unsigned char>(b);
+    }
+    return bytes;
+}();
+
 TARGET __m256i Broadcast(const unsigned char* p) {
     return _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
 }
 
-TARGET __m256i IndexIn(const Group& g, __m256i x) {
-    return _mm256_adds_epu8(_mm256_sub_epi8(x, g.base), _mm256_set1_epi8(0x70));
+// The 16 values of group k of a 256-entry byte map, as differences from the bytes themselves.
+TARGET __m256i Delta(const unsigned char* map, int k) {
+    return _mm256_xor_si256(Broadcast(map + 16 * k), Broadcast(kIdentity.data() + 16 * k));
+}
+
+TARGET __m256i IndexIn(__m256i base, __m256i x) {
+    return _mm256_adds_epu8(_mm256_sub_epi8(x, base), _mm256_set1_epi8(0x70));
 }
 
 TARGET int Popcount(std::uint32_t bits) {
@@ -69,15 +82,11 @@ TARGET void StorePairs(unsigned char*& out, __m128i pairs, unsigned mask, unsign
 
 TARGET std::uint64_t HackBytesAvx2(const SubstitutionTable& table, const unsigned char* in,
                                    std::size_t n, unsigned char* out) {
-    alignas(16) std::array<unsigned char, 256> delta;
-    for (int b = 0; b < 256; ++b) {
-        delta[b] = static_cast<unsigned char>(table.Map(static_cast<unsigned char>(b)) ^ b);
-    }
     Groups groups;
     for (int k = 0; k < 16; ++k) {
         if (table.RowGroups() & (1u << k)) {
             groups.items[groups.count++] = {_mm256_set1_epi8(static_cast<char>(16 * k)),
-                                            Broadcast(delta.data() + 16 * k)};
+                                            Delta(table.MapArray().data(), k)};
         }
     }
     std::uint64_t replaced = 0;
@@ -87,7 +96,7 @@ TARGET std::uint64_t HackBytesAvx2(const SubstitutionTable& table, const unsigne
         __m256i r = x;
         for (int g = 0; g < groups.count; ++g) {
             const Group& group = groups.items[g];
-            r = _mm256_xor_si256(r, _mm256_shuffle_epi8(group.lut, IndexIn(group, x)));
+            r = _mm256_xor_si256(r, _mm256_shuffle_epi8(group.lut, IndexIn(group.base, x)));
         }
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), r);
         const auto same = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(r, x)));
@@ -98,16 +107,6 @@ TARGET std::uint64_t HackBytesAvx2(const SubstitutionTable& table, const unsigne
 
 TARGET Utf8Progress HackUtf8Avx2(const SubstitutionTable& table, const unsigned char* in,
                                  std::size_t n, bool final, unsigned char* out) {
-    // Lead and second byte of the UTF-8 output of each ASCII byte; a second byte of 0 means
-    // a one-byte output. Three-byte outputs take the scalar loop.
-    alignas(16) std::array<unsigned char, 128> leadDelta, second;
-    bool vectorOk = true;
-    for (int b = 0; b < 128; ++b) {
-        const utf8::Encoded& e = table.Utf8Map(static_cast<unsigned char>(b));
-        leadDelta[b] = static_cast<unsigned char>(e[0] ^ b);
-        second[b] = e[3] == 2 ? e[1] : 0;
-        vectorOk = vectorOk && e[3] <= 2;
-    }
     struct AsciiGroup {
         __m256i base, leadLut, secondLut;
     };
@@ -116,8 +115,8 @@ TARGET Utf8Progress HackUtf8Avx2(const SubstitutionTable& table, const unsigned 
     for (int k = 0; k < 8; ++k) {
         if (table.RowGroups() & (1u << k)) {
             groups[groupCount++] = {_mm256_set1_epi8(static_cast<char>(16 * k)),
-                                    Broadcast(leadDelta.data() + 16 * k),
-                                    Broadcast(second.data() + 16 * k)};
+                                    Delta(table.AsciiLeads().data(), k),
+                                    Broadcast(table.AsciiSeconds().data() + 16 * k)};
         }
     }
 
@@ -125,7 +124,7 @@ TARGET Utf8Progress HackUtf8Avx2(const SubstitutionTable& table, const unsigned 
     Utf8Cursor cur{in, out};
     bool finished = true;
     // Each round converts the ASCII bytes that open the next 32, then one other character.
-    while (vectorOk && end - cur.in >= 32) {
+    while (table.AsciiOutputsNarrow() && end - cur.in >= 32) {
         const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(cur.in));
         const auto high = static_cast<std::uint32_t>(_mm256_movemask_epi8(x));
         const unsigned ascii = high == 0 ? 32 : static_cast<unsigned>(__builtin_ctz(high));
@@ -134,8 +133,7 @@ TARGET Utf8Progress HackUtf8Avx2(const SubstitutionTable& table, const unsigned 
             __m256i lead = x, two = _mm256_setzero_si256();
             for (int g = 0; g < groupCount; ++g) {
                 const AsciiGroup& group = groups[g];
-                const __m256i idx =
-                    _mm256_adds_epu8(_mm256_sub_epi8(x, group.base), _mm256_set1_epi8(0x70));
+                const __m256i idx = IndexIn(group.base, x);
                 lead = _mm256_xor_si256(lead, _mm256_shuffle_epi8(group.leadLut, idx));
                 two = _mm256_or_si256(two, _mm256_shuffle_epi8(group.secondLut, idx));
             }

@@ -67,17 +67,10 @@ TARGET std::uint64_t HackBytesAvx512(const SubstitutionTable& table, const unsig
 
 TARGET Utf8Progress HackUtf8Avx512(const SubstitutionTable& table, const unsigned char* in,
                                    std::size_t n, bool final, unsigned char* out) {
-    // Lead and second byte of the UTF-8 output of each ASCII byte, as in the AVX2 kernel.
-    alignas(64) std::array<unsigned char, 128> lead, second;
-    bool vectorOk = true;
-    for (int b = 0; b < 128; ++b) {
-        const utf8::Encoded& e = table.Utf8Map(static_cast<unsigned char>(b));
-        lead[b] = e[0];
-        second[b] = e[3] == 2 ? e[1] : 0;
-        vectorOk = vectorOk && e[3] <= 2;
-    }
-    const __m512i lead0 = Load(lead.data()), lead1 = Load(lead.data() + 64);
-    const __m512i second0 = Load(second.data()), second1 = Load(second.data() + 64);
+    const unsigned char* lead = table.AsciiLeads().data();
+    const unsigned char* second = table.AsciiSeconds().data();
+    const __m512i lead0 = Load(lead), lead1 = Load(lead + 64);
+    const __m512i second0 = Load(second), second1 = Load(second + 64);
     const __m512i interleave[2] = {Load(kInterleave[0].data()), Load(kInterleave[1].data())};
     // The input each interleaved slot comes from.
     const __m512i slotInput[2] = {_mm512_and_si512(interleave[0], _mm512_set1_epi8(63)),
@@ -88,7 +81,7 @@ TARGET Utf8Progress HackUtf8Avx512(const SubstitutionTable& table, const unsigne
     Utf8Cursor cur{in, out};
     bool finished = true;
     // Each round converts the ASCII bytes that open the next 64, then one other character.
-    while (vectorOk && end - cur.in >= 64) {
+    while (table.AsciiOutputsNarrow() && end - cur.in >= 64) {
         const __m512i x = Load(cur.in);
         const __mmask64 high = _mm512_movepi8_mask(x);
         const unsigned ascii = high == 0 ? 64 : static_cast<unsigned>(__builtin_ctzll(high));

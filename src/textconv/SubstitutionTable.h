@@ -52,6 +52,12 @@ public:
             const auto c = Cp1254ToUnicode(map_[b]);
             utf8_[b] = c ? utf8::Encode(*c) : utf8::Encoded{};
         }
+        for (int b = 0; b < 128; ++b) {
+            const utf8::Encoded& e = utf8_[b];
+            asciiLead_[b] = e[0];
+            asciiSecond_[b] = e[3] == 2 ? e[1] : 0;
+            asciiNarrow_ = asciiNarrow_ && e[3] <= 2;
+        }
     }
 
     constexpr std::optional<unsigned char> Lookup(unsigned char b) const {
@@ -72,11 +78,19 @@ public:
     // Flat arrays for the kernels.
     constexpr const std::array<unsigned char, 256>& MapArray() const { return map_; }
     constexpr const std::array<unsigned char, 256>& RowFlags() const { return hasRow_; }
+    // The UTF-8 output of each ASCII byte as columns: its first byte, and its second byte or 0
+    // for a one-byte output. Valid only while no output of an ASCII byte is three bytes long.
+    constexpr const std::array<unsigned char, 128>& AsciiLeads() const { return asciiLead_; }
+    constexpr const std::array<unsigned char, 128>& AsciiSeconds() const { return asciiSecond_; }
+    constexpr bool AsciiOutputsNarrow() const { return asciiNarrow_; }
 
 private:
     std::array<unsigned char, 256> map_{};
     std::array<unsigned char, 256> hasRow_{};
     std::array<utf8::Encoded, 256> utf8_{};
+    alignas(64) std::array<unsigned char, 128> asciiLead_{};
+    alignas(64) std::array<unsigned char, 128> asciiSecond_{};
+    bool asciiNarrow_ = true;
     std::uint16_t rowGroups_ = 0;
     int rowCount_ = 0;
 };
