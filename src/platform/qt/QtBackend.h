@@ -1,11 +1,14 @@
 // The backend users run: Qt 6 Widgets on X11 (XWayland under a Wayland session).
 //
 // Capabilities: a notification area when one is reachable (XEmbed, or StatusNotifierItem over
-// D-Bus), windows placed where asked, and stay-on-top through _NET_WM_STATE_ABOVE; off X11,
-// placement and stay-on-top fall back to Qt's hints and are not promised. One layout pixel is
-// one screen pixel (high-DPI scaling is off). Fonts the system lacks ("MS Sans Serif") are
-// replaced by DejaVu Sans of the same pixel height. Faked: the notification area's
-// double-click on the D-Bus path, made from two presses within the double-click interval.
+// D-Bus), windows placed where asked, and stay-on-top through _NET_WM_STATE_ABOVE, which is
+// switched on the mapped window and kept across hide and show; off X11, placement and
+// stay-on-top fall back to Qt's hints and are not promised. One layout pixel is one screen
+// pixel (high-DPI scaling is off). Fonts the system lacks ("MS Sans Serif") are replaced by
+// DejaVu Sans of the same pixel height.
+// Faked: the notification area's double-click on the D-Bus path, made from two presses within
+// the double-click interval. A dialog frame asks the window manager for no close button, which
+// some (openbox) draw all the same; a close request is then passed on or refused as usual.
 #pragma once
 
 #include "platform/Backend.h"
