@@ -5,6 +5,7 @@
 #include <cctype>
 #include <gtest/gtest.h>
 #include <string>
+#include <utility>
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include "textconv/Tables.h"
 #include "textconv/Utf8.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <random>
 #include <string>
