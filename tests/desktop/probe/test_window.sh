@@ -55,6 +55,13 @@ for state in 0 1; do
     [[ $(window_geometry "$a") == "100 120 281 137" ]] || fail "shown at $(window_geometry "$a")"
 done
 
+probe_cmd "Probe A" hide
+probe_cmd "Probe A" move 130 150
+probe_cmd "Probe A" show
+wait_for 5 window_mapped "$a" || fail "show did not map the window"
+wait_for 5 test "$(window_geometry "$a")" = "130 150 281 137" ||
+    fail "moved while hidden, shown at $(window_geometry "$a")"
+
 note "a topmost window stays over an active one; switched off, it does not"
 stacked_over() { # stacked_over UPPER LOWER
     local list
