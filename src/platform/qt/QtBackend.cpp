@@ -210,7 +210,10 @@ TPoint QtBackend::CursorPos() {
 
 TSize QtBackend::TextExtent(std::string_view utf8, const FontSpec& font) {
     const QFontMetrics metrics(ToQFont(font));
-    return {metrics.horizontalAdvance(ToQString(utf8)), metrics.height()};
+    // A line is as tall as in the layouts' font (13 px at 11 px), whatever the face's own
+    // line spacing, so auto-sized labels keep their designed height.
+    return {metrics.horizontalAdvance(ToQString(utf8)),
+            std::max(metrics.height(), std::abs(font.height) + 2)};
 }
 
 NativeForm* QtBackend::Find(HWND window) const {

@@ -33,10 +33,19 @@ const QFont& ToQFont(const FontSpec& spec) {
     if (it != cache.end())
         return *it;
 
+    // The layouts were drawn with an 8-point bitmap sans; Liberation Sans at the same pixel
+    // height has nearly the same advance widths (a space of 3 px, ">" of 6 px), so texts
+    // keep to the boxes they were laid out in. The DejaVu faces are wider fallbacks.
     QString family = ToQString(spec.name);
     if (family.isEmpty() || family == QLatin1String("MS Sans Serif") ||
-        !QFontDatabase::hasFamily(family))
+        !QFontDatabase::hasFamily(family)) {
         family = QStringLiteral("DejaVu Sans");
+        for (const char* candidate : {"Liberation Sans", "DejaVu Sans Condensed"})
+            if (QFontDatabase::hasFamily(QLatin1String(candidate))) {
+                family = QLatin1String(candidate);
+                break;
+            }
+    }
     QFont font(family);
     font.setPixelSize(std::max(1, std::abs(spec.height)));
     font.setBold(spec.bold);
