@@ -17,10 +17,14 @@ want=$(sha256sum <"$DESKTOP_TMP/expected" | cut -d' ' -f1)
 [[ $want != $(sha256sum <"$DESKTOP_TMP/in" | cut -d' ' -f1) ]] || fail "nothing to convert"
 
 clip_put "$DESKTOP_TMP/in"
-sum_is() { [[ $(xclip -selection clipboard -o | sha256sum | cut -d' ' -f1) == "$1" ]]; }
+sum_is() { [[ $(timeout 60 xclip -selection clipboard -o | sha256sum | cut -d' ' -f1) == "$1" ]]; }
 wait_for 20 sum_is "$(sha256sum <"$DESKTOP_TMP/in" | cut -d' ' -f1)" || fail "xclip did not take over"
 click $((371 + 58)) $((315 + 24)) # Vado Duvole (1)
-wait_for 60 sum_is "$want" || fail "the clipboard does not hold the converted text"
-[[ $(xclip -selection clipboard -o | wc -c) == $(wc -c <"$DESKTOP_TMP/expected") ]] || fail "size differs"
+# xclip serves a large text to one reader at a time: read only once the program has put
+# its result on the clipboard.
+wait_for 60 clip_held_by_qt || fail "the program did not take the clipboard"
+clip_get "$DESKTOP_TMP/out" || fail "the clipboard could not be read"
+[[ $(sha256sum <"$DESKTOP_TMP/out" | cut -d' ' -f1) == "$want" ]] ||
+    fail "the clipboard holds $(wc -c <"$DESKTOP_TMP/out") bytes that differ from the conversion"
 kill -0 "$pid" || fail "the program died"
 echo PASS
