@@ -1,0 +1,119 @@
+#!/usr/bin/env bash
+# The installed program: `cmake --install` into a temporary prefix gives exactly the expected
+# tree, whose desktop entry and metainfo pass their validators and point at what is
+# installed beside them; the executables run from there; and the .deb that CPack builds holds
+# the same files under /usr, with the Qt libraries among its dependencies.
+# Usage: test_install.sh BUILD_DIR PROJECT_VERSION
+set -uo pipefail
+BUILD=$(cd "$1" && pwd)
+VERSION=$2
+TMP=$(mktemp -d "${TMPDIR:-/tmp}/vadoduvo-install.XXXXXX")
+trap 'rm -rf "$TMP"' EXIT
+
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+note() { echo "-- $*" >&2; }
+for tool in desktop-file-validate appstreamcli dpkg-deb dpkg-shlibdeps cpack man; do
+    command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed" >&2; exit 77; }
+done
+
+APP_ID=io.github.korvel.vadoduvo
+# Every file that an installation holds, relative to its prefix.
+EXPECTED=(
+    bin/vadoduvo
+    bin/vadoduvo-cli
+    share/applications/vadoduvo.desktop
+    share/icons/hicolor/16x16/apps/vadoduvo.png
+    share/icons/hicolor/32x32/apps/vadoduvo.png
+    share/icons/hicolor/48x48/apps/vadoduvo.png
+    share/man/man1/vadoduvo-cli.1.gz
+    share/man/man1/vadoduvo.1.gz
+    share/metainfo/$APP_ID.metainfo.xml
+)
+expected_list() { # expected_list PREFIX
+    printf "$1%s\n" "${EXPECTED[@]}" | sort
+}
+
+note "cmake --install into a temporary prefix"
+PREFIX=$TMP/prefix
+cmake --install "$BUILD" --prefix "$PREFIX" >"$TMP/install.log" 2>&1 ||
+    fail "cmake --install: $(cat "$TMP/install.log")"
+diff <(expected_list "") <(cd "$PREFIX" && find . -type f -o -type l | sed 's|^\./||' | sort) \
+    >"$TMP/tree.diff" || fail "installed tree (< expected, > installed):
+$(cat "$TMP/tree.diff")"
+for exe in vadoduvo vadoduvo-cli; do
+    [[ -x $PREFIX/bin/$exe ]] || fail "bin/$exe is not executable"
+done
+
+note "the desktop entry and the metainfo pass their validators"
+desktop=$PREFIX/share/applications/vadoduvo.desktop
+metainfo=$PREFIX/share/metainfo/$APP_ID.metainfo.xml
+desktop-file-validate "$desktop" >"$TMP/validate.log" 2>&1 && [[ ! -s $TMP/validate.log ]] ||
+    fail "desktop-file-validate: $(cat "$TMP/validate.log")"
+appstreamcli validate --no-net --pedantic "$metainfo" >"$TMP/validate.log" 2>&1 ||
+    fail "appstreamcli validate: $(cat "$TMP/validate.log")"
+grep -q '^[EW]:' "$TMP/validate.log" && fail "appstreamcli validate: $(cat "$TMP/validate.log")"
+
+note "desktop entry and metainfo name what is installed"
+entry() { sed -n "s/^$1=//p" "$desktop"; }
+[[ $(entry Name) == "Korvel Vado Duvo" ]] || fail "Name=$(entry Name)"
+[[ $(entry Categories) == *Utility\;* ]] || fail "Categories=$(entry Categories)"
+[[ -x $PREFIX/bin/$(entry Exec) ]] || fail "Exec=$(entry Exec) is not installed"
+for size in 16 32 48; do
+    png=$PREFIX/share/icons/hicolor/${size}x$size/apps/$(entry Icon).png
+    [[ -f $png ]] || fail "no $size-pixel icon for Icon=$(entry Icon)"
+    # A PNG's width and height are the two big-endian words after "IHDR".
+    dims=$(od -An -tu1 -j16 -N8 "$png" | awk '{print $3 * 256 + $4 "x" $7 * 256 + $8}')
+    [[ $dims == "${size}x$size" ]] || fail "the ${size}x$size icon is $dims"
+done
+tag() { sed -n "s|.*<$1[^>]*>\(.*\)</$1>.*|\1|p" "$metainfo" | head -n1; }
+[[ $(tag id) == "$APP_ID" ]] || fail "metainfo id $(tag id)"
+[[ $(tag launchable) == vadoduvo.desktop ]] || fail "launchable $(tag launchable)"
+[[ $(tag name) == "$(entry Name)" ]] || fail "metainfo name $(tag name)"
+release=$(sed -n 's/.*<release version="\([^"]*\)".*/\1/p' "$metainfo" | head -n1)
+[[ $release == "$VERSION" ]] || fail "newest release in the metainfo is $release, the project is $VERSION"
+
+note "the manual pages render without warnings"
+for page in vadoduvo vadoduvo-cli; do
+    LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l "$PREFIX/share/man/man1/$page.1.gz" \
+        >"$TMP/$page.txt" 2>"$TMP/man.err" || fail "man $page: $(cat "$TMP/man.err")"
+    [[ ! -s $TMP/man.err ]] || fail "man $page: $(cat "$TMP/man.err")"
+    grep -q "^NAME" "$TMP/$page.txt" || fail "man $page has no NAME section"
+done
+# Each option that the filter's help names has its place in the manual page.
+"$PREFIX/bin/vadoduvo-cli" --help | grep -o -- '--[a-z]*' | sort -u | while read -r option; do
+    grep -q -- "$option" "$TMP/vadoduvo-cli.txt" || fail "man vadoduvo-cli lacks $option"
+done || exit 1
+
+note "the installed executables run"
+[[ $(printf 'Vado Duvo' | "$PREFIX/bin/vadoduvo-cli" digit) == "V4d0 Duv0" ]] ||
+    fail "installed vadoduvo-cli digit"
+[[ $("$PREFIX/bin/vadoduvo-cli" --version) == "vadoduvo-cli $VERSION" ]] ||
+    fail "installed vadoduvo-cli --version: $("$PREFIX/bin/vadoduvo-cli" --version)"
+env -u DISPLAY -u WAYLAND_DISPLAY timeout 20 "$PREFIX/bin/vadoduvo" </dev/null >/dev/null \
+    2>"$TMP/nodisplay.err"
+status=$?
+[[ $status == 1 && $(wc -l <"$TMP/nodisplay.err") == 1 ]] ||
+    fail "installed vadoduvo without a display: status $status, $(cat "$TMP/nodisplay.err")"
+
+note "cpack -G DEB: the same files under /usr, the Qt libraries as dependencies"
+(cd "$TMP" && cpack -G DEB -B "$TMP/deb" --config "$BUILD/CPackConfig.cmake") \
+    >"$TMP/cpack.log" 2>&1 || fail "cpack: $(cat "$TMP/cpack.log")"
+debs=("$TMP"/deb/vadoduvo_"$VERSION"_*.deb)
+[[ ${#debs[@]} == 1 && -f ${debs[0]} ]] || fail "no vadoduvo_${VERSION}_*.deb: $(ls "$TMP/deb")"
+deb=${debs[0]}
+diff <(expected_list usr/) <(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ {print $6}' | sed 's|^\./||' | sort) \
+    >"$TMP/deb.diff" || fail "the .deb's files (< expected, > packaged):
+$(cat "$TMP/deb.diff")"
+dpkg-deb -c "$deb" | awk '$1 !~ /^d/ && $2 != "root/root" {print; bad=1} END {exit bad}' ||
+    fail "files in the .deb not owned by root"
+[[ $(dpkg-deb -f "$deb" Package) == vadoduvo ]] || fail "package $(dpkg-deb -f "$deb" Package)"
+[[ $(dpkg-deb -f "$deb" Version) == "$VERSION" ]] || fail "version $(dpkg-deb -f "$deb" Version)"
+depends=$(dpkg-deb -f "$deb" Depends)
+for lib in libqt6core6 libqt6gui6 libqt6widgets6 libc6; do
+    [[ $depends == *"$lib "* || $depends == *"$lib," || $depends == *"$lib" ]] ||
+        fail "Depends lacks $lib: $depends"
+done
+echo "PASS"
