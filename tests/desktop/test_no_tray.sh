@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The real program where the desktop lacks a part: without a display it says so on one line
-# and ends with status 1; without a notification area it runs fully from its window and its
-# menu (the icon is simply not shown) and ends with status 0.
+# and ends with status 1; in a Wayland session without a notification area (a GNOME desktop
+# without its AppIndicator extension) it runs on XWayland, fully from its window and its menu
+# (the icon is simply not shown), and ends with status 0.
 source "$(dirname "$0")/lib.sh"
 VADODUVO=$1
 
@@ -21,10 +22,14 @@ done
 
 desktop_start # no trayer: nobody owns the notification area
 tray_running && fail "a notification area is running"
-"$VADODUVO" >"$DESKTOP_TMP/vadoduvo.log" 2>&1 &
+# Left to itself, Qt would pick its Wayland plugin (when installed) for such a session, fail
+# to reach the compositor and abort; the program has to choose X on its own.
+env WAYLAND_DISPLAY=wayland-4093 XDG_SESSION_TYPE=wayland \
+    "$VADODUVO" >"$DESKTOP_TMP/vadoduvo.log" 2>&1 &
 pid=$!
 desktop_track "$pid"
-wait_for 30 window_visible "Korvel Vado Duvo" || fail "the main window did not show"
+wait_for 30 window_visible "Korvel Vado Duvo" ||
+    fail "the main window did not show: $(cat "$DESKTOP_TMP/vadoduvo.log")"
 w=$(window_id "Korvel Vado Duvo")
 read -r wx wy _ _ <<<"$(window_geometry "$w")"
 wait_for 5 is_above "$w" || fail "not above other windows"
