@@ -1,0 +1,167 @@
+// CLIPBOARD owners that misbehave on purpose, and a watcher, for the desktop tests and benches.
+//
+// Usage: clip-owner silent | targets-only | watch [MILLISECONDS]
+//   silent        takes the selection and never answers a request, not even TARGETS
+//   targets-only  lists UTF8_STRING, STRING and TEXT under TARGETS, but never sends the text
+//   watch         waits until a window takes the selection (its owner going away does not
+//                 count), prints "changed NANOSECONDS" (CLOCK_REALTIME) and ends; status 1
+//                 when MILLISECONDS (default 60000) pass first
+// Each prints "ready" once it owns the selection or listens. The owners print "answered
+// TARGET" or "unanswered TARGET" for each request, and end when another program takes the
+// selection over.
+//
+// The watcher asks for no text: a text request to a busy owner (xclip serving a large text to
+// someone else) may never be answered, and xclip -o would wait for ever.
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <poll.h>
+#include <string>
+#include <xcb/xcb.h>
+#include <xcb/xfixes.h>
+
+namespace {
+
+template <typename T> using Reply = std::unique_ptr<T, decltype(&std::free)>;
+
+xcb_atom_t Atom(xcb_connection_t* c, const char* name) {
+    Reply<xcb_intern_atom_reply_t> r(
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, std::strlen(name), name), nullptr),
+        &std::free);
+    return r ? r->atom : xcb_atom_t{XCB_ATOM_NONE};
+}
+
+std::string AtomName(xcb_connection_t* c, xcb_atom_t atom) {
+    Reply<xcb_get_atom_name_reply_t> r(
+        xcb_get_atom_name_reply(c, xcb_get_atom_name(c, atom), nullptr), &std::free);
+    return r ? std::string(xcb_get_atom_name_name(r.get()), xcb_get_atom_name_name_length(r.get()))
+             : std::to_string(atom);
+}
+
+xcb_window_t Owner(xcb_connection_t* c, xcb_atom_t selection) {
+    Reply<xcb_get_selection_owner_reply_t> r(
+        xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, selection), nullptr),
+        &std::free);
+    return r ? r->owner : xcb_window_t{XCB_WINDOW_NONE};
+}
+
+// Takes the selection with a real timestamp (from a property change of our own window), as
+// owners are meant to, so that the requester's conversions are well formed.
+xcb_timestamp_t ServerTime(xcb_connection_t* c, xcb_window_t window) {
+    xcb_change_property(c, XCB_PROP_MODE_APPEND, window, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8, 0,
+                        "");
+    xcb_flush(c);
+    while (xcb_generic_event_t* e = xcb_wait_for_event(c)) {
+        std::unique_ptr<xcb_generic_event_t, decltype(&std::free)> event(e, &std::free);
+        if ((e->response_type & 0x7F) == XCB_PROPERTY_NOTIFY)
+            return reinterpret_cast<xcb_property_notify_event_t*>(e)->time;
+    }
+    return XCB_CURRENT_TIME;
+}
+
+// XFixes reports every change of owner, also when a new owner's window has the id of one that
+// has just gone (the server hands a closed client's ids to the next one).
+int Watch(xcb_connection_t* c, xcb_window_t root, xcb_atom_t clipboard, long milliseconds) {
+    using namespace std::chrono;
+    const xcb_query_extension_reply_t* xfixes = xcb_get_extension_data(c, &xcb_xfixes_id);
+    if (!xfixes || !xfixes->present) {
+        std::fprintf(stderr, "clip-owner: no XFixes\n");
+        return 2;
+    }
+    std::free(xcb_xfixes_query_version_reply(c, xcb_xfixes_query_version(c, 5, 0), nullptr));
+    xcb_xfixes_select_selection_input(c, root, clipboard,
+                                      XCB_XFIXES_SELECTION_EVENT_MASK_SET_SELECTION_OWNER);
+    std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr)); // selected now
+    std::printf("ready\n");
+    std::fflush(stdout);
+
+    const auto deadline = steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    pollfd fd{xcb_get_file_descriptor(c), POLLIN, 0};
+    for (;;) {
+        while (xcb_generic_event_t* e = xcb_poll_for_event(c)) {
+            std::unique_ptr<xcb_generic_event_t, decltype(&std::free)> event(e, &std::free);
+            const auto* notify = reinterpret_cast<xcb_xfixes_selection_notify_event_t*>(e);
+            if (e->response_type == xfixes->first_event + XCB_XFIXES_SELECTION_NOTIFY &&
+                notify->owner != XCB_WINDOW_NONE) {
+                const auto now = duration_cast<nanoseconds>(system_clock::now().time_since_epoch());
+                std::printf("changed %lld\n", static_cast<long long>(now.count()));
+                return 0;
+            }
+        }
+        if (xcb_connection_has_error(c))
+            return 2;
+        const auto left = duration_cast<std::chrono::milliseconds>(deadline - steady_clock::now());
+        if (left.count() <= 0 || poll(&fd, 1, static_cast<int>(left.count()) + 1) < 0)
+            return 1;
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const std::string mode = argc >= 2 ? argv[1] : "";
+    if (mode != "silent" && mode != "targets-only" && mode != "watch") {
+        std::fprintf(stderr, "usage: clip-owner silent|targets-only|watch [MILLISECONDS]\n");
+        return 2;
+    }
+    int screenNumber = 0;
+    xcb_connection_t* c = xcb_connect(nullptr, &screenNumber);
+    if (xcb_connection_has_error(c)) {
+        std::fprintf(stderr, "clip-owner: cannot open the display\n");
+        return 1;
+    }
+    xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(c));
+    for (int i = 0; i < screenNumber; ++i)
+        xcb_screen_next(&it);
+    const xcb_atom_t clipboard = Atom(c, "CLIPBOARD");
+    if (mode == "watch")
+        return Watch(c, it.data->root, clipboard, argc >= 3 ? std::atol(argv[2]) : 60000);
+
+    const xcb_window_t window = xcb_generate_id(c);
+    const std::uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, window, it.data->root, 0, 0, 1, 1, 0,
+                      XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &mask);
+
+    const xcb_atom_t targets = Atom(c, "TARGETS");
+    const xcb_atom_t offered[] = {targets, Atom(c, "UTF8_STRING"), XCB_ATOM_STRING,
+                                  Atom(c, "TEXT")};
+
+    xcb_set_selection_owner(c, window, clipboard, ServerTime(c, window));
+    if (Owner(c, clipboard) != window) {
+        std::fprintf(stderr, "clip-owner: could not take the clipboard\n");
+        return 1;
+    }
+    std::printf("ready\n");
+    std::fflush(stdout);
+
+    while (xcb_generic_event_t* e = xcb_wait_for_event(c)) {
+        std::unique_ptr<xcb_generic_event_t, decltype(&std::free)> event(e, &std::free);
+        const auto type = e->response_type & 0x7F;
+        if (type == XCB_SELECTION_CLEAR)
+            return 0;
+        if (type != XCB_SELECTION_REQUEST)
+            continue;
+        const auto* request = reinterpret_cast<xcb_selection_request_event_t*>(e);
+        const bool answer = mode == "targets-only" && request->target == targets;
+        std::printf("%s %s\n", answer ? "answered" : "unanswered",
+                    AtomName(c, request->target).c_str());
+        std::fflush(stdout);
+        if (!answer)
+            continue;
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, request->requestor, request->property,
+                            XCB_ATOM_ATOM, 32, std::size(offered), offered);
+        xcb_selection_notify_event_t notify{};
+        notify.response_type = XCB_SELECTION_NOTIFY;
+        notify.time = request->time;
+        notify.requestor = request->requestor;
+        notify.selection = request->selection;
+        notify.target = request->target;
+        notify.property = request->property;
+        xcb_send_event(c, 0, request->requestor, XCB_EVENT_MASK_NO_EVENT,
+                       reinterpret_cast<const char*>(&notify));
+        xcb_flush(c);
+    }
+    return 0;
+}
