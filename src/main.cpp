@@ -1,10 +1,14 @@
 #include "Project1.h"
 #include "platform/Forms.h"
+#include "platform/qt/ClipboardKeeper.h"
 #include "platform/qt/QtBackend.h"
 
 #include <cstdio>
 
 int main(int argc, char** argv) {
+    // The program starts itself in this mode at its end; it must not touch Qt.
+    if (const auto status = platform::qt::ClipboardKeeperMode(argc, argv))
+        return *status;
     if (!platform::QtBackend::DisplayAvailable()) {
         std::fputs("vadoduvo: no display to open a window on (DISPLAY is not set or the X "
                    "server does not answer)\n",

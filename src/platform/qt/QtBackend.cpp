@@ -1,5 +1,6 @@
 #include "platform/qt/QtBackend.h"
 
+#include "platform/qt/ClipboardKeeper.h"
 #include "platform/qt/NativeForm.h"
 #include "platform/qt/QtConvert.h"
 #include "platform/qt/QtTray.h"
@@ -147,7 +148,8 @@ QtBackend::~QtBackend() {
     tray_.reset();
     forms_.clear();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    // Destroying the application hands an owned clipboard to a clipboard manager, if any.
+    // A clipboard manager or a keeper process takes over a clipboard that we own.
+    KeepClipboardAfterExit();
     app_.reset();
 }
 

@@ -1,0 +1,31 @@
+// Keeps the program's last clipboard text pasteable after the program ends, as it is on
+// Windows. At exit, a clipboard manager (the owner of CLIPBOARD_MANAGER) is asked to save the
+// text; when there is none, or it does not answer, a small keeper process takes the CLIPBOARD
+// selection over and serves the text until another program takes the selection or the X server
+// goes away.
+//
+// The keeper is the program itself in a hidden mode, started with exec only (a forked copy of a
+// threaded Qt process may not run Qt), and written against xcb alone.
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+namespace platform::qt {
+
+// Called first in main(), before anything of Qt exists. When the arguments ask for the keeper
+// mode, runs it and returns its exit status: it reads the UTF-8 text from standard input up to
+// its end, takes CLIPBOARD on $DISPLAY, writes one byte to standard output once it owns it, then
+// detaches (own session, standard streams on /dev/null) and serves the text. Otherwise returns
+// nothing and lets this program start keepers: one that never calls it (a test program) starts
+// none.
+std::optional<int> ClipboardKeeperMode(int argc, char** argv);
+
+// Starts a keeper with the text and waits, at most timeoutMs, until it owns CLIPBOARD.
+bool StartClipboardKeeper(std::string_view utf8, int timeoutMs);
+
+// Called at exit while the QApplication still runs: when this process owns CLIPBOARD, hands the
+// text to the clipboard manager or to a keeper, so that Qt need not try it itself at its end.
+void KeepClipboardAfterExit();
+
+} // namespace platform::qt
