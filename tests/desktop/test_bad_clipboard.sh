@@ -4,6 +4,7 @@
 # It keeps running, keeps every character it could read (the result, and the counters of the
 # same text served cleanly), and after each case converts a normal text at the next click.
 source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/owners/clip.sh"
 VADODUVO=$1
 CLI=$(dirname "$VADODUVO")/cli/vadoduvo-cli
 OWNER=$(dirname "$VADODUVO")/../tests/desktop/owners/clip-owner
@@ -32,28 +33,10 @@ settle() {
     return 1
 }
 
-# owner_changes SECONDS ACTION...: runs ACTION and waits until another window owns the
-# clipboard. Only the owner is asked: a text request to an owner that is busy with a large
-# transfer may never be answered.
-owner_changes() {
-    local seconds=$1
-    shift
-    rm -f "$DESKTOP_TMP/watch" # the last watcher's "ready" must not count
-    "$OWNER" watch $((seconds * 1000)) >"$DESKTOP_TMP/watch" &
-    local watcher=$!
-    wait_for 5 grep -qx ready "$DESKTOP_TMP/watch" || fail "the watcher did not start"
-    "$@"
-    wait "$watcher"
-}
-
-# serve FILE [TARGET]: clip_put, and wait until its xclip owns the clipboard, not only until
-# the clipboard offers the target (the program's own text offers it too).
-serve() { owner_changes 30 clip_put "$@" || fail "xclip did not take the clipboard over"; }
-
 # clip_holds FILE: the clipboard's text is FILE's bytes.
 clip_holds() { timeout 20 xclip -selection clipboard -o -t UTF8_STRING | cmp -s - "$1"; }
 
-# glyph FILE...: writes the first hack of FILE to FILE.glyph.
+# glyph FILE: writes the first hack of FILE to FILE.glyph.
 glyph() { "$CLI" glyph "$1" >"$1.glyph" || fail "the filter failed on $1"; }
 
 # A normal text converts at the next click; the counters then show its figures.
