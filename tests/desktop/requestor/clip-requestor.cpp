@@ -1,0 +1,103 @@
+// A CLIPBOARD reader that stops in the middle of an incremental transfer, and a look at who owns
+// a selection, for the desktop tests.
+//
+// Usage: clip-requestor stall-stay | stall-leave | owner SELECTION
+//   stall-*  asks for the clipboard's UTF8_STRING. When it comes incrementally, takes the first
+//            piece, prints "stalled BYTES" and asks for no more: stall-stay keeps its window
+//            until it is killed, stall-leave ends at once (the server then destroys its window).
+//            Status 3 when the text came whole, 1 when there was none.
+//   owner    prints the window that owns SELECTION, as 0x..., or 0x0 for none.
+// Status 1 without a display.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <unistd.h>
+#include <xcb/xcb.h>
+
+namespace {
+
+using Event = std::unique_ptr<xcb_generic_event_t, decltype(&std::free)>;
+
+xcb_atom_t Atom(xcb_connection_t* c, const char* name) {
+    xcb_intern_atom_reply_t* r =
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, std::strlen(name), name), nullptr);
+    const xcb_atom_t atom = r ? r->atom : xcb_atom_t{XCB_ATOM_NONE};
+    std::free(r);
+    return atom;
+}
+
+Event WaitFor(xcb_connection_t* c, uint8_t type) {
+    while (xcb_generic_event_t* e = xcb_wait_for_event(c)) {
+        Event event(e, &std::free);
+        if ((e->response_type & 0x7F) == type)
+            return event;
+    }
+    return Event(nullptr, &std::free);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const std::string mode = argc >= 2 ? argv[1] : "";
+    if (!(argc == 2 && (mode == "stall-stay" || mode == "stall-leave")) &&
+        !(argc == 3 && mode == "owner")) {
+        std::fprintf(stderr, "usage: clip-requestor stall-stay | stall-leave | owner SELECTION\n");
+        return 2;
+    }
+    int screenNumber = 0;
+    xcb_connection_t* c = xcb_connect(nullptr, &screenNumber);
+    if (xcb_connection_has_error(c))
+        return 1;
+    if (mode == "owner") {
+        xcb_get_selection_owner_reply_t* r =
+            xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, Atom(c, argv[2])), nullptr);
+        if (!r)
+            return 1;
+        std::printf("0x%x\n", r->owner);
+        std::free(r);
+        return 0;
+    }
+    xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(c));
+    for (int i = 0; i < screenNumber; ++i)
+        xcb_screen_next(&it);
+    const xcb_window_t window = xcb_generate_id(c);
+    const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, window, it.data->root, 0, 0, 1, 1, 0,
+                      XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &mask);
+    const xcb_atom_t property = Atom(c, "CLIP_REQUESTOR");
+    xcb_convert_selection(c, window, Atom(c, "CLIPBOARD"), Atom(c, "UTF8_STRING"), property,
+                          XCB_CURRENT_TIME);
+    xcb_flush(c);
+
+    Event notify = WaitFor(c, XCB_SELECTION_NOTIFY);
+    if (!notify ||
+        reinterpret_cast<xcb_selection_notify_event_t*>(notify.get())->property == XCB_ATOM_NONE)
+        return 1;
+    xcb_get_property_reply_t* head = xcb_get_property_reply(
+        c, xcb_get_property(c, 0, window, property, XCB_GET_PROPERTY_TYPE_ANY, 0, 1), nullptr);
+    const bool incremental = head && head->type == Atom(c, "INCR");
+    std::free(head);
+    if (!incremental)
+        return 3;
+
+    // Deleting the announcement asks for the first piece.
+    xcb_delete_property(c, window, property);
+    xcb_flush(c);
+    while (Event e = WaitFor(c, XCB_PROPERTY_NOTIFY)) {
+        const auto* p = reinterpret_cast<xcb_property_notify_event_t*>(e.get());
+        if (p->atom == property && p->state == XCB_PROPERTY_NEW_VALUE)
+            break;
+    }
+    xcb_get_property_reply_t* piece = xcb_get_property_reply(
+        c, xcb_get_property(c, 0, window, property, XCB_GET_PROPERTY_TYPE_ANY, 0, 1 << 24),
+        nullptr);
+    std::printf("stalled %d\n", piece ? xcb_get_property_value_length(piece) : -1);
+    std::fflush(stdout);
+    std::free(piece);
+    if (mode == "stall-stay")
+        pause();
+    xcb_disconnect(c);
+    return 0;
+}
