@@ -34,8 +34,9 @@ bool keeperAvailable = false;
 // went without a DestroyNotify reaching us) loses the transfer after this long.
 constexpr auto kTransferIdle = std::chrono::seconds(5);
 
-// The largest piece written at once. Much smaller than the server's request limit, so that
-// readers that fetch a property in one call (as many do) manage every piece.
+// The pieces of an incremental transfer, and the largest text sent whole. Far below the server's
+// request limit (16 MB): no reader needs a large buffer for one piece, and 20 MB still takes
+// only some eighty round trips.
 constexpr std::size_t kMaxPiece = 256 * 1024;
 
 template <typename T> using Reply = std::unique_ptr<T, decltype(&std::free)>;
