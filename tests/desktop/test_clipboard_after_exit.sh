@@ -34,7 +34,7 @@ ours() {
     done
 }
 none_of_ours() { [[ -z $(ours) ]]; }
-owner() { "$REQUESTOR" owner "$1"; } # owner SELECTION: its owner's window, 0x0 for none
+owner() { timeout 10 "$REQUESTOR" owner "$1"; } # owner SELECTION: its owner's window, 0x0 for none
 owner_is() { [[ $(owner CLIPBOARD) == "$1" ]]; }
 owner_is_not() { [[ $(owner CLIPBOARD) != "$1" && $(owner CLIPBOARD) != 0x0 ]]; }
 ended() { ! kill -0 "$1" 2>/dev/null; }
@@ -113,7 +113,8 @@ hack_and_exit "$DESKTOP_TMP/big"
 [[ $(clip_sum) == "$big_sum" ]] || fail "after the end the clipboard holds another text"
 keeper=$(ours)
 note "keeper's memory with 10 MB: $(awk '/VmRSS/ {print $2, $3}' "/proc/$keeper/status")"
-"$REQUESTOR" stall-leave >"$DESKTOP_TMP/leave" || fail "a reader that left ended with status $?"
+timeout 30 "$REQUESTOR" stall-leave >"$DESKTOP_TMP/leave" ||
+    fail "a reader that left ended with status $?"
 "$REQUESTOR" stall-stay >"$DESKTOP_TMP/stay" &
 stay=$!
 desktop_track "$stay"
