@@ -178,3 +178,57 @@ pixel_at() {
     import -window root -crop "1x1+$1+$2" -depth 8 txt:- |
         sed -n '2s/.*(\([0-9]*\),\([0-9]*\),\([0-9]*\)).*/\1,\2,\3/p'
 }
+
+# --- The program under test
+
+# program_start EXECUTABLE [ENV=VALUE...]: starts the program with its output in the test's
+# log, waits for its main window and sets PROGRAM_PID, w (its id) and wx, wy (its place).
+program_start() {
+    local exe=$1
+    shift
+    env "$@" "$exe" >"$DESKTOP_TMP/vadoduvo.log" 2>&1 &
+    PROGRAM_PID=$!
+    desktop_track "$PROGRAM_PID"
+    wait_for 30 window_visible "Korvel Vado Duvo" || fail "the main window did not show"
+    w=$(window_id "Korvel Vado Duvo")
+    read -r wx wy _ _ <<<"$(window_geometry "$w")"
+}
+
+# label N: the screen point of the middle of the Nth command label (1 to 6).
+label() { echo $((wx + 58)) $((wy + 18 + 16 * ($1 - 1) + 6)); }
+
+clip_is() { [[ $(timeout 10 xclip -selection clipboard -o 2>/dev/null) == "$1" ]]; }
+
+# converts INPUT EXPECTED ACTION...: puts INPUT on the clipboard, runs ACTION and waits for
+# the clipboard to hold EXPECTED.
+converts() {
+    printf '%s' "$1" >"$DESKTOP_TMP/in"
+    clip_put "$DESKTOP_TMP/in"
+    wait_for 10 clip_is "$1" || fail "xclip did not take the clipboard over"
+    local expected=$2
+    shift 2
+    "$@"
+    wait_for 10 clip_is "$expected" ||
+        fail "after '$*': clipboard '$(timeout 10 xclip -selection clipboard -o)', expected '$expected'"
+}
+
+# A menu of ours is open when a window of the program other than the main one is visible.
+menu_open() { xdotool search --onlyvisible --classname vadoduvo 2>/dev/null | grep -qv "^$w\$"; }
+
+# menu_then KEY: right-click the face, then press KEY in the open menu.
+menu_then() {
+    xdotool mousemove $((wx + 150)) $((wy + 125)) click 3
+    wait_for 5 menu_open || fail "the menu did not open"
+    xdotool key "$1"
+}
+
+program_ended() { ! kill -0 "$PROGRAM_PID" 2>/dev/null; }
+
+# exits_with_zero_after ACTION...: runs ACTION and waits for the program to end with status 0.
+exits_with_zero_after() {
+    "$@"
+    wait_for 10 program_ended || fail "the program did not end"
+    local status=0
+    wait "$PROGRAM_PID" || status=$?
+    [[ $status == 0 ]] || fail "exit status $status: $(cat "$DESKTOP_TMP/vadoduvo.log")"
+}

@@ -4,14 +4,9 @@
 # and the window manager's close request leave it open; Enter and Alt+T close it; it opens
 # again where it was left.
 source "$(dirname "$0")/lib.sh"
-VADODUVO=$1
 
 desktop_start
-"$VADODUVO" >"$DESKTOP_TMP/vadoduvo.log" 2>&1 &
-pid=$!
-desktop_track "$pid"
-wait_for 30 window_visible "Korvel Vado Duvo" || fail "the main window did not show"
-w=$(window_id "Korvel Vado Duvo")
+program_start "$1"
 [[ $(window_geometry "$w") == "371 315 281 137" ]] || fail "main window at $(window_geometry "$w")"
 
 about_open() { window_visible "Hakkında"; }
@@ -19,7 +14,6 @@ about_closed() { window_gone "Hakkında"; }
 # about_place: "X Y" of the dialog's client area.
 about_place() { window_geometry "$(window_id "Hakkında")" | cut -d' ' -f1,2; }
 pixel_is() { [[ $(pixel_at "$1" "$2") == "$3" ]]; }
-clip_is() { [[ $(xclip -selection clipboard -o 2>/dev/null) == "$1" ]]; }
 
 note "the label opens the dialog centred, over the main window"
 click $((371 + 58)) $((315 + 88))
@@ -80,7 +74,6 @@ xdotool key Return
 wait_for 10 about_closed || fail "Enter did not close the dialog"
 
 note "the menu opens it again where it was left; Alt+T closes it"
-menu_open() { xdotool search --onlyvisible --classname vadoduvo 2>/dev/null | grep -qv "^$w\$"; }
 xdotool mousemove $((371 + 150)) $((315 + 125)) click 3
 wait_for 5 menu_open || fail "the menu did not open"
 xdotool key h

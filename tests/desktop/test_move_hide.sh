@@ -2,13 +2,9 @@
 # Dragging the real window by its face with edge snapping, hiding it with ">", bringing it
 # back with "Göster", and switching stay-on-top on the same window.
 source "$(dirname "$0")/lib.sh"
-VADODUVO=$1
 
 desktop_start
-"$VADODUVO" >"$DESKTOP_TMP/vadoduvo.log" 2>&1 &
-desktop_track $!
-wait_for 30 window_visible "Korvel Vado Duvo" || fail "the main window did not show"
-w=$(window_id "Korvel Vado Duvo")
+program_start "$1"
 place() { window_geometry "$w" | cut -d' ' -f1,2; }
 at() { [[ $(place) == "$1 $2" ]]; }
 
@@ -45,7 +41,6 @@ xdotool mousemove $((0 + 150)) $((631 + 30)) mousedown 1 mousemove 400 400 mouse
 wait_for 2 at 0 631 || fail "a press on the gauge moved the window to $(place)"
 
 note "Daima Üstte switches _NET_WM_STATE_ABOVE on the same window"
-menu_open() { xdotool search --onlyvisible --classname vadoduvo 2>/dev/null | grep -qv "^$w\$"; }
 submenu_open() { (($(xdotool search --onlyvisible --classname vadoduvo 2>/dev/null | wc -l) >= 3)); }
 toggle_on_top() {
     xdotool mousemove 450 300 click 3

@@ -8,12 +8,7 @@ VADODUVO=$1
 instance=$(basename "$VADODUVO")
 
 desktop_start --tray
-"$VADODUVO" >"$DESKTOP_TMP/vadoduvo.log" 2>&1 &
-pid=$!
-desktop_track "$pid"
-wait_for 30 window_visible "Korvel Vado Duvo" || fail "the main window did not show"
-w=$(window_id "Korvel Vado Duvo")
-read -r wx wy _ _ <<<"$(window_geometry "$w")"
+program_start "$VADODUVO"
 
 note "the icon is embedded in the notification area"
 wait_for 10 tray_icon_shown "$instance" || fail "no icon in the panel"
@@ -21,7 +16,6 @@ read -r x y iw ih <<<"$(tray_icon_geometry "$instance")"
 cx=$((x + iw / 2))
 cy=$((y + ih / 2))
 
-clip_is() { [[ $(xclip -selection clipboard -o 2>/dev/null) == "$1" ]]; }
 double_click_converts() { # double_click_converts INPUT EXPECTED
     printf '%s' "$1" >"$DESKTOP_TMP/in"
     clip_put "$DESKTOP_TMP/in"
@@ -43,7 +37,6 @@ wait_for 5 window_unmapped "$w" || fail "the window stayed shown after the doubl
 window_gone "Korvel Vado Duvo" || fail "the window is listed as visible"
 
 note "a right-click opens the menu; Göster brings the window back where it was"
-menu_open() { [[ -n $(xdotool search --onlyvisible --classname "$instance" 2>/dev/null) ]]; }
 xdotool mousemove "$cx" "$cy" click 3
 wait_for 5 menu_open || fail "the menu did not open"
 # Down goes to the first item that can be chosen: with Sakla greyed, that is Göster.
@@ -53,11 +46,6 @@ wait_for 5 window_mapped "$w" || fail "Göster did not show the window"
     fail "shown at $(window_geometry "$w"), was at $wx $wy"
 
 note "Çıkış ends the program with status 0 and takes the icon away"
-click $((wx + 58)) $((wy + 18 + 16 * 5 + 6))
-ended() { ! kill -0 "$pid" 2>/dev/null; }
-wait_for 10 ended || fail "the program did not end"
-wait "$pid"
-status=$?
-[[ $status == 0 ]] || fail "exit status $status"
+exits_with_zero_after click $(label 6)
 wait_for 10 tray_icon_gone "$instance" || fail "the icon stays in the panel"
 echo PASS
