@@ -1,0 +1,128 @@
+// Starts a program and times it to its first mapped (viewable) top-level window of a title.
+//
+// Usage: map-timer TITLE PROGRAM [ARGS...]
+// Prints "pid PID" once the program runs, then "mapped MILLISECONDS" when a window titled
+// TITLE is viewable; status 1 when none is within 60 s. The program keeps running.
+//
+// Events, not polling: the root's CreateNotify names each new top-level window, and every
+// MapNotify (the client's, then its frame's from the window manager) is a moment to look.
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <poll.h>
+#include <string>
+#include <unistd.h>
+#include <vector>
+#include <xcb/xcb.h>
+
+namespace {
+
+template <typename T> using Reply = std::unique_ptr<T, decltype(&std::free)>;
+
+xcb_atom_t Atom(xcb_connection_t* c, const char* name) {
+    Reply<xcb_intern_atom_reply_t> r(
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, std::strlen(name), name), nullptr),
+        &std::free);
+    return r ? r->atom : xcb_atom_t{XCB_ATOM_NONE};
+}
+
+std::string Property(xcb_connection_t* c, xcb_window_t w, xcb_atom_t property) {
+    Reply<xcb_get_property_reply_t> r(
+        xcb_get_property_reply(
+            c, xcb_get_property(c, 0, w, property, XCB_GET_PROPERTY_TYPE_ANY, 0, 1024), nullptr),
+        &std::free);
+    if (!r)
+        return {};
+    return std::string(static_cast<const char*>(xcb_get_property_value(r.get())),
+                       xcb_get_property_value_length(r.get()));
+}
+
+bool Viewable(xcb_connection_t* c, xcb_window_t w) {
+    Reply<xcb_get_window_attributes_reply_t> r(
+        xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, w), nullptr), &std::free);
+    return r && r->map_state == XCB_MAP_STATE_VIEWABLE;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: map-timer TITLE PROGRAM [ARGS...]\n");
+        return 2;
+    }
+    const std::string title = argv[1];
+    int screenNumber = 0;
+    xcb_connection_t* c = xcb_connect(nullptr, &screenNumber);
+    if (xcb_connection_has_error(c)) {
+        std::fprintf(stderr, "map-timer: cannot open the display\n");
+        return 2;
+    }
+    xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(c));
+    for (int i = 0; i < screenNumber; ++i)
+        xcb_screen_next(&it);
+    const xcb_window_t root = it.data->root;
+    const xcb_atom_t netName = Atom(c, "_NET_WM_NAME");
+    const std::uint32_t rootMask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+    std::free(xcb_request_check(
+        c, xcb_change_window_attributes_checked(c, root, XCB_CW_EVENT_MASK, &rootMask)));
+
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(xcb_get_file_descriptor(c));
+        execvp(argv[2], argv + 2);
+        std::perror("map-timer: exec");
+        _exit(127);
+    }
+    std::printf("pid %d\n", static_cast<int>(pid));
+    std::fflush(stdout);
+
+    std::vector<xcb_window_t> candidates;
+    auto found = [&] {
+        for (const xcb_window_t w : candidates) {
+            if (!Viewable(c, w))
+                continue;
+            if (Property(c, w, netName) == title || Property(c, w, XCB_ATOM_WM_NAME) == title)
+                return true;
+        }
+        return false;
+    };
+    const auto deadline = start + std::chrono::seconds(60);
+    pollfd fd{xcb_get_file_descriptor(c), POLLIN, 0};
+    for (;;) {
+        bool look = false;
+        while (xcb_generic_event_t* e = xcb_poll_for_event(c)) {
+            std::unique_ptr<xcb_generic_event_t, decltype(&std::free)> event(e, &std::free);
+            const auto type = e->response_type & 0x7F;
+            if (type == XCB_CREATE_NOTIFY) {
+                const auto* create = reinterpret_cast<xcb_create_notify_event_t*>(e);
+                if (create->parent != root || create->override_redirect)
+                    continue;
+                candidates.push_back(create->window);
+                const std::uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+                xcb_change_window_attributes(c, create->window, XCB_CW_EVENT_MASK, &mask);
+                look = true; // it may have been mapped before the mask took effect
+            } else if (type == XCB_MAP_NOTIFY) {
+                look = true;
+            }
+        }
+        if (look && found()) {
+            const auto ms =
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start);
+            std::printf("mapped %.1f\n", ms.count());
+            return 0;
+        }
+        if (xcb_connection_has_error(c))
+            return 2;
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) {
+            std::fprintf(stderr, "map-timer: no window titled '%s'\n", title.c_str());
+            return 1;
+        }
+        xcb_flush(c);
+        poll(&fd, 1, static_cast<int>(left.count()) + 1);
+    }
+}
