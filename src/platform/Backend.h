@@ -34,7 +34,7 @@ struct FontSpec {
 // A picture in the ICO file format; backends decode it themselves.
 using IconData = std::vector<std::uint8_t>;
 
-struct WindowSpec {
+struct WindowParams {
     FrameStyle frame = FrameStyle::None;
     std::string title;
     TRect client; // client area in screen coordinates
@@ -129,7 +129,7 @@ public:
     virtual TPoint CursorPos() = 0;
     virtual TSize TextExtent(std::string_view utf8, const FontSpec& font) = 0;
 
-    virtual void CreateWindow(HWND window, const WindowSpec& spec) = 0;
+    virtual void CreateWindow(HWND window, const WindowParams& params) = 0;
     virtual void DestroyWindow(HWND window) = 0;
     virtual void SetWindowTitle(HWND window, const std::string& title) = 0;
     virtual void SetWindowIcon(HWND window, const IconData& icon) = 0;

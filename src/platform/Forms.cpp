@@ -70,13 +70,13 @@ HWND TForm::Handle() {
 void TForm::CreateHandle() {
     FHandle = Application->NewHandle();
     Application->RegisterForm(FHandle, this);
-    WindowSpec spec;
-    spec.frame = FBorderStyle == TBorderStyle::bsNone ? FrameStyle::None : FrameStyle::Dialog;
-    spec.title = FCaption;
-    spec.client = BoundsRect();
-    spec.topmost = FFormStyle == TFormStyle::fsStayOnTop;
-    spec.icon = FIcon.Empty() ? nullptr : &FIcon.Data();
-    Application->Native().CreateWindow(FHandle, spec);
+    WindowParams params;
+    params.frame = FBorderStyle == TBorderStyle::bsNone ? FrameStyle::None : FrameStyle::Dialog;
+    params.title = FCaption;
+    params.client = BoundsRect();
+    params.topmost = FFormStyle == TFormStyle::fsStayOnTop;
+    params.icon = FIcon.Empty() ? nullptr : &FIcon.Data();
+    Application->Native().CreateWindow(FHandle, params);
     if (!FCloseEnabled)
         Application->Native().SetCloseEnabled(FHandle, false);
 }

@@ -169,10 +169,10 @@ void TCanvas::TextOut(int x, int y, std::string_view text, const TFont& font, TC
         return;
     if (accel) {
         AccelText a = StripAccel(text);
-        FPainter.Text(x + FOrigin.X, y + FOrigin.Y, a.text, font.Spec(), color, ToPainter(FClip),
+        FPainter.Text(x + FOrigin.X, y + FOrigin.Y, a.text, font.Params(), color, ToPainter(FClip),
                       a.underline);
     } else {
-        FPainter.Text(x + FOrigin.X, y + FOrigin.Y, text, font.Spec(), color, ToPainter(FClip));
+        FPainter.Text(x + FOrigin.X, y + FOrigin.Y, text, font.Params(), color, ToPainter(FClip));
     }
 }
 

@@ -22,7 +22,7 @@ public:
     void SetBold(bool bold);
     void Assign(const TFont& other);
 
-    FontSpec Spec() const { return {FName, FHeight, FBold}; }
+    FontSpec Params() const { return {FName, FHeight, FBold}; }
     bool operator==(const TFont& o) const {
         return FName == o.FName && FHeight == o.FHeight && FColor == o.FColor && FBold == o.FBold;
     }

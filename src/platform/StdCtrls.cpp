@@ -50,7 +50,7 @@ void TLabel::AdjustBounds() {
     std::string shown = FShowAccelChar ? StripAccel(FCaption).text : FCaption;
     if (shown.empty())
         shown = " ";
-    TSize size = Application->Native().TextExtent(shown, Font().Spec());
+    TSize size = Application->Native().TextExtent(shown, Font().Params());
     SetBounds(Left(), Top(), size.cx, size.cy);
 }
 
@@ -60,7 +60,7 @@ void TLabel::Paint(TCanvas& canvas) {
     std::string shown = FShowAccelChar ? StripAccel(FCaption).text : FCaption;
     int x = 0;
     if (FAlignment != TAlignment::taLeftJustify && Application) {
-        int w = Application->Native().TextExtent(shown, Font().Spec()).cx;
+        int w = Application->Native().TextExtent(shown, Font().Params()).cx;
         x = FAlignment == TAlignment::taCenter ? (Width() - w) / 2 : Width() - w;
     }
     if (Enabled()) {
@@ -206,7 +206,7 @@ void TButton::Paint(TCanvas& canvas) {
         canvas.Line(r.Right - 2, r.Top + 1, r.Right - 2, r.Bottom - 1, clBtnShadow);
     }
     AccelText a = StripAccel(FCaption);
-    TSize size = Application->Native().TextExtent(a.text, Font().Spec());
+    TSize size = Application->Native().TextExtent(a.text, Font().Params());
     int shift = FDown ? 1 : 0;
     canvas.TextOut((Width() - size.cx) / 2 + shift, (Height() - size.cy) / 2 + shift, FCaption,
                    Font(), clBtnText, true);

@@ -115,10 +115,10 @@ TEST_F(AboutTest, IsAHiddenFixedDialogCreatedAfterTheMainWindow) {
     const WindowRecord& w = DialogWindow();
     EXPECT_FALSE(w.shown);
     EXPECT_EQ(w.showCount, 0);
-    EXPECT_EQ(w.spec.frame, FrameStyle::Dialog);
-    EXPECT_EQ(w.spec.title, "Hakkında");
-    EXPECT_EQ(w.spec.client.Width(), 281);
-    EXPECT_EQ(w.spec.client.Height(), 175);
+    EXPECT_EQ(w.params.frame, FrameStyle::Dialog);
+    EXPECT_EQ(w.params.title, "Hakkında");
+    EXPECT_EQ(w.params.client.Width(), 281);
+    EXPECT_EQ(w.params.client.Height(), 175);
     EXPECT_FALSE(w.topmost);
     EXPECT_FALSE(w.closeEnabled);
     EXPECT_FALSE(Form2->CloseEnabled());
@@ -236,7 +236,7 @@ TEST_F(AboutTest, EightCongruentLabelPairs) {
         EXPECT_LT(std::find(order.begin(), order.end(), lower),
                   std::find(order.begin(), order.end(), upper))
             << p.lower;
-        TSize text = backend.TextExtent(p.caption, Form2->Font().Spec());
+        TSize text = backend.TextExtent(p.caption, Form2->Font().Params());
         for (TLabel* l : {lower, upper}) {
             EXPECT_EQ(l->Parent(), Form2->Panel1) << l->Name();
             EXPECT_EQ(l->Caption(), p.caption) << l->Name();
@@ -269,7 +269,7 @@ TEST_F(AboutTest, TextIsEtchedOnThePanel) {
         EXPECT_EQ(ops[1].at, (TPoint{x, y})) << p.caption;
         EXPECT_EQ(ops[2].color, clWindowText) << p.caption;
         EXPECT_EQ(ops[2].at, (TPoint{x, y})) << p.caption;
-        EXPECT_EQ(ops[2].font, Form2->Font().Spec()) << p.caption;
+        EXPECT_EQ(ops[2].font, Form2->Font().Params()) << p.caption;
     }
 
     // The rules are two-pixel etched lines: shadow above, highlight below; the panel is a

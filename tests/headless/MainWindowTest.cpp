@@ -325,10 +325,10 @@ TEST_F(PlatformTest, StartUpRunsInOrderAndEndsWithStatusZero) {
         const auto& w = backend.Window(main);
         EXPECT_TRUE(w.shown);
         EXPECT_TRUE(w.topmost);
-        EXPECT_EQ(w.spec.frame, FrameStyle::None);
+        EXPECT_EQ(w.params.frame, FrameStyle::None);
         EXPECT_EQ(w.origin, (TPoint{371, 315}));
-        EXPECT_EQ(w.spec.client.Width(), 281);
-        EXPECT_EQ(w.spec.client.Height(), 137);
+        EXPECT_EQ(w.params.client.Width(), 281);
+        EXPECT_EQ(w.params.client.Height(), 137);
         EXPECT_EQ(Application->MainForm(), Form1);
         EXPECT_EQ(Application->Components().size(), 2u);
         EXPECT_EQ(Application->Components()[1], Form2);

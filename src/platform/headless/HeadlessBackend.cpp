@@ -19,7 +19,7 @@ public:
     void FillRect(const TRect& r, TColor color) override {
         TRect c = r.Intersect(clip_);
         std::uint32_t rgb = ColorToRGB(color);
-        int width = w_.spec.client.Width();
+        int width = w_.params.client.Width();
         for (int y = c.Top; y < c.Bottom; ++y)
             for (int x = c.Left; x < c.Right; ++x)
                 w_.pixels[static_cast<std::size_t>(y * width + x)] = rgb;
@@ -89,14 +89,14 @@ TSize HeadlessBackend::TextExtent(std::string_view utf8, const FontSpec& font) {
     return {static_cast<int>(Utf8Chars(utf8)) * perChar, h + 2};
 }
 
-void HeadlessBackend::CreateWindow(HWND window, const WindowSpec& spec) {
+void HeadlessBackend::CreateWindow(HWND window, const WindowParams& params) {
     WindowRecord& w = windows_[window];
-    w.spec = spec;
-    w.origin = {spec.client.Left, spec.client.Top};
-    w.topmost = spec.topmost;
-    if (spec.icon)
-        w.icon = *spec.icon;
-    w.pixels.assign(static_cast<std::size_t>(spec.client.Width() * spec.client.Height()), 0);
+    w.params = params;
+    w.origin = {params.client.Left, params.client.Top};
+    w.topmost = params.topmost;
+    if (params.icon)
+        w.icon = *params.icon;
+    w.pixels.assign(static_cast<std::size_t>(params.client.Width() * params.client.Height()), 0);
     stack_.push_back(window);
 }
 
@@ -110,7 +110,7 @@ void HeadlessBackend::DestroyWindow(HWND window) {
 }
 
 void HeadlessBackend::SetWindowTitle(HWND window, const std::string& t) {
-    Window(window).spec.title = t;
+    Window(window).params.title = t;
 }
 
 void HeadlessBackend::SetWindowIcon(HWND window, const IconData& icon) {
@@ -123,7 +123,7 @@ void HeadlessBackend::MoveWindow(HWND window, TPoint clientOrigin) {
 
 void HeadlessBackend::ResizeWindow(HWND window, TSize clientSize) {
     WindowRecord& w = Window(window);
-    w.spec.client = Bounds(w.origin.X, w.origin.Y, clientSize.cx, clientSize.cy);
+    w.params.client = Bounds(w.origin.X, w.origin.Y, clientSize.cx, clientSize.cy);
     w.pixels.assign(static_cast<std::size_t>(clientSize.cx * clientSize.cy), 0);
 }
 
@@ -177,7 +177,8 @@ void HeadlessBackend::RepaintNow(HWND window, const TRect& r) {
 
 void HeadlessBackend::Paint(HWND window, const TRect& r) {
     WindowRecord& w = Window(window);
-    RasterPainter painter(w, r.Intersect({0, 0, w.spec.client.Width(), w.spec.client.Height()}));
+    RasterPainter painter(w,
+                          r.Intersect({0, 0, w.params.client.Width(), w.params.client.Height()}));
     if (sink_)
         sink_->OnPaint(window, painter, r);
 }
@@ -185,13 +186,13 @@ void HeadlessBackend::Paint(HWND window, const TRect& r) {
 WindowRecord& HeadlessBackend::PaintWindow(HWND window) {
     WindowRecord& w = Window(window);
     w.texts.clear();
-    Paint(window, {0, 0, w.spec.client.Width(), w.spec.client.Height()});
+    Paint(window, {0, 0, w.params.client.Width(), w.params.client.Height()});
     return w;
 }
 
 std::uint32_t HeadlessBackend::Pixel(HWND window, int x, int y) {
     WindowRecord& w = Window(window);
-    return w.pixels.at(static_cast<std::size_t>(y * w.spec.client.Width() + x));
+    return w.pixels.at(static_cast<std::size_t>(y * w.params.client.Width() + x));
 }
 
 void HeadlessBackend::SetClipboardText(std::string_view utf8) {
@@ -236,7 +237,8 @@ HWND HeadlessBackend::WindowAt(TPoint p) const {
     for (bool topBand : {true, false})
         for (auto it = stack_.rbegin(); it != stack_.rend(); ++it) {
             const WindowRecord& w = windows_.at(*it);
-            TRect r = Bounds(w.origin.X, w.origin.Y, w.spec.client.Width(), w.spec.client.Height());
+            TRect r =
+                Bounds(w.origin.X, w.origin.Y, w.params.client.Width(), w.params.client.Height());
             if (w.shown && w.topmost == topBand && r.Contains(p))
                 return *it;
         }

@@ -33,7 +33,7 @@ struct TextOp {
 };
 
 struct WindowRecord {
-    WindowSpec spec;
+    WindowParams params;
     IconData icon;
     TPoint origin;
     bool shown = false;
@@ -122,7 +122,7 @@ public:
     TSize ScreenSize() override { return screen_; }
     TPoint CursorPos() override { return pointer_; }
     TSize TextExtent(std::string_view utf8, const FontSpec& font) override;
-    void CreateWindow(HWND window, const WindowSpec& spec) override;
+    void CreateWindow(HWND window, const WindowParams& params) override;
     void DestroyWindow(HWND window) override;
     void SetWindowTitle(HWND window, const std::string& title) override;
     void SetWindowIcon(HWND window, const IconData& icon) override;

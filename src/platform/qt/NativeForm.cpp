@@ -21,12 +21,12 @@ namespace {
 
 constexpr std::size_t kMaxPendingEchoes = 64;
 
-Qt::WindowFlags FlagsFor(const WindowSpec& spec) {
-    Qt::WindowFlags flags = spec.frame == FrameStyle::None
+Qt::WindowFlags FlagsFor(const WindowParams& params) {
+    Qt::WindowFlags flags = params.frame == FrameStyle::None
                                 ? Qt::Window | Qt::FramelessWindowHint
                                 : Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
     // On X11 the stay-on-top state is ours alone (see SetTopmost); Qt's hint is the fallback.
-    if (spec.topmost && !x11::Active())
+    if (params.topmost && !x11::Active())
         flags |= Qt::WindowStaysOnTopHint;
     return flags;
 }
@@ -89,18 +89,18 @@ KeyEvent Translate(const QKeyEvent& e) {
 
 } // namespace
 
-NativeForm::NativeForm(HWND hwnd, const WindowSpec& spec, BackendEvents* const& sink)
-    : QWidget(nullptr, FlagsFor(spec)), hwnd_(hwnd), sink_(sink), topmost_(spec.topmost) {
+NativeForm::NativeForm(HWND hwnd, const WindowParams& params, BackendEvents* const& sink)
+    : QWidget(nullptr, FlagsFor(params)), hwnd_(hwnd), sink_(sink), topmost_(params.topmost) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_NoSystemBackground);
     setAttribute(Qt::WA_DeleteOnClose, false);
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
-    setWindowTitle(ToQString(spec.title));
-    if (spec.icon)
-        setWindowIcon(ToQIcon(*spec.icon));
-    setFixedSize(std::max(1, spec.client.Width()), std::max(1, spec.client.Height()));
-    origin_ = QPoint(spec.client.Left, spec.client.Top);
+    setWindowTitle(ToQString(params.title));
+    if (params.icon)
+        setWindowIcon(ToQIcon(*params.icon));
+    setFixedSize(std::max(1, params.client.Width()), std::max(1, params.client.Height()));
+    origin_ = QPoint(params.client.Left, params.client.Top);
     setGeometry(QRect(origin_, size()));
     winId(); // the native window exists from now on, so its state can be set while hidden
 }

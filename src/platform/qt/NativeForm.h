@@ -13,7 +13,7 @@ namespace platform::qt {
 
 class NativeForm final : public QWidget {
 public:
-    NativeForm(HWND hwnd, const WindowSpec& spec, BackendEvents* const& sink);
+    NativeForm(HWND hwnd, const WindowParams& params, BackendEvents* const& sink);
 
     HWND Hwnd() const { return hwnd_; }
     bool Topmost() const { return topmost_; }

@@ -223,9 +223,9 @@ NativeForm* QtBackend::Find(HWND window) const {
     return it == forms_.end() ? nullptr : it->second.get();
 }
 
-void QtBackend::CreateWindow(HWND window, const WindowSpec& spec) {
+void QtBackend::CreateWindow(HWND window, const WindowParams& params) {
     DestroyWindow(window);
-    forms_[window] = std::make_unique<NativeForm>(window, spec, sink_);
+    forms_[window] = std::make_unique<NativeForm>(window, params, sink_);
 }
 
 void QtBackend::DestroyWindow(HWND window) {

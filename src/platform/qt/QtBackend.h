@@ -46,7 +46,7 @@ public:
     TPoint CursorPos() override;
     TSize TextExtent(std::string_view utf8, const FontSpec& font) override;
 
-    void CreateWindow(HWND window, const WindowSpec& spec) override;
+    void CreateWindow(HWND window, const WindowParams& params) override;
     void DestroyWindow(HWND window) override;
     void SetWindowTitle(HWND window, const std::string& title) override;
     void SetWindowIcon(HWND window, const IconData& icon) override;

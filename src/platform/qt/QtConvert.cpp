@@ -23,12 +23,12 @@ QString ToDisplayText(std::string_view utf8) {
     return text;
 }
 
-const QFont& ToQFont(const FontSpec& spec) {
+const QFont& ToQFont(const FontSpec& params) {
     static QHash<QString, QFont> cache;
     const QString key = QStringLiteral("%1|%2|%3")
-                            .arg(ToQString(spec.name))
-                            .arg(spec.height)
-                            .arg(spec.bold ? 1 : 0);
+                            .arg(ToQString(params.name))
+                            .arg(params.height)
+                            .arg(params.bold ? 1 : 0);
     auto it = cache.find(key);
     if (it != cache.end())
         return *it;
@@ -36,7 +36,7 @@ const QFont& ToQFont(const FontSpec& spec) {
     // The layouts were drawn with an 8-point bitmap sans; Liberation Sans at the same pixel
     // height has nearly the same advance widths (a space of 3 px, ">" of 6 px), so texts
     // keep to the boxes they were laid out in. The DejaVu faces are wider fallbacks.
-    QString family = ToQString(spec.name);
+    QString family = ToQString(params.name);
     if (family.isEmpty() || family == QLatin1String("MS Sans Serif") ||
         !QFontDatabase::hasFamily(family)) {
         family = QStringLiteral("DejaVu Sans");
@@ -47,8 +47,8 @@ const QFont& ToQFont(const FontSpec& spec) {
             }
     }
     QFont font(family);
-    font.setPixelSize(std::max(1, std::abs(spec.height)));
-    font.setBold(spec.bold);
+    font.setPixelSize(std::max(1, std::abs(params.height)));
+    font.setBold(params.bold);
     // Full hinting snaps stems to the pixel grid, which keeps 11 px text as crisp as the
     // bitmap font the layouts were drawn with.
     font.setHintingPreference(QFont::PreferFullHinting);

@@ -33,7 +33,7 @@ QString ToDisplayText(std::string_view utf8);
 
 // "MS Sans Serif" and any family that is not installed become DejaVu Sans of the same pixel
 // height, so layouts keep their sizes.
-const QFont& ToQFont(const FontSpec& spec);
+const QFont& ToQFont(const FontSpec& params);
 
 // Every image of an ICO file, largest first; empty when the bytes do not decode.
 const std::vector<QImage>& DecodeIcon(const IconData& data);

@@ -158,13 +158,13 @@ public:
             in >> on;
             backend_.SetCloseEnabled(kMain, on != 0);
         } else if (command == "dialog") {
-            WindowSpec spec;
+            WindowParams params;
             int x = 0, y = 0;
             in >> x >> y;
-            spec.frame = FrameStyle::Dialog;
-            spec.title = "Probe Dialog";
-            spec.client = Bounds(x, y, 200, 100);
-            backend_.CreateWindow(kDialog, spec);
+            params.frame = FrameStyle::Dialog;
+            params.title = "Probe Dialog";
+            params.client = Bounds(x, y, 200, 100);
+            backend_.CreateWindow(kDialog, params);
             backend_.ShowWindow(kDialog, true, true);
         } else if (command == "modal") {
             int on = 1;
@@ -270,12 +270,12 @@ int main(int argc, char** argv) {
         }
     }
 
-    WindowSpec spec;
-    spec.title = title;
-    spec.client = Bounds(at.X, at.Y, 281, 137);
-    spec.topmost = topmost;
-    spec.icon = &icon;
-    backend.CreateWindow(kMain, spec);
+    WindowParams params;
+    params.title = title;
+    params.client = Bounds(at.X, at.Y, 281, 137);
+    params.topmost = topmost;
+    params.icon = &icon;
+    backend.CreateWindow(kMain, params);
     backend.ShowWindow(kMain, true, true);
     if (tray)
         probe.Run("start tray add Probe tip");
