@@ -1,10 +1,10 @@
 #include "platform/qt/QtConvert.h"
 
-#include <QBuffer>
+#include "platform/IconFile.h"
+
 #include <QByteArray>
 #include <QFontDatabase>
 #include <QHash>
-#include <QImageReader>
 #include <QPixmap>
 #include <algorithm>
 #include <cstdlib>
@@ -65,15 +65,20 @@ const std::vector<QImage>& DecodeIcon(const IconData& data) {
         return *it;
 
     QByteArray bytes(probe.constData(), probe.size()); // the cache outlives the caller's bytes
+    // Our own decoder: Qt's goes through its image format plugins, whose loading alone took
+    // a good share of the time to the first window.
     std::vector<QImage> images;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer, "ico");
-    const int count = std::max(1, reader.imageCount());
-    for (int i = 0; i < count; ++i) {
-        if (i > 0 && !reader.jumpToImage(i))
-            break;
-        QImage image = reader.read();
+    for (const IconPicture& picture : DecodeIconFile(data)) {
+        QImage image;
+        if (!picture.png.empty()) {
+            image =
+                QImage::fromData(picture.png.data(), static_cast<int>(picture.png.size()), "PNG");
+        } else {
+            image = QImage(picture.width, picture.height, QImage::Format_ARGB32);
+            for (int y = 0; y < picture.height; ++y)
+                std::copy_n(picture.argb.data() + static_cast<std::size_t>(y) * picture.width,
+                            picture.width, reinterpret_cast<std::uint32_t*>(image.scanLine(y)));
+        }
         if (!image.isNull())
             images.push_back(image.convertToFormat(QImage::Format_ARGB32_Premultiplied));
     }
