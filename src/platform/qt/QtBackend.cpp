@@ -138,7 +138,10 @@ using namespace qt;
 
 QtBackend::QtBackend(int& argc, char** argv) {
     PrepareEnvironment();
+    warmUp_.StartFonts();
     app_ = std::make_unique<QApplication>(argc, argv);
+    warmUp_.FinishFonts();
+    warmUp_.StartSessionBus();
     // The layer ends the program, not the last window.
     QApplication::setQuitOnLastWindowClosed(false);
     tray_ = std::make_unique<QtTray>(sink_);
@@ -150,6 +153,7 @@ QtBackend::~QtBackend() {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     // A clipboard manager or a keeper process takes over a clipboard that we own.
     KeepClipboardAfterExit();
+    warmUp_.FinishSessionBus();
     app_.reset();
 }
 

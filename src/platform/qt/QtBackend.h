@@ -5,13 +5,14 @@
 // switched on the mapped window and kept across hide and show; off X11, placement and
 // stay-on-top fall back to Qt's hints and are not promised. One layout pixel is one screen
 // pixel (high-DPI scaling is off). Fonts the system lacks ("MS Sans Serif") are replaced by
-// DejaVu Sans of the same pixel height.
+// Liberation Sans (DejaVu Sans without it) of the same pixel height.
 // Faked: the notification area's double-click on the D-Bus path, made from two presses within
 // the double-click interval. A dialog frame asks the window manager for no close button, which
 // some (openbox) draw all the same; a close request is then passed on or refused as usual.
 #pragma once
 
 #include "platform/Backend.h"
+#include "platform/qt/StartUpWarmUp.h"
 
 #include <QApplication>
 #include <map>
@@ -73,6 +74,7 @@ public:
 private:
     qt::NativeForm* Find(HWND window) const;
 
+    qt::StartUpWarmUp warmUp_;
     std::unique_ptr<QApplication> app_; // first in, last out: everything below needs it
     BackendEvents* sink_ = nullptr;
     std::map<HWND, std::unique_ptr<qt::NativeForm>> forms_;

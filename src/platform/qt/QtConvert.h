@@ -31,8 +31,8 @@ inline QString ToQString(std::string_view utf8) {
 // Text as the layer stores it breaks lines with a lone carriage return or CR LF; Qt wants LF.
 QString ToDisplayText(std::string_view utf8);
 
-// "MS Sans Serif" and any family that is not installed become DejaVu Sans of the same pixel
-// height, so layouts keep their sizes.
+// "MS Sans Serif" and any family that is not installed become Liberation Sans (DejaVu Sans
+// without it) of the same pixel height, so layouts keep their sizes.
 const QFont& ToQFont(const FontSpec& params);
 
 // Every image of an ICO file, largest first; empty when the bytes do not decode.

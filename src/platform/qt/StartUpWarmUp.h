@@ -1,0 +1,35 @@
+// Slow start-up work that is begun early on threads of its own, so that the main thread finds
+// it done when the first window needs it.
+//
+// Fonts: reading the font configuration and the font caches takes longer than anything else
+// before the first window maps; it runs while Qt loads its plugins and opens the display.
+// Session bus: the first look for a notification area connects to the D-Bus session bus (and
+// without one, tries to launch it); that runs while the forms are built.
+#pragma once
+
+#include <thread>
+
+namespace platform::qt {
+
+class StartUpWarmUp {
+public:
+    StartUpWarmUp() = default;
+    ~StartUpWarmUp();
+    StartUpWarmUp(const StartUpWarmUp&) = delete;
+    StartUpWarmUp& operator=(const StartUpWarmUp&) = delete;
+
+    // Before the application object exists.
+    void StartFonts();
+    // Returns once the font configuration is read; before the first text is measured.
+    void FinishFonts();
+    // Once the application object exists (the bus connection belongs to it).
+    void StartSessionBus();
+    // Returns once the connection attempt is over; before the application object ends.
+    void FinishSessionBus();
+
+private:
+    std::thread fonts_;
+    std::thread sessionBus_;
+};
+
+} // namespace platform::qt
