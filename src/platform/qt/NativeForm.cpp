@@ -102,7 +102,8 @@ NativeForm::NativeForm(HWND hwnd, const WindowParams& params, BackendEvents* con
     setFixedSize(std::max(1, params.client.Width()), std::max(1, params.client.Height()));
     origin_ = QPoint(params.client.Left, params.client.Top);
     setGeometry(QRect(origin_, size()));
-    winId(); // the native window exists from now on, so its state can be set while hidden
+    // The native window is made when it is first needed: shown, or given its stay-on-top
+    // state while withdrawn. A form that stays hidden (a dialog) costs start-up nothing.
 }
 
 void NativeForm::SetTopmost(bool topmost) {
