@@ -105,10 +105,10 @@ inline std::vector<std::uint8_t> MakeIco(const BitmapEntry& e) {
     return MakeIco({{{e.width, e.height}, EncodeBitmap(e)}});
 }
 
-// A WIDTH x HEIGHT entry of BITS per pixel with pixels and mask drawn from SEED.
-inline BitmapEntry PatternEntry(int width, int height, unsigned bits, std::uint32_t seed,
+// A WIDTH x HEIGHT entry of BITS per pixel with pixels and mask drawn from the number PATTERN.
+inline BitmapEntry PatternEntry(int width, int height, unsigned bits, std::uint32_t pattern,
                                 bool withMask = true) {
-    std::uint32_t state = seed * 2654435761u + 1;
+    std::uint32_t state = pattern * 2654435761u + 1;
     const auto next = [&state] {
         state ^= state << 13;
         state ^= state >> 17;
