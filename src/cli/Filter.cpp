@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <memory>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace cli {
@@ -34,6 +35,31 @@ int WriteAll(const std::string& data) {
     }
     return 0;
 }
+
+// An input that is the output file itself, with bytes still to read, would read back what is
+// written to it and, appended to, grow without end.
+class OutputFile {
+public:
+    OutputFile() {
+        struct stat st {};
+        regular_ = fstat(STDOUT_FILENO, &st) == 0 && S_ISREG(st.st_mode);
+        device_ = st.st_dev;
+        inode_ = st.st_ino;
+    }
+
+    bool IsReadBy(int fd) const {
+        struct stat st {};
+        if (!regular_ || fstat(fd, &st) != 0 || st.st_dev != device_ || st.st_ino != inode_)
+            return false;
+        const off_t at = lseek(fd, 0, SEEK_CUR);
+        return at >= 0 && at < st.st_size;
+    }
+
+private:
+    bool regular_ = false;
+    dev_t device_ = 0;
+    ino_t inode_ = 0;
+};
 
 class Pipeline {
 public:
@@ -91,20 +117,26 @@ private:
 
 int RunFilter(const Options& options) {
     Pipeline pipeline(options);
+    const OutputFile output;
     bool inputFailed = false;
     bool outputOk = true;
     const std::vector<std::string> stdinOnly{"-"};
     for (const std::string& file : options.files.empty() ? stdinOnly : options.files) {
-        if (file == "-") {
-            outputOk = pipeline.Pump(STDIN_FILENO, "standard input", inputFailed);
+        const bool standardInput = file == "-";
+        const int fd = standardInput ? STDIN_FILENO : open(file.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) {
+            Report(file, errno);
+            inputFailed = true;
+            continue;
+        }
+        const std::string name = standardInput ? "standard input" : file;
+        if (output.IsReadBy(fd)) {
+            std::fprintf(stderr, "vadoduvo-cli: %s: input file is output file\n", name.c_str());
+            inputFailed = true;
         } else {
-            const int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC);
-            if (fd < 0) {
-                Report(file, errno);
-                inputFailed = true;
-                continue;
-            }
-            outputOk = pipeline.Pump(fd, file, inputFailed);
+            outputOk = pipeline.Pump(fd, name, inputFailed);
+        }
+        if (!standardInput) {
             close(fd);
         }
         if (!outputOk) {

@@ -43,15 +43,17 @@ protected:
 
     fs::path Path(const std::string& name) const { return dir_ / name; }
 
-    // `out` names where standard output goes; by default a file read back afterwards.
+    // `out` names where standard output goes; by default a file read back afterwards. With
+    // `append`, the output is opened as `>>` opens it.
     Result Start(const std::vector<std::string>& args, const std::string& input = "",
-                 const std::string& out = "") const {
+                 const std::string& out = "", bool append = false) const {
         WriteFile(Path("stdin"), input);
         const std::string outPath = out.empty() ? Path("stdout").string() : out;
         const pid_t pid = fork();
         if (pid == 0) {
             const int in = open(Path("stdin").c_str(), O_RDONLY);
-            const int o = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            const int o =
+                open(outPath.c_str(), O_WRONLY | O_CREAT | (append ? O_APPEND : O_TRUNC), 0600);
             const int e = open(Path("stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
             dup2(in, 0);
             dup2(o, 1);
@@ -138,6 +140,28 @@ TEST_F(Cli, AFailingOutputIsAnError) {
     EXPECT_EQ(r.err, "vadoduvo-cli: standard output: No space left on device\n");
 }
 
+// As cat does: an input that is the output file is refused, and the other inputs converted.
+TEST_F(Cli, AnInputThatIsTheOutputFileIsRefused) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string self; // how the refused input is named
+    };
+    const std::string out = Path("stdin").string(); // standard input reads it too
+    const std::vector<Case> cases = {
+        {{"glyph", Path("other").string(), out}, out},
+        {{"glyph", Path("other").string(), "-"}, "standard input"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.self);
+        WriteFile(Path("other"), "cd");
+        const Result r = Start(c.args, "ab", out, true);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err, "vadoduvo-cli: " + c.self + ": input file is output file\n");
+        EXPECT_EQ(ReadFile(out), "ab\xC2\xA9"
+                                 "d");
+    }
+}
+
 TEST_F(Cli, UsageErrorsGiveAOneLineHint) {
     const std::vector<std::vector<std::string>> cases = {
         {},
@@ -164,6 +188,11 @@ TEST_F(Cli, HelpAndVersion) {
     const Result version = Start({"glyph", "--version"});
     EXPECT_EQ(version.status, 0);
     EXPECT_TRUE(version.out.starts_with("vadoduvo-cli ")) << version.out;
+    for (const char* option : {"--help", "--version"}) {
+        const Result full = Start({option}, "", "/dev/full");
+        EXPECT_EQ(full.status, 1) << option;
+        EXPECT_EQ(full.err, "vadoduvo-cli: standard output: No space left on device\n") << option;
+    }
 }
 
 // Far more than one read, with characters cut at every read boundary, in both encodings.
