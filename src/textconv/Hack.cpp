@@ -31,7 +31,7 @@ Counts Hack(const SubstitutionTable& table, std::string_view in, std::string& ou
 std::size_t HackStream::Convert(const unsigned char* in, std::size_t n, bool final,
                                 std::string& out, Counts& counts) {
     unsigned char buffer[3 * kBlock + detail::kOutSlack];
-    const detail::Isa isa = detail::BestIsa();
+    const detail::Isa isa = detail::ChosenIsa();
     std::size_t done = 0;
     while (done < n) {
         const std::size_t size = std::min(kBlock, n - done);

@@ -4,6 +4,9 @@
 #include "textconv/KernelsX86.h"
 
 #include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <string_view>
 
 namespace textconv::detail {
 namespace {
@@ -56,6 +59,42 @@ Isa BestIsa() {
     return AvailableIsas().back();
 }
 
+Isa ChooseIsa(const char* pinned, std::span<const Isa> available, std::string& warning) {
+    warning.clear();
+    const Isa best = available.back();
+    if (!pinned || !*pinned) {
+        return best;
+    }
+    for (const Isa isa : {Isa::Scalar, Isa::Avx2, Isa::Avx512}) {
+        if (std::string_view(pinned) != IsaName(isa)) {
+            continue;
+        }
+        for (const Isa a : available) {
+            if (a == isa) {
+                return isa;
+            }
+        }
+        warning = std::string("VADODUVO_ISA=") + pinned + ": this processor has no " + pinned +
+                  " kernel; using " + IsaName(best);
+        return best;
+    }
+    warning = std::string("VADODUVO_ISA=") + pinned + ": not one of scalar, avx2, avx512; using " +
+              IsaName(best);
+    return best;
+}
+
+Isa ChosenIsa() {
+    static const Isa chosen = [] {
+        std::string warning;
+        const Isa isa = ChooseIsa(std::getenv("VADODUVO_ISA"), AvailableIsas(), warning);
+        if (!warning.empty()) {
+            std::fprintf(stderr, "%s\n", warning.c_str());
+        }
+        return isa;
+    }();
+    return chosen;
+}
+
 std::uint64_t HackBytes(Isa isa, const SubstitutionTable& table, const unsigned char* in,
                         std::size_t n, unsigned char* out) {
     switch (isa) {
@@ -84,8 +123,7 @@ Utf8Progress HackUtf8(Isa isa, const SubstitutionTable& table, const unsigned ch
     }
     Utf8Cursor cur{in, out};
     HackUtf8Scalar(table, cur, in + n, in + n, final);
-    return {static_cast<std::size_t>(cur.in - in), static_cast<std::size_t>(cur.out - out),
-            cur.characters, cur.replaced};
+    return Progress(cur, in, out);
 }
 
 } // namespace textconv::detail

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string>
 
 namespace textconv::detail {
 
@@ -17,6 +18,15 @@ const char* IsaName(Isa isa);
 // Scalar first, the best last.
 std::span<const Isa> AvailableIsas();
 Isa BestIsa();
+
+// The kernel that the conversions run: the best available, unless the environment variable
+// VADODUVO_ISA names another one, so that tests, benchmarks and bug reports can pin it. Chosen
+// once; a value that names no available kernel is said on standard error, once.
+Isa ChosenIsa();
+
+// The choice itself: `pinned` is the variable's value (null when unset). Leaves `warning`
+// empty, or sets it to the one line to say.
+Isa ChooseIsa(const char* pinned, std::span<const Isa> available, std::string& warning);
 
 // Room that a kernel may scribble on past the end of its output.
 inline constexpr std::size_t kOutSlack = 64;

@@ -2,8 +2,6 @@
 // Subtracting the group's first value and adding 0x70 with saturation leaves the low four
 // bits as the index for the bytes of the group and sets the top bit, which makes the shuffle
 // give 0, for every other byte; the shuffled values are XOR differences, so the groups add up.
-#if defined(__x86_64__)
-
 #include "textconv/KernelsScalar.h"
 #include "textconv/KernelsX86.h"
 
@@ -105,74 +103,73 @@ TARGET std::uint64_t HackBytesAvx2(const SubstitutionTable& table, const unsigne
     return replaced + HackBytesScalar(table, in + i, n - i, out + i);
 }
 
-TARGET Utf8Progress HackUtf8Avx2(const SubstitutionTable& table, const unsigned char* in,
-                                 std::size_t n, bool final, unsigned char* out) {
-    struct AsciiGroup {
-        __m256i base, leadLut, secondLut;
-    };
-    std::array<AsciiGroup, 8> groups;
-    int groupCount = 0;
-    for (int k = 0; k < 8; ++k) {
-        if (table.RowGroups() & (1u << k)) {
-            groups[groupCount++] = {_mm256_set1_epi8(static_cast<char>(16 * k)),
-                                    Delta(table.AsciiLeads().data(), k),
-                                    Broadcast(table.AsciiSeconds().data() + 16 * k)};
+namespace {
+
+struct AsciiGroup {
+    __m256i base, leadLut, secondLut;
+};
+
+// Converts the ASCII bytes that open the next 32.
+class AsciiBlock {
+public:
+    TARGET explicit AsciiBlock(const SubstitutionTable& table) {
+        for (int k = 0; k < 8; ++k) {
+            if (table.RowGroups() & (1u << k)) {
+                groups_[count_++] = {_mm256_set1_epi8(static_cast<char>(16 * k)),
+                                     Delta(table.AsciiLeads().data(), k),
+                                     Broadcast(table.AsciiSeconds().data() + 16 * k)};
+            }
         }
     }
 
-    const unsigned char* end = in + n;
-    Utf8Cursor cur{in, out};
-    bool finished = true;
-    // Each round converts the ASCII bytes that open the next 32, then one other character.
-    while (table.AsciiOutputsNarrow() && end - cur.in >= 32) {
+    TARGET std::size_t operator()(Utf8Cursor& cur) const {
         const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(cur.in));
         const auto high = static_cast<std::uint32_t>(_mm256_movemask_epi8(x));
         const unsigned ascii = high == 0 ? 32 : static_cast<unsigned>(__builtin_ctz(high));
-        if (ascii > 0) {
-            const std::uint32_t live = ascii == 32 ? ~0u : (1u << ascii) - 1;
-            __m256i lead = x, two = _mm256_setzero_si256();
-            for (int g = 0; g < groupCount; ++g) {
-                const AsciiGroup& group = groups[g];
-                const __m256i idx = IndexIn(group.base, x);
-                lead = _mm256_xor_si256(lead, _mm256_shuffle_epi8(group.leadLut, idx));
-                two = _mm256_or_si256(two, _mm256_shuffle_epi8(group.secondLut, idx));
-            }
-            const auto same =
-                static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(lead, x)));
-            cur.replaced += static_cast<std::uint64_t>(Popcount(~same & live));
-            cur.characters += ascii;
-            cur.in += ascii;
-            const auto wide = live & ~static_cast<std::uint32_t>(_mm256_movemask_epi8(
-                                         _mm256_cmpeq_epi8(two, _mm256_setzero_si256())));
-            if (wide == 0) {
-                _mm256_storeu_si256(reinterpret_cast<__m256i*>(cur.out), lead);
-                cur.out += ascii;
-            } else {
-                const __m128i leads[2] = {_mm256_castsi256_si128(lead),
-                                          _mm256_extracti128_si256(lead, 1)};
-                const __m128i seconds[2] = {_mm256_castsi256_si128(two),
-                                            _mm256_extracti128_si256(two, 1)};
-                for (unsigned q = 0; q < 4 && 8 * q < ascii; ++q) {
-                    const __m128i pairs = q % 2 == 0
-                                              ? _mm_unpacklo_epi8(leads[q / 2], seconds[q / 2])
-                                              : _mm_unpackhi_epi8(leads[q / 2], seconds[q / 2]);
-                    StorePairs(cur.out, pairs, (wide >> (8 * q)) & 0xFF,
-                               std::min(8u, ascii - 8 * q));
-                }
-            }
+        if (ascii == 0) {
+            return 0;
         }
-        if (ascii < 32 && !HackUtf8Scalar(table, cur, cur.in + 1, end, final)) {
-            finished = false;
-            break;
+        const std::uint32_t live = ascii == 32 ? ~0u : (1u << ascii) - 1;
+        __m256i lead = x, two = _mm256_setzero_si256();
+        for (int g = 0; g < count_; ++g) {
+            const AsciiGroup& group = groups_[g];
+            const __m256i idx = IndexIn(group.base, x);
+            lead = _mm256_xor_si256(lead, _mm256_shuffle_epi8(group.leadLut, idx));
+            two = _mm256_or_si256(two, _mm256_shuffle_epi8(group.secondLut, idx));
         }
+        const auto same =
+            static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(lead, x)));
+        cur.replaced += static_cast<std::uint64_t>(Popcount(~same & live));
+        cur.characters += ascii;
+        cur.in += ascii;
+        const auto wide = live & ~static_cast<std::uint32_t>(_mm256_movemask_epi8(
+                                     _mm256_cmpeq_epi8(two, _mm256_setzero_si256())));
+        if (wide == 0) {
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(cur.out), lead);
+            cur.out += ascii;
+            return ascii;
+        }
+        const __m128i leads[2] = {_mm256_castsi256_si128(lead), _mm256_extracti128_si256(lead, 1)};
+        const __m128i seconds[2] = {_mm256_castsi256_si128(two), _mm256_extracti128_si256(two, 1)};
+        for (unsigned q = 0; q < 4 && 8 * q < ascii; ++q) {
+            const __m128i pairs = q % 2 == 0 ? _mm_unpacklo_epi8(leads[q / 2], seconds[q / 2])
+                                             : _mm_unpackhi_epi8(leads[q / 2], seconds[q / 2]);
+            StorePairs(cur.out, pairs, (wide >> (8 * q)) & 0xFF, std::min(8u, ascii - 8 * q));
+        }
+        return ascii;
     }
-    if (finished) {
-        HackUtf8Scalar(table, cur, end, end, final);
-    }
-    return {static_cast<std::size_t>(cur.in - in), static_cast<std::size_t>(cur.out - out),
-            cur.characters, cur.replaced};
+
+private:
+    std::array<AsciiGroup, 8> groups_;
+    int count_ = 0;
+};
+
+} // namespace
+
+TARGET __attribute__((flatten)) Utf8Progress HackUtf8Avx2(const SubstitutionTable& table,
+                                                          const unsigned char* in, std::size_t n,
+                                                          bool final, unsigned char* out) {
+    return HackUtf8Blocks<32>(table, in, n, final, out, AsciiBlock(table));
 }
 
 } // namespace textconv::detail
-
-#endif

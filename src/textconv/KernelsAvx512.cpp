@@ -1,8 +1,6 @@
 // AVX-512 with VBMI: a two-register byte permute looks 64 bytes up in 128 table entries at
 // once, so two permutes and a blend on the top bit cover the whole table. VBMI2's compress
 // closes the gaps when ASCII letters grow into two-byte UTF-8 characters.
-#if defined(__x86_64__)
-
 #include "textconv/KernelsScalar.h"
 #include "textconv/KernelsX86.h"
 
@@ -65,60 +63,61 @@ TARGET std::uint64_t HackBytesAvx512(const SubstitutionTable& table, const unsig
     return replaced;
 }
 
-TARGET Utf8Progress HackUtf8Avx512(const SubstitutionTable& table, const unsigned char* in,
-                                   std::size_t n, bool final, unsigned char* out) {
-    const unsigned char* lead = table.AsciiLeads().data();
-    const unsigned char* second = table.AsciiSeconds().data();
-    const __m512i lead0 = Load(lead), lead1 = Load(lead + 64);
-    const __m512i second0 = Load(second), second1 = Load(second + 64);
-    const __m512i interleave[2] = {Load(kInterleave[0].data()), Load(kInterleave[1].data())};
-    // The input each interleaved slot comes from.
-    const __m512i slotInput[2] = {_mm512_and_si512(interleave[0], _mm512_set1_epi8(63)),
-                                  _mm512_and_si512(interleave[1], _mm512_set1_epi8(63))};
-    constexpr __mmask64 kLeads = 0x5555555555555555u;
+namespace {
 
-    const unsigned char* end = in + n;
-    Utf8Cursor cur{in, out};
-    bool finished = true;
-    // Each round converts the ASCII bytes that open the next 64, then one other character.
-    while (table.AsciiOutputsNarrow() && end - cur.in >= 64) {
+// Converts the ASCII bytes that open the next 64.
+class AsciiBlock {
+public:
+    TARGET explicit AsciiBlock(const SubstitutionTable& table)
+        : lead0_(Load(table.AsciiLeads().data())), lead1_(Load(table.AsciiLeads().data() + 64)),
+          second0_(Load(table.AsciiSeconds().data())),
+          second1_(Load(table.AsciiSeconds().data() + 64)),
+          interleave_{Load(kInterleave[0].data()), Load(kInterleave[1].data())},
+          slotInput_{_mm512_and_si512(interleave_[0], _mm512_set1_epi8(63)),
+                     _mm512_and_si512(interleave_[1], _mm512_set1_epi8(63))} {}
+
+    TARGET std::size_t operator()(Utf8Cursor& cur) const {
+        constexpr __mmask64 kLeads = 0x5555555555555555u;
         const __m512i x = Load(cur.in);
         const __mmask64 high = _mm512_movepi8_mask(x);
         const unsigned ascii = high == 0 ? 64 : static_cast<unsigned>(__builtin_ctzll(high));
-        if (ascii > 0) {
-            const __mmask64 live = ascii == 64 ? ~__mmask64{0} : (__mmask64{1} << ascii) - 1;
-            const __m512i l = _mm512_permutex2var_epi8(lead0, x, lead1);
-            const __m512i s = _mm512_permutex2var_epi8(second0, x, second1);
-            cur.replaced +=
-                static_cast<std::uint64_t>(Popcount(live & ~_mm512_cmpeq_epi8_mask(l, x)));
-            cur.characters += ascii;
-            cur.in += ascii;
-            if ((_mm512_test_epi8_mask(s, s) & live) == 0) {
-                _mm512_storeu_si512(cur.out, l);
-                cur.out += ascii;
-            } else {
-                const __m512i limit = _mm512_set1_epi8(static_cast<char>(ascii));
-                for (unsigned h = 0; h < 2 && 32 * h < ascii; ++h) {
-                    const __m512i pairs = _mm512_permutex2var_epi8(l, interleave[h], s);
-                    const __mmask64 keep = (_mm512_test_epi8_mask(pairs, pairs) | kLeads) &
-                                           _mm512_cmplt_epu8_mask(slotInput[h], limit);
-                    _mm512_storeu_si512(cur.out, _mm512_maskz_compress_epi8(keep, pairs));
-                    cur.out += Popcount(keep);
-                }
-            }
+        if (ascii == 0) {
+            return 0;
         }
-        if (ascii < 64 && !HackUtf8Scalar(table, cur, cur.in + 1, end, final)) {
-            finished = false;
-            break;
+        const __mmask64 live = ascii == 64 ? ~__mmask64{0} : (__mmask64{1} << ascii) - 1;
+        const __m512i l = _mm512_permutex2var_epi8(lead0_, x, lead1_);
+        const __m512i s = _mm512_permutex2var_epi8(second0_, x, second1_);
+        cur.replaced += static_cast<std::uint64_t>(Popcount(live & ~_mm512_cmpeq_epi8_mask(l, x)));
+        cur.characters += ascii;
+        cur.in += ascii;
+        if ((_mm512_test_epi8_mask(s, s) & live) == 0) {
+            _mm512_storeu_si512(cur.out, l);
+            cur.out += ascii;
+            return ascii;
         }
+        const __m512i limit = _mm512_set1_epi8(static_cast<char>(ascii));
+        for (unsigned h = 0; h < 2 && 32 * h < ascii; ++h) {
+            const __m512i pairs = _mm512_permutex2var_epi8(l, interleave_[h], s);
+            const __mmask64 keep = (_mm512_test_epi8_mask(pairs, pairs) | kLeads) &
+                                   _mm512_cmplt_epu8_mask(slotInput_[h], limit);
+            _mm512_storeu_si512(cur.out, _mm512_maskz_compress_epi8(keep, pairs));
+            cur.out += Popcount(keep);
+        }
+        return ascii;
     }
-    if (finished) {
-        HackUtf8Scalar(table, cur, end, end, final);
-    }
-    return {static_cast<std::size_t>(cur.in - in), static_cast<std::size_t>(cur.out - out),
-            cur.characters, cur.replaced};
+
+private:
+    __m512i lead0_, lead1_, second0_, second1_;
+    // The input each interleaved slot comes from.
+    __m512i interleave_[2], slotInput_[2];
+};
+
+} // namespace
+
+TARGET __attribute__((flatten)) Utf8Progress HackUtf8Avx512(const SubstitutionTable& table,
+                                                            const unsigned char* in, std::size_t n,
+                                                            bool final, unsigned char* out) {
+    return HackUtf8Blocks<64>(table, in, n, final, out, AsciiBlock(table));
 }
 
 } // namespace textconv::detail
-
-#endif

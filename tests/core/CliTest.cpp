@@ -8,6 +8,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -58,12 +59,16 @@ protected:
             dup2(in, 0);
             dup2(o, 1);
             dup2(e, 2);
-            std::vector<char*> argv{const_cast<char*>(VADODUVO_CLI)};
+            std::vector<char*> argv;
+            for (const std::string& word : runner_) {
+                argv.push_back(const_cast<char*>(word.c_str()));
+            }
+            argv.push_back(const_cast<char*>(VADODUVO_CLI));
             for (const std::string& a : args) {
                 argv.push_back(const_cast<char*>(a.c_str()));
             }
             argv.push_back(nullptr);
-            execv(argv[0], argv.data());
+            execvp(argv[0], argv.data());
             _exit(127);
         }
         int wstatus = 0;
@@ -76,6 +81,18 @@ protected:
     }
 
     fs::path dir_;
+
+private:
+    // The emulator of a cross build, one word a line; empty otherwise.
+    static std::vector<std::string> Runner() {
+        std::vector<std::string> words;
+        std::istringstream lines(VADODUVO_CLI_RUNNER);
+        for (std::string word; std::getline(lines, word);) {
+            words.push_back(word);
+        }
+        return words;
+    }
+    std::vector<std::string> runner_ = Runner();
 };
 
 TEST_F(Cli, ConvertsStandardInput) {

@@ -118,6 +118,37 @@ INSTANTIATE_TEST_SUITE_P(Isas, Kernels,
                              return std::string(textconv::detail::IsaName(info.param));
                          });
 
+TEST(ChooseIsa, PinsAnAvailableKernelAndSaysWhyItCannot) {
+    using textconv::detail::ChooseIsa;
+    const std::vector<Isa> scalarOnly{Isa::Scalar};
+    const std::vector<Isa> all{Isa::Scalar, Isa::Avx2, Isa::Avx512};
+    struct Case {
+        const char* pinned;
+        const std::vector<Isa>& available;
+        Isa chosen;
+        std::string warning;
+    };
+    const Case cases[] = {
+        {nullptr, all, Isa::Avx512, ""},
+        {"", all, Isa::Avx512, ""},
+        {"scalar", all, Isa::Scalar, ""},
+        {"avx2", all, Isa::Avx2, ""},
+        {"avx512", all, Isa::Avx512, ""},
+        {"avx2", scalarOnly, Isa::Scalar,
+         "VADODUVO_ISA=avx2: this processor has no avx2 kernel; using scalar"},
+        {"AVX2", all, Isa::Avx512,
+         "VADODUVO_ISA=AVX2: not one of scalar, avx2, avx512; using avx512"},
+        {"sse", scalarOnly, Isa::Scalar,
+         "VADODUVO_ISA=sse: not one of scalar, avx2, avx512; using scalar"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pinned ? c.pinned : "(unset)");
+        std::string warning = "stale";
+        EXPECT_EQ(ChooseIsa(c.pinned, c.available, warning), c.chosen);
+        EXPECT_EQ(warning, c.warning);
+    }
+}
+
 // Slices cut anywhere, even inside characters, add up to the one-shot conversion.
 TEST(HackStream, AnySlicingGivesTheWholeResult) {
     std::mt19937 rng(3);
