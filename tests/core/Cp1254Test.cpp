@@ -49,8 +49,8 @@ TEST(Cp1254, TurkishLettersAndSigns) {
     EXPECT_EQ(Cp1254ToUnicode(0xDE), U'Ş');
     EXPECT_EQ(Cp1254ToUnicode(0xFD), U'ı');
     EXPECT_EQ(Cp1254ToUnicode(0x80), U'€');
-    for (const unsigned char b : {0x81, 0x8D, 0x8E, 0x8F, 0x90, 0x9D, 0x9E}) {
-        EXPECT_EQ(Cp1254ToUnicode(b), std::nullopt) << int(b);
+    for (const int b : {0x81, 0x8D, 0x8E, 0x8F, 0x90, 0x9D, 0x9E}) {
+        EXPECT_EQ(Cp1254ToUnicode(static_cast<unsigned char>(b)), std::nullopt) << b;
     }
     // Latin-1 letters whose bytes Turkish took over, and characters beyond the page.
     for (const char32_t c : {U'Þ', U'þ', U'Ð', U'ð', U'Ý', U'ý', U'\u0081', U'π', U'😀'}) {

@@ -106,9 +106,9 @@ TEST_P(HackCases, GivesTheTextAndTheCounts) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, HackCases, testing::ValuesIn(kCases),
-                         [](const testing::TestParamInfo<Case>& info) {
+                         [](const testing::TestParamInfo<Case>& param_info) {
                              std::string name;
-                             for (const char ch : std::string(info.param.what)) {
+                             for (const char ch : std::string(param_info.param.what)) {
                                  if (std::isalnum(static_cast<unsigned char>(ch))) {
                                      name += ch;
                                  }

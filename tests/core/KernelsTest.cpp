@@ -114,8 +114,8 @@ TEST_P(Kernels, HoldBackOnlyACutSequence) {
 INSTANTIATE_TEST_SUITE_P(Isas, Kernels,
                          testing::ValuesIn(textconv::detail::AvailableIsas().begin(),
                                            textconv::detail::AvailableIsas().end()),
-                         [](const testing::TestParamInfo<Isa>& info) {
-                             return std::string(textconv::detail::IsaName(info.param));
+                         [](const testing::TestParamInfo<Isa>& param_info) {
+                             return std::string(textconv::detail::IsaName(param_info.param));
                          });
 
 TEST(ChooseIsa, PinsAnAvailableKernelAndSaysWhyItCannot) {

@@ -81,7 +81,7 @@ TEST_F(LayerTest, PointerGoesToTopmostVisibleEnabledControl) {
     auto* disabled = Add<TLabel>("disabled", 100, 10, 50, 20);
     disabled->SetAutoSize(false);
     disabled->SetEnabled(false);
-    for (TControl* c : {(TControl*)below, (TControl*)over, (TControl*)hidden, (TControl*)disabled})
+    for (TControl* c : std::initializer_list<TControl*>{below, over, hidden, disabled})
         Record(c, log);
 
     backend.Click(115, 115); // over the label, under the hidden button

@@ -396,9 +396,9 @@ TEST_F(TrayIconTest, OnlyTheCallbackMessageIsHandledAndWParamIsNotExamined) {
     ASSERT_TRUE(Application->SendToUtilityWindow(window, callback));
     EXPECT_EQ(callback.Result, 5);
     for (unsigned msg : {WM_USER + 0x1FF, WM_USER + 0x201, WM_LBUTTONDOWN}) {
-        TMessage other{msg, 0, static_cast<LPARAM>(WM_LBUTTONDOWN), 5};
-        ASSERT_TRUE(Application->SendToUtilityWindow(window, other));
-        EXPECT_EQ(other.Result, DefWindowProcA(window, msg, 0, WM_LBUTTONDOWN)) << msg;
+        TMessage unrelated{msg, 0, static_cast<LPARAM>(WM_LBUTTONDOWN), 5};
+        ASSERT_TRUE(Application->SendToUtilityWindow(window, unrelated));
+        EXPECT_EQ(unrelated.Result, DefWindowProcA(window, msg, 0, WM_LBUTTONDOWN)) << msg;
     }
     EXPECT_EQ(rig.events, std::vector<std::string>{"left"});
 }
