@@ -115,7 +115,7 @@ TEST_F(DoubleClickTest, ClicksOnceExceptOnButtonsWhichTakeEveryPressAsAPress) {
         backend.Click(100 + 30, 100 + 20);
         Pump();
         EXPECT_EQ(seen.clicks, kind.clicks + 1);
-        delete c;
+        c->SetVisible(false); // out of the way of the next kind
     }
 }
 
