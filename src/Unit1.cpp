@@ -52,6 +52,19 @@ void TForm1::FormCreate(TObject*) {
 // Conversion commands
 
 void TForm1::Hack(const textconv::SubstitutionTable& table) {
+    try {
+        HackSteps(table);
+    } catch (...) {
+        // The error goes on to the message dispatch; the next paste must still find Memo1
+        // empty, and a large text must not stay behind.
+        Memo1->Clear();
+        Memo2->Clear();
+        std::string().swap(Result);
+        throw;
+    }
+}
+
+void TForm1::HackSteps(const textconv::SubstitutionTable& table) {
     Kept = 0;
     Memo1->PasteFromClipboard();
     Result.clear();
@@ -87,13 +100,18 @@ void TForm1::Hack(const textconv::SubstitutionTable& table) {
 }
 
 void TForm1::ChangeCase(void (*convert)(std::string&)) {
-    Memo1->PasteFromClipboard();
-    std::string text = Memo1->Text();
-    convert(text);
-    Memo1->SetText(std::move(text));
-    Memo1->SelectAll();
-    Memo1->CopyToClipboard();
-    Memo1->Clear();
+    try {
+        Memo1->PasteFromClipboard();
+        std::string text = Memo1->Text();
+        convert(text);
+        Memo1->SetText(std::move(text));
+        Memo1->SelectAll();
+        Memo1->CopyToClipboard();
+        Memo1->Clear();
+    } catch (...) {
+        Memo1->Clear();
+        throw;
+    }
 }
 
 void TForm1::SpeedButton3Click(TObject*) {

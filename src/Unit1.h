@@ -88,6 +88,7 @@ public:
 private:
     void LoadLayout();
     void Hack(const textconv::SubstitutionTable& table);
+    void HackSteps(const textconv::SubstitutionTable& table);
     void ChangeCase(void (*convert)(std::string&));
 };
 

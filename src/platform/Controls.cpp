@@ -111,6 +111,11 @@ void TControl::Click() {
         OnClick(this);
 }
 
+void TControl::DblClick() {
+    if (OnDblClick)
+        OnDblClick(this);
+}
+
 LRESULT TControl::Perform(unsigned msg, WPARAM wparam, LPARAM lparam) {
     TMessage m{msg, wparam, lparam, 0};
     WndProc(m);

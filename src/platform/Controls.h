@@ -61,11 +61,13 @@ public:
     void SetPopupMenu(TPopupMenu* menu) { FPopupMenu = menu; }
 
     TNotifyEvent OnClick;
+    TNotifyEvent OnDblClick;
     TMouseEvent OnMouseDown;
     TMouseMoveEvent OnMouseMove;
     TMouseEvent OnMouseUp;
 
     virtual void Click();
+    virtual void DblClick();
     LRESULT Perform(unsigned msg, WPARAM wparam = 0, LPARAM lparam = 0);
     virtual void WndProc(TMessage& message);
 
@@ -75,6 +77,10 @@ public:
     virtual void MouseUp(TMouseButton button, TShiftState shift, int x, int y);
     // Whether a left press captures the mouse for this control.
     virtual bool CapturesMouse() const { return true; }
+    // Whether the second press of a double-click arms a click as a first press does. Most
+    // controls take it as a double-click only, so a double-click clicks them once; buttons
+    // take every press as a press.
+    virtual bool ClicksOnDoublePress() const { return false; }
 
     virtual void Paint(TCanvas& canvas);
     void Invalidate();

@@ -2,8 +2,11 @@
 
 #include "platform/Menus.h"
 #include "platform/Resources.h"
+#include "platform/WinApi.h"
 
 #include <algorithm>
+#include <exception>
+#include <new>
 
 namespace platform {
 
@@ -131,22 +134,36 @@ int TForm::ShowModal() {
     FModalResult = mrNone;
     FModal = true;
     Application->PushModal(this);
-    // Set before the window maps, so that it maps once: modal, and above the application's
-    // stay-on-top windows, which would otherwise cover the one window that takes input.
-    Application->Native().SetModal(Handle(), true);
-    Application->Native().SetTopmost(Handle(), true);
-    Show();
-    FocusFirst();
-    while (FModalResult == mrNone) {
-        Application->HandleMessage();
-        if (Application->Terminated())
-            FModalResult = mrCancel;
+    auto end = [this] {
+        Hide();
+        Application->Native().SetTopmost(Handle(), FFormStyle == TFormStyle::fsStayOnTop);
+        Application->Native().SetModal(Handle(), false);
+        Application->PopModal();
+        FModal = false;
+    };
+    try {
+        // Set before the window maps, so that it maps once: modal, and above the
+        // application's stay-on-top windows, which would otherwise cover the one window that
+        // takes input.
+        Application->Native().SetModal(Handle(), true);
+        Application->Native().SetTopmost(Handle(), true);
+        Show();
+        FocusFirst();
+        while (FModalResult == mrNone) {
+            try {
+                Application->HandleMessage();
+            } catch (...) {
+                Application->HandleException();
+            }
+            if (Application->Terminated())
+                FModalResult = mrCancel;
+        }
+    } catch (...) {
+        // Whatever ends the loop, the other windows take input again.
+        end();
+        throw;
     }
-    Hide();
-    Application->Native().SetTopmost(Handle(), FFormStyle == TFormStyle::fsStayOnTop);
-    Application->Native().SetModal(Handle(), false);
-    Application->PopModal();
-    FModal = false;
+    end();
     return FModalResult;
 }
 
@@ -250,8 +267,13 @@ void TApplication::FormCreated(TForm* form) {
 void TApplication::Run() {
     if (FMainForm)
         FMainForm->Show();
-    while (!FTerminated)
-        HandleMessage();
+    while (!FTerminated) {
+        try {
+            HandleMessage();
+        } catch (...) {
+            HandleException();
+        }
+    }
 }
 
 void TApplication::HandleMessage() {
@@ -266,10 +288,12 @@ void TApplication::ProcessMessages() {
 
 int TApplication::MessageBox(const std::string& text, const std::string& caption, unsigned flags) {
     ++FMessageBoxes;
+    struct Closed {
+        int& open;
+        ~Closed() { --open; }
+    } closed{FMessageBoxes};
     HWND owner = FMainForm && FMainForm->HandleAllocated() ? FMainForm->Handle() : 0;
-    int result = FBackend.MessageBox(owner, text, caption, flags);
-    --FMessageBoxes;
-    return result;
+    return FBackend.MessageBox(owner, text, caption, flags);
 }
 
 void TApplication::ControlDestroyed(TControl* control) {
@@ -319,6 +343,14 @@ TControl* TApplication::PointerTarget(TForm* form, TPoint client, bool allowDisa
 }
 
 void TApplication::OnPointer(HWND window, const PointerEvent& event) {
+    try {
+        DispatchPointer(window, event);
+    } catch (...) {
+        HandleException();
+    }
+}
+
+void TApplication::DispatchPointer(HWND window, const PointerEvent& event) {
     TForm* form = FindForm(window);
     FPointerWindow = window;
     FPointer = event.screen;
@@ -336,23 +368,36 @@ void TApplication::OnPointer(HWND window, const PointerEvent& event) {
     TPoint o = target == form ? TPoint{} : target->OriginInForm();
     int x = client.X - o.X, y = client.Y - o.Y;
 
+    // A handler may free its own control or end in a nested loop; go on only while the
+    // target still exists.
+    std::size_t slot = FWatched.size();
+    FWatched.push_back(target);
+    struct Unwatch {
+        std::vector<TControl*>& watched;
+        ~Unwatch() { watched.pop_back(); }
+    } unwatch{FWatched};
+    auto alive = [&] { return FWatched[slot] != nullptr; };
+
     switch (event.kind) {
     case PointerKind::Move:
         target->MouseMove(event.shift, x, y);
         break;
     case PointerKind::Down:
     case PointerKind::DoubleClick: {
-        TShiftState shift =
-            event.shift |
-            (event.kind == PointerKind::DoubleClick ? TShiftState{ssDouble} : TShiftState{0});
+        const bool twice = event.kind == PointerKind::DoubleClick;
+        const TShiftState shift = event.shift | (twice ? TShiftState{ssDouble} : TShiftState{0});
         if (event.button == TMouseButton::mbLeft) {
             if (target->CapturesMouse())
                 FCapture = target;
-            FClicked = target;
+            // The first press and release of a double-click made its click already.
+            FClicked = !twice || target->ClicksOnDoublePress() ? target : nullptr;
             if (auto* w = dynamic_cast<TWinControl*>(target); w && w->CanFocus())
                 form->SetActiveControl(w);
+            if (twice)
+                target->DblClick();
         }
-        target->MouseDown(event.button, shift, x, y);
+        if (alive())
+            target->MouseDown(event.button, shift, x, y);
         break;
     }
     case PointerKind::Up: {
@@ -363,11 +408,6 @@ void TApplication::OnPointer(HWND window, const PointerEvent& event) {
             click = FClicked == target && target != form && target->ClientRect().Contains({x, y});
             FClicked = nullptr;
         }
-        // A click may free its own control or end in a nested loop; go on only while the
-        // target still exists.
-        std::size_t slot = FWatched.size();
-        FWatched.push_back(target);
-        auto alive = [&] { return FWatched[slot] != nullptr; };
         if (click)
             target->Click();
         if (alive())
@@ -379,7 +419,6 @@ void TApplication::OnPointer(HWND window, const PointerEvent& event) {
                     break;
                 }
         }
-        FWatched.pop_back();
         break;
     }
     }
@@ -391,15 +430,23 @@ void TApplication::OnPointerLeft(HWND window) {
 }
 
 void TApplication::OnKey(HWND window, const KeyEvent& event) {
-    TForm* form = FindForm(window);
-    if (AcceptsInput(form))
-        form->KeyInput(event);
+    try {
+        TForm* form = FindForm(window);
+        if (AcceptsInput(form))
+            form->KeyInput(event);
+    } catch (...) {
+        HandleException();
+    }
 }
 
 void TApplication::OnCloseRequest(HWND window) {
-    TForm* form = FindForm(window);
-    if (form && form->CloseEnabled() && AcceptsInput(form))
-        form->Close();
+    try {
+        TForm* form = FindForm(window);
+        if (form && form->CloseEnabled() && AcceptsInput(form))
+            form->Close();
+    } catch (...) {
+        HandleException();
+    }
 }
 
 void TApplication::OnMoved(HWND window, TPoint clientOrigin) {
@@ -412,8 +459,13 @@ void TApplication::OnPaint(HWND window, Painter& painter, const TRect& dirty) {
     if (!form)
         return;
     TCanvas canvas(painter, {0, 0}, dirty.Intersect(form->ClientRect()));
-    form->Paint(canvas);
-    form->PaintControls(canvas);
+    try {
+        form->Paint(canvas);
+        form->PaintControls(canvas);
+    } catch (...) {
+        // A message box from within a paint would be painted over by the next paint of the
+        // same window, and so on; the pass is given up, the next one paints it whole.
+    }
 }
 
 namespace {
@@ -469,11 +521,41 @@ void TApplication::SetTrayCallback(HWND window, std::uint32_t id, unsigned messa
 }
 
 void TApplication::OnTrayMessage(HWND window, std::uint32_t id, std::uint32_t mouseMessage) {
-    auto it = FTrayCallbacks.find({window, id});
-    if (it == FTrayCallbacks.end())
-        return;
-    TMessage m{it->second, id, static_cast<LPARAM>(mouseMessage), 0};
-    SendToUtilityWindow(window, m);
+    try {
+        auto it = FTrayCallbacks.find({window, id});
+        if (it == FTrayCallbacks.end())
+            return;
+        TMessage m{it->second, id, static_cast<LPARAM>(mouseMessage), 0};
+        SendToUtilityWindow(window, m);
+    } catch (...) {
+        HandleException();
+    }
+}
+
+void TApplication::HandleException() {
+    // Naming a lack of memory takes none: the text fits the string's own buffer.
+    std::string text;
+    try {
+        throw;
+    } catch (const std::bad_alloc&) {
+        text = "Out of memory";
+    } catch (const std::exception& e) {
+        text = e.what();
+    } catch (...) {
+        text = "Unknown error";
+    }
+    ShowException(text);
+}
+
+void TApplication::ShowException(std::string message) {
+    // The platform's error message: the text as a sentence, the title as caption.
+    if (!message.empty() && static_cast<unsigned char>(message.back()) > '.')
+        message += '.';
+    try {
+        MessageBox(message, FTitle, MB_OK | MB_ICONSTOP);
+    } catch (const std::bad_alloc&) {
+        // Not even the message fits: the program goes on without it.
+    }
 }
 
 } // namespace platform

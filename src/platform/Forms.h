@@ -120,6 +120,12 @@ public:
     // The application's modal message box; other windows take no input while it is open.
     int MessageBox(const std::string& text, const std::string& caption, unsigned flags);
 
+    // The message dispatch's answer to an error that escaped a handler: called from within a
+    // catch block, it shows the error's text in a message box and returns, so that the
+    // program goes on.
+    void HandleException();
+    void ShowException(std::string message);
+
     // Hover tracking: sends mouse-leave and mouse-enter as the control under the pointer
     // changes. Runs after the queue has emptied.
     void Idle();
@@ -157,6 +163,7 @@ public:
 
 private:
     void FormCreated(TForm* form);
+    void DispatchPointer(HWND window, const PointerEvent& event);
     bool AcceptsInput(TForm* form) const;
     TControl* PointerTarget(TForm* form, TPoint client, bool allowDisabled) const;
 

@@ -87,6 +87,7 @@ public:
     void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
     void MouseMove(TShiftState shift, int x, int y) override;
     void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
+    bool ClicksOnDoublePress() const override { return true; }
     void Paint(TCanvas& canvas) override;
 
 private:

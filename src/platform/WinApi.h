@@ -19,6 +19,8 @@ inline constexpr unsigned SC_CLOSE = 0xF060;
 inline constexpr unsigned MF_BYCOMMAND = 0x0000;
 
 inline constexpr unsigned MB_OK = 0x00;
+inline constexpr unsigned MB_ICONSTOP = 0x10;
+inline constexpr unsigned MB_ICONERROR = MB_ICONSTOP;
 inline constexpr unsigned MB_ICONQUESTION = 0x20;
 inline constexpr int IDOK = 1;
 

@@ -195,7 +195,15 @@ std::uint32_t HeadlessBackend::Pixel(HWND window, int x, int y) {
     return w.pixels.at(static_cast<std::size_t>(y * w.params.client.Width() + x));
 }
 
+std::optional<std::string> HeadlessBackend::ClipboardText() {
+    if (beforeClipboardRead)
+        beforeClipboardRead();
+    return clipboard;
+}
+
 void HeadlessBackend::SetClipboardText(std::string_view utf8) {
+    if (beforeClipboardWrite)
+        beforeClipboardWrite();
     clipboard = std::string(utf8);
     ++clipboardWrites;
 }
@@ -218,7 +226,7 @@ int HeadlessBackend::MessageBox(HWND owner, const std::string& text, const std::
                                 unsigned flags) {
     messageBoxes.push_back({owner, text, caption, flags});
     if (boxAnswers_.empty())
-        throw HeadlessStall("message box with no answer queued");
+        throw HeadlessStall("message box with no answer queued: \"" + caption + "\": " + text);
     auto [button, whileOpen] = std::move(boxAnswers_.front());
     boxAnswers_.pop_front();
     if (whileOpen)
@@ -253,7 +261,7 @@ void HeadlessBackend::Pointer(PointerKind kind, TMouseButton button, TShiftState
         hover_ = under;
     }
     HWND target = grab_ ? grab_ : under;
-    if (kind == PointerKind::Down) {
+    if (kind == PointerKind::Down || kind == PointerKind::DoubleClick) {
         if (buttonsDown_++ == 0)
             grab_ = under;
         target = under;
@@ -287,6 +295,12 @@ void HeadlessBackend::Release(TMouseButton button, TShiftState shift) {
 void HeadlessBackend::Click(int x, int y, TMouseButton button) {
     MoveTo(x, y);
     Press(button);
+    Release(button);
+}
+
+void HeadlessBackend::DoubleClick(int x, int y, TMouseButton button) {
+    Click(x, y, button);
+    queue_.push_back([this, button] { Pointer(PointerKind::DoubleClick, button, 0); });
     Release(button);
 }
 

@@ -80,6 +80,9 @@ public:
     void SetScreenSize(int width, int height) { screen_ = {width, height}; }
     void SetTrayAvailable(bool available) { trayAvailable_ = available; }
     std::optional<std::string> clipboard; // nullopt: holds no text (empty or a picture)
+    // Run before every read or write of the clipboard; a test makes one throw to stand for a
+    // failure of the window system's clipboard.
+    std::function<void()> beforeClipboardRead, beforeClipboardWrite;
     const std::map<HWND, WindowRecord>& Windows() const { return windows_; }
     WindowRecord& Window(HWND window);
     std::vector<MenuShown> menus;
@@ -99,6 +102,8 @@ public:
     void Press(TMouseButton button = TMouseButton::mbLeft, TShiftState shift = 0);
     void Release(TMouseButton button = TMouseButton::mbLeft, TShiftState shift = 0);
     void Click(int x, int y, TMouseButton button = TMouseButton::mbLeft);
+    // A double-click as a window system reports it: press, release, double-click, release.
+    void DoubleClick(int x, int y, TMouseButton button = TMouseButton::mbLeft);
     void KeyPress(Key key, char32_t character = 0, TShiftState shift = 0);
     void RequestClose(HWND window);
     void TrayMouse(HWND window, std::uint32_t id, std::uint32_t mouseMessage);
@@ -136,7 +141,7 @@ public:
     void SetCursorShape(HWND window, TCursor cursor) override;
     void Invalidate(HWND window, const TRect& r) override;
     void RepaintNow(HWND window, const TRect& r) override;
-    std::optional<std::string> ClipboardText() override { return clipboard; }
+    std::optional<std::string> ClipboardText() override;
     void SetClipboardText(std::string_view utf8) override;
     int PopupMenu(const std::vector<MenuEntry>& entries, TPoint screen) override;
     int MessageBox(HWND owner, const std::string& text, const std::string& caption,

@@ -1,6 +1,7 @@
 #include "platform/qt/QtBackend.h"
 
 #include "platform/qt/ClipboardKeeper.h"
+#include "platform/qt/MenuSeparator.h"
 #include "platform/qt/NativeForm.h"
 #include "platform/qt/QtConvert.h"
 #include "platform/qt/QtTray.h"
@@ -42,7 +43,11 @@ void PrepareEnvironment() {
 void BuildMenu(QMenu& menu, const std::vector<MenuEntry>& entries, std::map<QAction*, int>& ids) {
     for (const MenuEntry& entry : entries) {
         QAction* action = nullptr;
-        if (entry.separator) {
+        const bool leading = entry.separator && menu.actions().isEmpty();
+        if (leading) {
+            action = new LeadingSeparator(&menu);
+            menu.addAction(action);
+        } else if (entry.separator) {
             action = menu.addSeparator();
         } else if (!entry.children.empty()) {
             QMenu* sub = menu.addMenu(ToQString(entry.caption));
@@ -53,7 +58,8 @@ void BuildMenu(QMenu& menu, const std::vector<MenuEntry>& entries, std::map<QAct
             action = menu.addAction(ToQString(entry.caption));
             ids[action] = entry.id;
         }
-        action->setEnabled(entry.enabled);
+        if (!leading)
+            action->setEnabled(entry.enabled);
         if (entry.checked) {
             action->setCheckable(true);
             action->setChecked(true);

@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# A double-click on a command label runs the command once, as one click does: the counters
+# show the figures of one run, not of a second run over the first one's result (whose result
+# reads the same). A double-click on ">" hides the window once.
+source "$(dirname "$0")/lib.sh"
+
+desktop_start
+program_start "$1"
+
+# The three counters, as a checksum of their pixels.
+counters() { import -window root -crop 62x50+$((wx + 214))+$((wy + 46)) rgb:- | md5sum; }
+counters_are() { [[ $(counters) == "$1" ]]; }
+# settle BEFORE: waits until the counters differ from BEFORE and hold still; sets SETTLED.
+settle() {
+    local deadline=$((SECONDS + 10)) last= now
+    while ((SECONDS < deadline)); do
+        now=$(counters)
+        [[ $now != "$1" && $now == "$last" ]] && SETTLED=$now && return 0
+        last=$now
+    done
+    return 1
+}
+
+for n in 1 2; do
+    result=$([[ $n == 1 ]] && echo "Vâdø Dµvø" || echo "V4d0 Duv0")
+    note "label $n: one click, then a double-click, give the same counters"
+    before=$(counters)
+    converts "Vado Duvo" "$result" click $(label $n)
+    settle "$before" || fail "the counters did not change after one click"
+    once=$SETTLED
+    converts "xy" "xy" click $(label $n) # other figures in between
+    settle "$once" || fail "the counters did not change for another text"
+    converts "Vado Duvo" "$result" click $(label $n) 1 2
+    # The case command runs after every event of the double-click: its result on the
+    # clipboard means that the counters show all that the double-click did.
+    converts "abc" "ABC" click $(label 3)
+    wait_for 5 counters_are "$once" || fail "a double-click on label $n ran its command twice"
+done
+
+note "a double-click on > hides the window, and it stays hidden"
+click $((wx + 271)) $((wy + 124)) 1 2
+wait_for 5 window_unmapped "$w" || fail "> did not hide the window"
+kill -0 "$PROGRAM_PID" || fail "the program ended"
+window_unmapped "$w" || fail "the window came back"
+echo PASS
