@@ -114,16 +114,13 @@ void Kernel(benchmark::State& state, Isa isa, Encoding encoding) {
 // The desktop program feeds a clipboard text in about 100 slices to move its gauge.
 void HackInSlices(benchmark::State& state) {
     const std::string& in = Corpus();
-    const std::size_t slice = in.size() / 100 + 1;
     std::string out = Touched(3 * in.size());
     for (auto _ : state) {
         out.clear();
-        textconv::HackStream stream(textconv::GlyphTable);
-        for (std::size_t at = 0; at < in.size(); at += slice) {
-            stream.Feed(std::string_view(in).substr(at, slice), out);
-        }
-        stream.Finish(out);
-        benchmark::DoNotOptimize(stream.Totals());
+        const textconv::Counts counts =
+            textconv::HackInSlices(textconv::GlyphTable, in, out, 100,
+                                   [](std::uint64_t done) { benchmark::DoNotOptimize(done); });
+        benchmark::DoNotOptimize(counts);
     }
     SetBytes(state);
 }

@@ -20,17 +20,6 @@ const char* const HelpText =
 
 namespace {
 
-// What the hack commands leave behind: the kept count and the result of the last run.
-std::int64_t Kept = 0;
-std::string Result;
-
-// The drag state of the face.
-int GrabX = 0;
-int GrabY = 0;
-int ProposedLeft = 0;
-int ProposedTop = 0;
-bool Dragging = false;
-
 // The gauge redraws only when its whole percentage changes, so the walk goes in this many
 // slices, each ending with the progress of the last character it converted.
 constexpr std::size_t GaugeSlices = 100;
@@ -59,44 +48,38 @@ void TForm1::Hack(const textconv::SubstitutionTable& table) {
         // empty, and a large text must not stay behind.
         Memo1->Clear();
         Memo2->Clear();
-        std::string().swap(Result);
+        std::string().swap(FResult);
         throw;
     }
 }
 
 void TForm1::HackSteps(const textconv::SubstitutionTable& table) {
-    Kept = 0;
+    FKept = 0;
     Memo1->PasteFromClipboard();
-    Result.clear();
+    FResult.clear();
     Gauge1->SetMaxValue(static_cast<std::int64_t>(Memo1->GetTextLen()));
     const std::string& text = Memo1->Text();
     if (!text.empty()) {
         Gauge1->SetProgress(1);
-        textconv::HackStream walk(table);
-        Result.reserve(text.size() + text.size() / 8);
-        for (std::size_t slice = 1, from = 0; slice <= GaugeSlices; ++slice) {
-            std::size_t to = text.size() / GaugeSlices * slice +
-                             (slice == GaugeSlices ? text.size() % GaugeSlices : 0);
-            walk.Feed(std::string_view(text).substr(from, to - from), Result);
-            from = to;
-            if (walk.Totals().total > 0)
-                Gauge1->SetProgress(static_cast<std::int64_t>(walk.Totals().total));
-        }
-        walk.Finish(Result);
-        Kept = static_cast<std::int64_t>(walk.Totals().kept);
-        Gauge1->SetProgress(static_cast<std::int64_t>(walk.Totals().total));
+        FResult.reserve(text.size() + text.size() / 8);
+        const textconv::Counts counts =
+            textconv::HackInSlices(table, text, FResult, GaugeSlices, [this](std::uint64_t done) {
+                Gauge1->SetProgress(static_cast<std::int64_t>(done));
+            });
+        FKept = static_cast<std::int64_t>(counts.kept);
+        Gauge1->SetProgress(static_cast<std::int64_t>(counts.total));
     }
     const auto total = static_cast<std::int64_t>(Memo1->GetTextLen());
     Label4->SetCaption(IntToStr(total));
-    Label6->SetCaption(IntToStr(Kept));
-    Label5->SetCaption(IntToStr(total - Kept));
-    Memo2->SetText(Result);
+    Label6->SetCaption(IntToStr(FKept));
+    Label5->SetCaption(IntToStr(total - FKept));
+    Memo2->SetText(FResult);
     Memo2->SelectAll();
     Memo2->CopyToClipboard();
     Memo1->Clear();
     Memo2->Clear();
     // Nothing reads the result between commands; do not hold a copy of a large text.
-    std::string().swap(Result);
+    std::string().swap(FResult);
 }
 
 void TForm1::ChangeCase(void (*convert)(std::string&)) {
@@ -180,22 +163,22 @@ void TForm1::Hakknda1Click(TObject*) {
 // Moving, hiding, stay-on-top
 
 void TForm1::Shape1MouseDown(TObject*, TMouseButton, TShiftState, int X, int Y) {
-    Dragging = true;
-    GrabX = X;
-    GrabY = Y;
+    FDragging = true;
+    FGrabX = X;
+    FGrabY = Y;
 }
 
 void TForm1::Shape1MouseUp(TObject*, TMouseButton, TShiftState, int, int) {
-    Dragging = false;
+    FDragging = false;
 }
 
 void TForm1::Shape1MouseMove(TObject*, TShiftState, int X, int Y) {
-    if (!Dragging)
+    if (!FDragging)
         return;
-    ProposedLeft = X - GrabX + Left();
-    ProposedTop = Y - GrabY + Top();
-    SetTop(SnapAxis(ProposedTop, Height(), Screen->Height()));
-    SetLeft(SnapAxis(ProposedLeft, Width(), Screen->Width()));
+    FProposedLeft = X - FGrabX + Left();
+    FProposedTop = Y - FGrabY + Top();
+    SetTop(SnapAxis(FProposedTop, Height(), Screen->Height()));
+    SetLeft(SnapAxis(FProposedLeft, Width(), Screen->Width()));
 }
 
 void TForm1::Sakla1Click(TObject*) {

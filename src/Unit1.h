@@ -12,6 +12,9 @@
 #include "platform/StdCtrls.h"
 #include "textconv/SubstitutionTable.h"
 
+#include <cstdint>
+#include <string>
+
 class TForm1 : public platform::TForm {
 public:
     platform::TMemo* Memo1;
@@ -86,6 +89,17 @@ public:
     explicit TForm1(platform::TComponent* AOwner);
 
 private:
+    // What the hack commands leave behind: the kept count and the result of the last run.
+    std::int64_t FKept = 0;
+    std::string FResult;
+
+    // The drag state of the face.
+    int FGrabX = 0;
+    int FGrabY = 0;
+    int FProposedLeft = 0;
+    int FProposedTop = 0;
+    bool FDragging = false;
+
     void LoadLayout();
     void Hack(const textconv::SubstitutionTable& table);
     void HackSteps(const textconv::SubstitutionTable& table);

@@ -24,6 +24,8 @@ void TControl::SetParent(TWinControl* parent) {
     if (parent == FParent)
         return;
     if (FParent) {
+        if (TForm* form = ParentForm())
+            form->ControlLeaving(this);
         Invalidate();
         auto& list = FParent->FControls;
         list.erase(std::remove(list.begin(), list.end(), this), list.end());

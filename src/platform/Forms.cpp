@@ -178,6 +178,11 @@ void TForm::SetActiveControl(TWinControl* control) {
         control->Invalidate();
 }
 
+void TForm::ControlLeaving(const TControl* control) {
+    if (FActiveControl && static_cast<const TControl*>(FActiveControl) == control)
+        FActiveControl = nullptr;
+}
+
 namespace {
 void CollectFocusable(const TWinControl* parent, std::vector<TWinControl*>& out) {
     for (TControl* c : parent->Controls())

@@ -65,6 +65,8 @@ public:
 
     TWinControl* ActiveControl() const { return FActiveControl; }
     void SetActiveControl(TWinControl* control);
+    // A control leaves the form (freed, or given another parent): it holds the focus no more.
+    void ControlLeaving(const TControl* control);
     void FocusFirst();
 
     void InvalidateRect(const TRect& r);

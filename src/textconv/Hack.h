@@ -9,6 +9,8 @@
 #include "textconv/SubstitutionTable.h"
 
 #include <array>
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -44,5 +46,14 @@ private:
     std::array<unsigned char, 3> held_{};
     std::size_t heldSize_ = 0;
 };
+
+// The end of slice `slice` (1 to `slices`) of a text of `size` bytes cut into `slices` slices of
+// one size, the last of which also takes what the division leaves over.
+std::size_t SliceEnd(std::size_t size, std::size_t slice, std::size_t slices);
+
+// Converts a whole text in `slices` such slices, so that the caller can show progress between
+// them: after each slice that ends with characters converted, `progress` hears how many so far.
+Counts HackInSlices(const SubstitutionTable& table, std::string_view text, std::string& out,
+                    std::size_t slices, const std::function<void(std::uint64_t)>& progress);
 
 } // namespace textconv

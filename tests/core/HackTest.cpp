@@ -2,10 +2,13 @@
 
 #include "textconv/Tables.h"
 
+#include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <gtest/gtest.h>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -130,6 +133,54 @@ TEST(Hack, SecondRunReplacesNothing) {
             const Counts second = textconv::Hack(*table, once, twice, encoding);
             EXPECT_EQ(second.replaced, 0u);
             EXPECT_EQ(twice, once);
+        }
+    }
+}
+
+// Every slice but the last has the same size; the last takes what the division leaves over.
+TEST(SliceEnd, CutsIntoEqualSlicesAndTheLastTakesTheRest) {
+    struct Row {
+        std::size_t size, slices;
+        std::vector<std::size_t> ends; // of slices 1, 2, ..., slices
+    };
+    const Row rows[] = {
+        {0, 3, {0, 0, 0}}, {1, 3, {0, 0, 1}}, {2, 3, {0, 0, 2}},           {3, 3, {1, 2, 3}},
+        {5, 3, {1, 2, 5}}, {7, 1, {7}},       {100, 4, {25, 50, 75, 100}}, {1, 100, {}},
+        {99, 100, {}},     {101, 100, {}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::to_string(row.size) + " in " + std::to_string(row.slices));
+        for (std::size_t k = 1; k <= row.ends.size(); ++k) {
+            EXPECT_EQ(textconv::SliceEnd(row.size, k, row.slices), row.ends[k - 1]) << k;
+        }
+        EXPECT_EQ(textconv::SliceEnd(row.size, row.slices, row.slices), row.size);
+        for (std::size_t k = 1; k < row.slices; ++k) {
+            EXPECT_EQ(textconv::SliceEnd(row.size, k, row.slices), row.size / row.slices * k);
+        }
+    }
+}
+
+TEST(HackInSlices, GivesTheWholeResultAndRisingProgress) {
+    for (const std::string text :
+         {"", "a", "Vado Duvo", "çalışkan 😀 öğrenci, çalışkan 😀 öğrenci"}) {
+        for (const std::size_t slices : {std::size_t{1}, std::size_t{7}, std::size_t{100}}) {
+            SCOPED_TRACE(text + " in " + std::to_string(slices));
+            std::string whole, sliced;
+            const Counts expected = textconv::Hack(GlyphTable, text, whole);
+            std::vector<std::uint64_t> progress;
+            const Counts counts =
+                textconv::HackInSlices(GlyphTable, text, sliced, slices,
+                                       [&](std::uint64_t done) { progress.push_back(done); });
+            EXPECT_EQ(counts, expected);
+            EXPECT_EQ(sliced, whole);
+            EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
+            EXPECT_LE(progress.size(), slices);
+            EXPECT_TRUE(std::find(progress.begin(), progress.end(), 0u) == progress.end())
+                << "progress told before any character was converted";
+            if (!text.empty() && slices > 1) {
+                ASSERT_FALSE(progress.empty());
+                EXPECT_LE(progress.back(), expected.total);
+            }
         }
     }
 }

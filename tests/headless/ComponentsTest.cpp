@@ -117,6 +117,33 @@ TEST_F(LayerTest, LeftPressCapturesUntilReleaseAndClickNeedsReleaseInside) {
                                              "b down1 10,10", "a move 10,10", "a up1 10,10"}));
 }
 
+// Keys go to the focused control; once it is freed or moved to another form, nothing of the
+// form refers to it.
+TEST_F(LayerTest, AControlThatLeavesTheFormLosesTheFocus) {
+    TForm* other = nullptr;
+    Application->CreateForm(other);
+    for (const bool freed : {true, false}) {
+        SCOPED_TRACE(freed ? "freed" : "moved");
+        auto* button = Add<TButton>("button", 0, 0, 50, 20);
+        int clicks = 0;
+        button->OnClick = [&](TObject*) { ++clicks; };
+        form->SetActiveControl(button);
+        backend.KeyPress(Key::Enter);
+        Pump();
+        EXPECT_EQ(clicks, 1);
+        if (freed)
+            delete button;
+        else
+            button->SetParent(other);
+        EXPECT_EQ(form->ActiveControl(), nullptr);
+        backend.KeyPress(Key::Enter);
+        Pump();
+        EXPECT_EQ(clicks, 1);
+        if (!freed)
+            delete button;
+    }
+}
+
 TEST_F(LayerTest, HoverLeavesTheOldControlBeforeEnteringTheNew) {
     std::vector<std::string> log;
     struct Hover : TLabel {
