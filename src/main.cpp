@@ -2,6 +2,7 @@
 #include "platform/Forms.h"
 #include "platform/qt/ClipboardKeeper.h"
 #include "platform/qt/QtBackend.h"
+#include "platform/qt/QuitSignals.h"
 
 #include <cstdio>
 
@@ -9,6 +10,7 @@ int main(int argc, char** argv) {
     // The program starts itself in this mode at its end; it must not touch Qt.
     if (const auto status = platform::qt::ClipboardKeeperMode(argc, argv))
         return *status;
+    platform::qt::CatchQuitSignals();
     if (!platform::QtBackend::DisplayAvailable()) {
         std::fputs("vadoduvo: no display to open a window on (DISPLAY is not set or the X "
                    "server does not answer)\n",

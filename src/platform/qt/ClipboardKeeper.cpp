@@ -453,9 +453,13 @@ bool StartClipboardKeeper(std::string_view utf8, int timeoutMs) {
 
     bool ready = false;
     std::size_t sent = 0;
+    // A signal (a second Ctrl+C while the program ends) interrupts a wait but ends nothing.
     while (sent < utf8.size()) {
         pollfd p{ours, POLLOUT, 0};
-        if (poll(&p, 1, Remaining(deadline)) <= 0)
+        const int polled = poll(&p, 1, Remaining(deadline));
+        if (polled < 0 && errno == EINTR)
+            continue;
+        if (polled <= 0)
             break;
         const ssize_t n = send(ours, utf8.data() + sent, utf8.size() - sent, MSG_NOSIGNAL);
         if (n < 0 && errno != EINTR && errno != EAGAIN)
@@ -467,7 +471,10 @@ bool StartClipboardKeeper(std::string_view utf8, int timeoutMs) {
         shutdown(ours, SHUT_WR);
         for (;;) {
             pollfd p{ours, POLLIN, 0};
-            if (poll(&p, 1, Remaining(deadline)) <= 0)
+            const int polled = poll(&p, 1, Remaining(deadline));
+            if (polled < 0 && errno == EINTR)
+                continue;
+            if (polled <= 0)
                 break;
             char byte = 0;
             const ssize_t n = read(ours, &byte, 1);
