@@ -1,6 +1,7 @@
 #include "Project1.h"
 #include "platform/Forms.h"
 #include "platform/qt/ClipboardKeeper.h"
+#include "platform/qt/DisplayOption.h"
 #include "platform/qt/QtBackend.h"
 #include "platform/qt/QuitSignals.h"
 #include "platform/qt/StandardStreams.h"
@@ -15,6 +16,7 @@ int main(int argc, char** argv) {
     if (const auto status = platform::qt::ClipboardKeeperMode(argc, argv))
         return *status;
     platform::qt::CatchQuitSignals();
+    platform::qt::UseDisplayOption(argc, argv);
     if (!platform::QtBackend::DisplayAvailable()) {
         std::fputs("vadoduvo: no display to open a window on (DISPLAY is not set or the X "
                    "server does not answer)\n",
