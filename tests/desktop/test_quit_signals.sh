@@ -45,6 +45,21 @@ for c in "TERM nothing" "INT nothing" "HUP nothing" "TERM about" "INT help" "HUP
         fail "after SIG$signal the clipboard holds '$(timeout 10 xclip -selection clipboard -o)'"
 done
 
+note "SIGINT twice in a row (Ctrl+C pressed again while the program ends)"
+start
+converts "Vado Duvo" "V4d0 Duv0" click $(label 2)
+clip_release
+# The second comes once the window has gone: while the program hands the clipboard over, or
+# after it has ended.
+twice() {
+    kill -s INT "$PROGRAM_PID"
+    wait_for 10 window_gone "Korvel Vado Duvo" || fail "the window stayed after SIGINT"
+    kill -s INT "$PROGRAM_PID" 2>/dev/null
+}
+exits_with_zero_after twice
+clip_is "V4d0 Duv0" ||
+    fail "after SIGINT twice the clipboard holds '$(timeout 10 xclip -selection clipboard -o)'"
+
 note "SIGHUP ignored at the start (nohup): the program goes on"
 start --ignore-signal=HUP
 kill -s HUP "$PROGRAM_PID"
