@@ -110,6 +110,8 @@ public:
     virtual std::string HintAt(HWND window, TPoint screen) = 0;
     // A mouse message (WM_MOUSEMOVE, WM_LBUTTONDOWN, ...) over a tray icon.
     virtual void OnTrayMessage(HWND window, std::uint32_t id, std::uint32_t mouseMessage) = 0;
+    // The system asks the program to end (its session ends, its terminal closes).
+    virtual void OnQuitRequest() = 0;
 };
 
 class Backend {

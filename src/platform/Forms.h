@@ -159,6 +159,8 @@ public:
     void OnPaint(HWND window, Painter& painter, const TRect& dirty) override;
     std::string HintAt(HWND window, TPoint screen) override;
     void OnTrayMessage(HWND window, std::uint32_t id, std::uint32_t mouseMessage) override;
+    // Ends the program as its exit command does; modal loops end with the main one.
+    void OnQuitRequest() override { Terminate(); }
 
     // Where a tray icon's callbacks go: set by the notification-icon call.
     void SetTrayCallback(HWND window, std::uint32_t id, unsigned message);

@@ -187,7 +187,13 @@ program_start() {
     local exe=$1
     shift
     env "$@" "$exe" >"$DESKTOP_TMP/vadoduvo.log" 2>&1 &
-    PROGRAM_PID=$!
+    program_started $!
+}
+
+# program_started PID: as program_start, for a program that the test started itself (with
+# redirections or arguments of its own).
+program_started() {
+    PROGRAM_PID=$1
     desktop_track "$PROGRAM_PID"
     wait_for 30 window_visible "Korvel Vado Duvo" || fail "the main window did not show"
     w=$(window_id "Korvel Vado Duvo")

@@ -359,6 +359,18 @@ TEST_F(PlatformTest, FirstShowingIsCentredOnTheScreen) {
     }
 }
 
+TEST_F(PlatformTest, QuitRequestEndsTheRunFromWithinTheAboutDialog) {
+    backend.Click(371 + 58, 315 + 88); // CamLabel5 "Hakkında"
+    backend.Queue([this] {
+        ASSERT_TRUE(backend.Window(Form2->Handle()).shown);
+        backend.RequestQuit();
+    });
+    // With nothing left queued, a loop that went on waiting would throw.
+    EXPECT_EQ(Project1(), 0);
+    EXPECT_TRUE(Application->Terminated());
+    EXPECT_FALSE(backend.Window(Form2->Handle()).shown);
+}
+
 TEST_F(ProgramTest, ExitFromLabelAndMenuTerminates) {
     ClickAt(50, 102); // CamLabel6
     EXPECT_TRUE(Application->Terminated());

@@ -329,6 +329,13 @@ void HeadlessBackend::TrayMouse(HWND window, std::uint32_t id, std::uint32_t mou
     });
 }
 
+void HeadlessBackend::RequestQuit() {
+    queue_.push_back([this] {
+        if (sink_)
+            sink_->OnQuitRequest();
+    });
+}
+
 void HeadlessBackend::Queue(std::function<void()> step) {
     queue_.push_back(std::move(step));
 }

@@ -107,6 +107,8 @@ public:
     void KeyPress(Key key, char32_t character = 0, TShiftState shift = 0);
     void RequestClose(HWND window);
     void TrayMouse(HWND window, std::uint32_t id, std::uint32_t mouseMessage);
+    // The system asks the program to end (a signal on the desktop).
+    void RequestQuit();
     // Runs an arbitrary step in event order (e.g. to check state inside a modal loop).
     void Queue(std::function<void()> step);
     bool Pending() const { return !queue_.empty(); }

@@ -11,6 +11,7 @@
 #include <fcntl.h>
 #include <list>
 #include <memory>
+#include <optional>
 #include <poll.h>
 #include <spawn.h>
 #include <string>
@@ -33,6 +34,11 @@ bool keeperAvailable = false;
 // A requestor that stops taking the pieces of an incremental transfer (it hangs, or its window
 // went without a DestroyNotify reaching us) loses the transfer after this long.
 constexpr auto kTransferIdle = std::chrono::seconds(5);
+
+// How long a clipboard manager that took the clipboard over has to show that it holds a text.
+constexpr auto kProbeWait = std::chrono::seconds(3);
+// A manager that takes the clipboard with nothing again and again is let be after this many.
+constexpr int kMaxTakeBacks = 3;
 
 // The pieces of an incremental transfer, and the largest text sent whole. Far below the server's
 // request limit (16 MB): no reader needs a large buffer for one piece, and 20 MB still takes
@@ -86,6 +92,9 @@ public:
         text_ = Intern(c, "TEXT");
         plain_ = Intern(c, "text/plain");
         plainUtf8_ = Intern(c, "text/plain;charset=utf-8");
+        manager_ = Intern(c, "CLIPBOARD_MANAGER");
+        probeProperty_ = Intern(c, "_VADODUVO_PROBE");
+        clientMask_ = ~xcb_get_setup(c)->resource_id_mask;
         auto request = xcb_get_maximum_request_length(c);
         piece_ = std::min<std::size_t>(kMaxPiece, std::size_t{request} * 4 - 256);
     }
@@ -131,17 +140,23 @@ public:
             if (xcb_connection_has_error(c_))
                 return;
             DropStalled();
-            if (!owned_ && transfers_.empty())
+            if (probing_ && Clock::now() >= probeDeadline_)
+                Probed(false); // no answer: nothing that can be pasted either
+            if (!owned_ && !probing_ && transfers_.empty())
                 return;
             xcb_flush(c_);
             int timeout = -1;
-            if (!transfers_.empty()) {
-                auto next = std::min_element(transfers_.begin(), transfers_.end(),
-                                             [](const Transfer& a, const Transfer& b) {
-                                                 return a.deadline < b.deadline;
-                                             })
-                                ->deadline;
-                auto left = std::chrono::ceil<std::chrono::milliseconds>(next - Clock::now());
+            std::optional<Clock::time_point> next;
+            if (!transfers_.empty())
+                next = std::min_element(transfers_.begin(), transfers_.end(),
+                                        [](const Transfer& a, const Transfer& b) {
+                                            return a.deadline < b.deadline;
+                                        })
+                           ->deadline;
+            if (probing_)
+                next = next ? std::min(*next, probeDeadline_) : probeDeadline_;
+            if (next) {
+                auto left = std::chrono::ceil<std::chrono::milliseconds>(*next - Clock::now());
                 timeout = static_cast<int>(std::max<std::int64_t>(0, left.count()));
             }
             pollfd p{fd, POLLIN, 0};
@@ -167,8 +182,17 @@ private:
             break;
         case XCB_SELECTION_CLEAR: {
             auto* clear = reinterpret_cast<const xcb_selection_clear_event_t*>(e);
-            if (clear->selection == clipboard_ && clear->owner == window_)
+            if (clear->selection == clipboard_ && clear->owner == window_) {
                 owned_ = false;
+                if (takeBacks_ < kMaxTakeBacks)
+                    ProbeNewOwner(clear->time);
+            }
+            break;
+        }
+        case XCB_SELECTION_NOTIFY: {
+            auto* n = reinterpret_cast<const xcb_selection_notify_event_t*>(e);
+            if (probing_ && n->requestor == window_ && n->selection == clipboard_)
+                ProbeAnswered(*n);
             break;
         }
         case XCB_PROPERTY_NOTIFY: {
@@ -299,6 +323,83 @@ private:
         it->deadline = Clock::now() + kTransferIdle;
     }
 
+    // A clipboard manager may take the clipboard over with nothing in it: one that was busy
+    // saving the text from the program, which meanwhile handed the text to us and ended, takes
+    // the clipboard once it goes on, but the rest of the text never comes. The manager's
+    // windows are told by their client: the part of a window's id that the server fixes for
+    // each connection. Any other new owner is a program that copied something.
+    void ProbeNewOwner(xcb_timestamp_t taken) {
+        const xcb_window_t owner = OwnerOf(clipboard_), manager = OwnerOf(manager_);
+        if (owner == XCB_WINDOW_NONE || manager == XCB_WINDOW_NONE ||
+            (owner & clientMask_) != (manager & clientMask_))
+            return;
+        taken_ = taken;
+        probing_ = true;
+        probeTarget_ = targets_;
+        probeDeadline_ = Clock::now() + kProbeWait;
+        xcb_convert_selection(c_, window_, clipboard_, targets_, probeProperty_, taken_);
+    }
+
+    // First its targets, then the text in the first text target it lists.
+    void ProbeAnswered(const xcb_selection_notify_event_t& n) {
+        if (n.property == XCB_ATOM_NONE || n.target != probeTarget_) {
+            Probed(false);
+            return;
+        }
+        const bool listing = probeTarget_ == targets_;
+        // Read no more than the head: a text sent incrementally announces only itself, and its
+        // transfer is never started, as nothing deletes the announcement.
+        auto reply = Take(xcb_get_property_reply(c_,
+                                                 xcb_get_property(c_, 0, window_, probeProperty_,
+                                                                  XCB_GET_PROPERTY_TYPE_ANY, 0,
+                                                                  listing ? 1024 : 1),
+                                                 nullptr));
+        if (!reply) {
+            Probed(false);
+            return;
+        }
+        if (!listing) {
+            const bool text = reply->type == incr_ || reply->value_len > 0;
+            if (reply->type != incr_)
+                xcb_delete_property(c_, window_, probeProperty_);
+            Probed(text);
+            return;
+        }
+        xcb_delete_property(c_, window_, probeProperty_);
+        const auto* begin = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply.get()));
+        const auto* end = begin + (reply->format == 32 ? reply->value_len : 0);
+        for (xcb_atom_t text :
+             {utf8String_, plainUtf8_, xcb_atom_t{XCB_ATOM_STRING}, text_, plain_}) {
+            if (std::find(begin, end, text) != end) {
+                probeTarget_ = text;
+                probeDeadline_ = Clock::now() + kProbeWait;
+                xcb_convert_selection(c_, window_, clipboard_, text, probeProperty_, taken_);
+                return;
+            }
+        }
+        Probed(false);
+    }
+
+    // Taken back with the time at which the manager took it: should another program have
+    // copied since, the server refuses that older time, and the program keeps the clipboard.
+    void Probed(bool holdsText) {
+        probing_ = false;
+        if (holdsText)
+            return;
+        xcb_set_selection_owner(c_, window_, clipboard_, taken_);
+        if (OwnerOf(clipboard_) != window_)
+            return;
+        owned_ = true;
+        acquired_ = taken_;
+        ++takeBacks_;
+    }
+
+    xcb_window_t OwnerOf(xcb_atom_t selection) {
+        auto r = Take(
+            xcb_get_selection_owner_reply(c_, xcb_get_selection_owner(c_, selection), nullptr));
+        return r ? r->owner : xcb_window_t{XCB_WINDOW_NONE};
+    }
+
     void Forget(xcb_window_t requestor) {
         std::erase_if(transfers_, [&](const Transfer& t) { return t.requestor == requestor; });
     }
@@ -329,12 +430,18 @@ private:
     std::shared_ptr<const std::string> utf8_, latin1_;
     bool latin1Lossless_ = false;
     xcb_atom_t clipboard_, targets_, multiple_, timestamp_, incr_, utf8String_, text_, plain_,
-        plainUtf8_;
+        plainUtf8_, manager_, probeProperty_;
+    uint32_t clientMask_;
     std::size_t piece_;
     xcb_window_t window_ = XCB_WINDOW_NONE;
     xcb_timestamp_t acquired_ = XCB_CURRENT_TIME;
     bool owned_ = false;
     std::list<Transfer> transfers_;
+    bool probing_ = false;
+    xcb_atom_t probeTarget_ = XCB_ATOM_NONE;
+    Clock::time_point probeDeadline_;
+    xcb_timestamp_t taken_ = XCB_CURRENT_TIME; // when the manager took the clipboard
+    int takeBacks_ = 0;
 };
 
 bool ReadAll(int fd, std::string& out) {
@@ -453,9 +560,13 @@ bool StartClipboardKeeper(std::string_view utf8, int timeoutMs) {
 
     bool ready = false;
     std::size_t sent = 0;
+    // A signal (a second Ctrl+C while the program ends) interrupts a wait but ends nothing.
     while (sent < utf8.size()) {
         pollfd p{ours, POLLOUT, 0};
-        if (poll(&p, 1, Remaining(deadline)) <= 0)
+        const int polled = poll(&p, 1, Remaining(deadline));
+        if (polled < 0 && errno == EINTR)
+            continue;
+        if (polled <= 0)
             break;
         const ssize_t n = send(ours, utf8.data() + sent, utf8.size() - sent, MSG_NOSIGNAL);
         if (n < 0 && errno != EINTR && errno != EAGAIN)
@@ -467,7 +578,10 @@ bool StartClipboardKeeper(std::string_view utf8, int timeoutMs) {
         shutdown(ours, SHUT_WR);
         for (;;) {
             pollfd p{ours, POLLIN, 0};
-            if (poll(&p, 1, Remaining(deadline)) <= 0)
+            const int polled = poll(&p, 1, Remaining(deadline));
+            if (polled < 0 && errno == EINTR)
+                continue;
+            if (polled <= 0)
                 break;
             char byte = 0;
             const ssize_t n = read(ours, &byte, 1);

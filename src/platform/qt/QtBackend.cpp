@@ -5,6 +5,7 @@
 #include "platform/qt/NativeForm.h"
 #include "platform/qt/QtConvert.h"
 #include "platform/qt/QtTray.h"
+#include "platform/qt/QuitSignals.h"
 #include "platform/qt/X11Wm.h"
 
 #include <QAbstractEventDispatcher>
@@ -151,9 +152,15 @@ QtBackend::QtBackend(int& argc, char** argv) {
     // The layer ends the program, not the last window.
     QApplication::setQuitOnLastWindowClosed(false);
     tray_ = std::make_unique<QtTray>(sink_);
+    quitSignals_ = std::make_unique<QuitSignalWatcher>([this] {
+        if (sink_)
+            sink_->OnQuitRequest();
+    });
 }
 
 QtBackend::~QtBackend() {
+    // A signal during the hand-over below changes nothing: the program is ending already.
+    quitSignals_.reset();
     tray_.reset();
     forms_.clear();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -23,6 +23,7 @@ namespace platform {
 namespace qt {
 class NativeForm;
 class QtTray;
+class QuitSignalWatcher;
 } // namespace qt
 
 class QtBackend final : public Backend {
@@ -79,6 +80,7 @@ private:
     BackendEvents* sink_ = nullptr;
     std::map<HWND, std::unique_ptr<qt::NativeForm>> forms_;
     std::unique_ptr<qt::QtTray> tray_;
+    std::unique_ptr<qt::QuitSignalWatcher> quitSignals_;
     int processDepth_ = 0;
 };
 

@@ -125,6 +125,7 @@ public:
     void OnTrayMessage(HWND window, std::uint32_t id, std::uint32_t message) override {
         Say("tray %u %u 0x%04x", window, id, message);
     }
+    void OnQuitRequest() override { Say("quit"); }
 
     void Say(const char* format, ...) __attribute__((format(printf, 2, 3))) {
         va_list args;

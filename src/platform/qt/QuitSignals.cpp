@@ -1,0 +1,89 @@
+#include "platform/qt/QuitSignals.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QSocketNotifier>
+#include <QWidget>
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace platform::qt {
+namespace {
+
+int readEnd = -1;
+int writeEnd = -1;
+
+// Only async-signal-safe calls here.
+void OnQuitSignal(int) {
+    const int saved = errno;
+    const char byte = 1;
+    // A full pipe already holds a request; nothing is lost by dropping this one.
+    [[maybe_unused]] const ssize_t n = write(writeEnd, &byte, 1);
+    errno = saved;
+}
+
+// A menu's exec() returns once the menu is hidden, a message box's once it is done; the layer's
+// own modal loops end by themselves once the application is told to terminate.
+void EndNativeModalLoops() {
+    QWidget* last = nullptr;
+    while (QWidget* popup = QApplication::activePopupWidget()) {
+        if (popup == last)
+            break; // it refused to close
+        last = popup;
+        popup->close();
+    }
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (auto* dialog = qobject_cast<QDialog*>(window); dialog && dialog->isVisible())
+            dialog->done(QDialog::Rejected);
+}
+
+} // namespace
+
+void CatchQuitSignals() {
+    std::signal(SIGPIPE, SIG_IGN);
+    if (readEnd >= 0)
+        return;
+    int fds[2];
+    // Close-on-exec: the keeper must not hold it. Non-blocking: a handler never waits.
+    if (pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0)
+        return;
+    readEnd = fds[0];
+    writeEnd = fds[1];
+    for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
+        struct sigaction old {};
+        if (sigaction(sig, nullptr, &old) == 0 && old.sa_handler == SIG_IGN)
+            continue;
+        struct sigaction action {};
+        action.sa_handler = OnQuitSignal;
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = SA_RESTART;
+        sigaction(sig, &action, nullptr);
+    }
+}
+
+QuitSignalWatcher::QuitSignalWatcher(std::function<void()> onQuit) : onQuit_(std::move(onQuit)) {
+    if (readEnd < 0)
+        return;
+    notifier_ = std::make_unique<QSocketNotifier>(readEnd, QSocketNotifier::Read);
+    connect(notifier_.get(), &QSocketNotifier::activated, this, &QuitSignalWatcher::Arrived);
+    // A menu or a message box may still open in the same pass of the loop that heard the
+    // signal, before the layer sees that it is to end.
+    closer_.setInterval(100);
+    connect(&closer_, &QTimer::timeout, this, [] { EndNativeModalLoops(); });
+}
+
+QuitSignalWatcher::~QuitSignalWatcher() = default;
+
+void QuitSignalWatcher::Arrived() {
+    char buffer[64];
+    while (read(readEnd, buffer, sizeof buffer) > 0) {
+    }
+    if (onQuit_)
+        onQuit_();
+    EndNativeModalLoops();
+    closer_.start();
+}
+
+} // namespace platform::qt

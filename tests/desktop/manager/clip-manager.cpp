@@ -1,0 +1,304 @@
+// A clipboard manager that misbehaves as a busy one does, for the desktop tests.
+//
+// Usage: clip-manager pause MILLISECONDS | claim [TEXT]
+//   pause  Owns CLIPBOARD_MANAGER. Asked to save the clipboard (SAVE_TARGETS), it asks the
+//          clipboard's owner for UTF8_STRING and then stops for MILLISECONDS, as a manager busy
+//          with a large text does. Like xfsettingsd, it takes CLIPBOARD over as soon as it sees
+//          the text coming incrementally, and reads the pieces after that. When the pieces stop
+//          (the owner has gone meanwhile), or the window that asked is destroyed before the
+//          text is complete, it prints "lost" and keeps CLIPBOARD with nothing in it: it lists
+//          UTF8_STRING and refuses it. A text it got whole it reports as "saved BYTES" and
+//          serves while it fits one request.
+//   claim  Owns CLIPBOARD_MANAGER and takes CLIPBOARD at once, offering TEXT as UTF8_STRING,
+//          or without TEXT no text at all (TARGETS lists only itself): what a manager does when
+//          the user picks an entry of its history, or restores an empty one.
+// Prints "ready" once it owns what it takes at the start, "claimed" when it takes CLIPBOARD,
+// and "cleared" when another program takes CLIPBOARD from it. Runs until it is killed.
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <poll.h>
+#include <string>
+#include <thread>
+#include <vector>
+#include <xcb/xcb.h>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+template <typename T> using Reply = std::unique_ptr<T, decltype(&std::free)>;
+
+// How long it waits for the next piece of an incremental transfer.
+constexpr auto kPieceWait = std::chrono::seconds(1);
+
+xcb_atom_t Atom(xcb_connection_t* c, const char* name) {
+    Reply<xcb_intern_atom_reply_t> r(
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, std::strlen(name), name), nullptr),
+        &std::free);
+    return r ? r->atom : xcb_atom_t{XCB_ATOM_NONE};
+}
+
+void Say(const std::string& line) {
+    std::printf("%s\n", line.c_str());
+    std::fflush(stdout);
+}
+
+class Manager {
+public:
+    Manager(xcb_connection_t* c, xcb_window_t root) : c_(c) {
+        window_ = xcb_generate_id(c);
+        const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
+        xcb_create_window(c, XCB_COPY_FROM_PARENT, window_, root, 0, 0, 1, 1, 0,
+                          XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK,
+                          &mask);
+        clipboard_ = Atom(c, "CLIPBOARD");
+        manager_ = Atom(c, "CLIPBOARD_MANAGER");
+        targets_ = Atom(c, "TARGETS");
+        saveTargets_ = Atom(c, "SAVE_TARGETS");
+        utf8_ = Atom(c, "UTF8_STRING");
+        incr_ = Atom(c, "INCR");
+        property_ = Atom(c, "CLIP_MANAGER");
+        maxBytes_ = std::size_t{xcb_get_maximum_request_length(c)} * 4 - 100;
+    }
+
+    void BecomeManager() { xcb_set_selection_owner(c_, window_, manager_, XCB_CURRENT_TIME); }
+
+    void Claim(bool withText, std::string text) {
+        hasText_ = withText;
+        text_ = std::move(text);
+        TakeClipboard();
+    }
+
+    bool Owns(xcb_atom_t selection) {
+        Reply<xcb_get_selection_owner_reply_t> r(
+            xcb_get_selection_owner_reply(c_, xcb_get_selection_owner(c_, selection), nullptr),
+            &std::free);
+        return r && r->owner == window_;
+    }
+    xcb_atom_t ManagerAtom() const { return manager_; }
+    xcb_atom_t ClipboardAtom() const { return clipboard_; }
+
+    void Run(int pauseMs) {
+        pauseMs_ = pauseMs;
+        pollfd fd{xcb_get_file_descriptor(c_), POLLIN, 0};
+        for (;;) {
+            while (xcb_generic_event_t* e = xcb_poll_for_event(c_)) {
+                std::unique_ptr<xcb_generic_event_t, decltype(&std::free)> event(e, &std::free);
+                Handle(e);
+            }
+            if (xcb_connection_has_error(c_))
+                return;
+            if (receiving_ && Clock::now() >= pieceDeadline_)
+                Lost();
+            xcb_flush(c_);
+            int timeout = -1;
+            if (receiving_) {
+                auto left = std::chrono::duration_cast<std::chrono::milliseconds>(pieceDeadline_ -
+                                                                                  Clock::now());
+                timeout = static_cast<int>(std::max<long long>(0, left.count()) + 1);
+            }
+            poll(&fd, 1, timeout);
+        }
+    }
+
+private:
+    void Handle(const xcb_generic_event_t* e) {
+        switch (e->response_type & 0x7F) {
+        case XCB_SELECTION_REQUEST:
+            Request(*reinterpret_cast<const xcb_selection_request_event_t*>(e));
+            break;
+        case XCB_SELECTION_NOTIFY:
+            Notified(*reinterpret_cast<const xcb_selection_notify_event_t*>(e));
+            break;
+        case XCB_PROPERTY_NOTIFY: {
+            const auto* p = reinterpret_cast<const xcb_property_notify_event_t*>(e);
+            if (receiving_ && p->window == window_ && p->atom == property_ &&
+                p->state == XCB_PROPERTY_NEW_VALUE)
+                Piece();
+            break;
+        }
+        case XCB_DESTROY_NOTIFY:
+            if (saving_ &&
+                reinterpret_cast<const xcb_destroy_notify_event_t*>(e)->window == requestor_)
+                Lost();
+            break;
+        case XCB_SELECTION_CLEAR:
+            if (reinterpret_cast<const xcb_selection_clear_event_t*>(e)->selection == clipboard_)
+                Say("cleared");
+            break;
+        default:
+            break;
+        }
+    }
+
+    void Request(const xcb_selection_request_event_t& r) {
+        const xcb_atom_t property = r.property != XCB_ATOM_NONE ? r.property : r.target;
+        bool answered = false;
+        if (r.selection == manager_ && r.target == targets_) {
+            const xcb_atom_t list[] = {targets_, saveTargets_};
+            Put(r.requestor, property, XCB_ATOM_ATOM, 32, list, 2);
+            answered = true;
+        } else if (r.selection == manager_ && r.target == saveTargets_ && pauseMs_ > 0 &&
+                   !saving_) {
+            saving_ = true;
+            requestor_ = r.requestor;
+            requestorProperty_ = r.property;
+            requestTime_ = r.time;
+            const uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+            xcb_change_window_attributes(c_, r.requestor, XCB_CW_EVENT_MASK, &mask);
+            xcb_convert_selection(c_, window_, clipboard_, utf8_, property_, XCB_CURRENT_TIME);
+            xcb_flush(c_);
+            std::this_thread::sleep_for(std::chrono::milliseconds(pauseMs_));
+            return; // answered when the save is over
+        } else if (r.selection == clipboard_ && r.target == targets_) {
+            std::vector<xcb_atom_t> list{targets_};
+            if (offersText_)
+                list.push_back(utf8_);
+            Put(r.requestor, property, XCB_ATOM_ATOM, 32, list.data(), list.size());
+            answered = true;
+        } else if (r.selection == clipboard_ && r.target == utf8_ && hasText_ &&
+                   text_.size() <= maxBytes_) {
+            Put(r.requestor, property, utf8_, 8, text_.data(), text_.size());
+            answered = true;
+        }
+        Notify(r.requestor, r.selection, r.target, answered ? property : xcb_atom_t{XCB_ATOM_NONE},
+               r.time);
+    }
+
+    void Notified(const xcb_selection_notify_event_t& n) {
+        if (!saving_ || n.requestor != window_ || n.selection != clipboard_)
+            return;
+        if (n.property == XCB_ATOM_NONE) {
+            Lost();
+            return;
+        }
+        Reply<xcb_get_property_reply_t> head(
+            xcb_get_property_reply(c_,
+                                   xcb_get_property(c_, 0, window_, property_,
+                                                    XCB_GET_PROPERTY_TYPE_ANY, 0, UINT32_MAX / 4),
+                                   nullptr),
+            &std::free);
+        if (head && head->type == incr_) {
+            // As xfsettingsd does: the clipboard is taken over before the pieces come.
+            hasText_ = false;
+            TakeClipboard();
+            receiving_ = true;
+            pieceDeadline_ = Clock::now() + kPieceWait;
+            xcb_delete_property(c_, window_, property_); // asks for the first piece
+            return;
+        }
+        text_.assign(head ? static_cast<const char*>(xcb_get_property_value(head.get())) : "",
+                     head ? xcb_get_property_value_length(head.get()) : 0);
+        xcb_delete_property(c_, window_, property_);
+        Saved();
+    }
+
+    void Piece() {
+        Reply<xcb_get_property_reply_t> piece(
+            xcb_get_property_reply(c_,
+                                   xcb_get_property(c_, 1, window_, property_,
+                                                    XCB_GET_PROPERTY_TYPE_ANY, 0, UINT32_MAX / 4),
+                                   nullptr),
+            &std::free);
+        const int length = piece ? xcb_get_property_value_length(piece.get()) : 0;
+        if (length == 0) {
+            Saved();
+            return;
+        }
+        text_.append(static_cast<const char*>(xcb_get_property_value(piece.get())), length);
+        pieceDeadline_ = Clock::now() + kPieceWait;
+    }
+
+    void Saved() {
+        receiving_ = saving_ = false;
+        hasText_ = true;
+        if (!Owns(clipboard_))
+            TakeClipboard();
+        Say("saved " + std::to_string(text_.size()));
+        Notify(requestor_, manager_, saveTargets_, requestorProperty_, requestTime_);
+    }
+
+    void Lost() {
+        receiving_ = saving_ = false;
+        hasText_ = false;
+        text_.clear();
+        if (!Owns(clipboard_))
+            TakeClipboard();
+        offersText_ = true; // the target it meant to save, which it cannot give
+        Say("lost");
+        Notify(requestor_, manager_, saveTargets_, XCB_ATOM_NONE, requestTime_);
+    }
+
+    void TakeClipboard() {
+        offersText_ = hasText_;
+        xcb_set_selection_owner(c_, window_, clipboard_, XCB_CURRENT_TIME);
+        Say("claimed");
+    }
+
+    void Put(xcb_window_t w, xcb_atom_t property, xcb_atom_t type, uint8_t format, const void* data,
+             std::size_t count) {
+        xcb_change_property(c_, XCB_PROP_MODE_REPLACE, w, property, type, format,
+                            static_cast<uint32_t>(count), data);
+    }
+
+    void Notify(xcb_window_t requestor, xcb_atom_t selection, xcb_atom_t target,
+                xcb_atom_t property, xcb_timestamp_t time) {
+        xcb_selection_notify_event_t n{};
+        n.response_type = XCB_SELECTION_NOTIFY;
+        n.time = time;
+        n.requestor = requestor;
+        n.selection = selection;
+        n.target = target;
+        n.property = property;
+        xcb_send_event(c_, 0, requestor, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<char*>(&n));
+        xcb_flush(c_);
+    }
+
+    xcb_connection_t* c_;
+    xcb_window_t window_;
+    xcb_atom_t clipboard_, manager_, targets_, saveTargets_, utf8_, incr_, property_;
+    std::size_t maxBytes_;
+    int pauseMs_ = 0;
+    std::string text_;
+    bool hasText_ = false, offersText_ = false;
+    bool saving_ = false, receiving_ = false;
+    xcb_window_t requestor_ = XCB_WINDOW_NONE;
+    xcb_atom_t requestorProperty_ = XCB_ATOM_NONE;
+    xcb_timestamp_t requestTime_ = XCB_CURRENT_TIME;
+    Clock::time_point pieceDeadline_;
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const std::string mode = argc >= 2 ? argv[1] : "";
+    const bool pause = mode == "pause" && argc == 3 && std::atoi(argv[2]) > 0;
+    const bool claim = mode == "claim" && argc <= 3;
+    if (!pause && !claim) {
+        std::fprintf(stderr, "usage: clip-manager pause MILLISECONDS | claim [TEXT]\n");
+        return 2;
+    }
+    int screenNumber = 0;
+    xcb_connection_t* c = xcb_connect(nullptr, &screenNumber);
+    if (xcb_connection_has_error(c)) {
+        std::fprintf(stderr, "clip-manager: cannot open the display\n");
+        return 1;
+    }
+    xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(c));
+    for (int i = 0; i < screenNumber; ++i)
+        xcb_screen_next(&it);
+    Manager manager(c, it.data->root);
+    manager.BecomeManager();
+    if (claim)
+        manager.Claim(argc == 3, argc == 3 ? argv[2] : "");
+    if (!manager.Owns(manager.ManagerAtom()) || (claim && !manager.Owns(manager.ClipboardAtom()))) {
+        std::fprintf(stderr, "clip-manager: could not take the selections\n");
+        return 1;
+    }
+    Say("ready");
+    manager.Run(pause ? std::atoi(argv[2]) : 0);
+    xcb_disconnect(c);
+    return 0;
+}
