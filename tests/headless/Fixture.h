@@ -37,5 +37,5 @@ protected:
     }
 };
 
-// UTF-8 to Windows-1254 bytes, for checks stated in that code page.
+// UTF-8 to Windows-1254 bytes, for checks that count bytes of that code page (hint lengths).
 std::string Cp1254(const std::string& utf8);

@@ -103,7 +103,7 @@ TEST_F(TrayIconTest, ConstructionSendsNothingAndTakesTheApplicationIcon) {
     EXPECT_EQ(a.Tag(), 0);
 }
 
-TEST_F(TrayIconTest, WritesSendTheStatedRequests) {
+TEST_F(TrayIconTest, EachWriteSendsOneRequestWithItsFlagsAndAWholeTip) {
     const std::string a63(63, 'a'), a64(64, 'a');
     std::string s40, s31; // "ş" is two bytes: 31 of them are the most that fit whole
     for (int i = 0; i < 40; ++i)
