@@ -6,6 +6,8 @@
 //
 // Events, not polling: the root's CreateNotify names each new top-level window, and every
 // MapNotify (the client's, then its frame's from the window manager) is a moment to look.
+#include "platform/qt/Xcb.h"
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -19,29 +21,15 @@
 
 namespace {
 
-template <typename T> using Reply = std::unique_ptr<T, decltype(&std::free)>;
-
-xcb_atom_t Atom(xcb_connection_t* c, const char* name) {
-    Reply<xcb_intern_atom_reply_t> r(
-        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, std::strlen(name), name), nullptr),
-        &std::free);
-    return r ? r->atom : xcb_atom_t{XCB_ATOM_NONE};
-}
+using namespace platform::xcb;
 
 std::string Property(xcb_connection_t* c, xcb_window_t w, xcb_atom_t property) {
-    Reply<xcb_get_property_reply_t> r(
-        xcb_get_property_reply(
-            c, xcb_get_property(c, 0, w, property, XCB_GET_PROPERTY_TYPE_ANY, 0, 1024), nullptr),
-        &std::free);
-    if (!r)
-        return {};
-    return std::string(static_cast<const char*>(xcb_get_property_value(r.get())),
-                       xcb_get_property_value_length(r.get()));
+    return PropertyBytes(GetProperty(c, w, property).get());
 }
 
 bool Viewable(xcb_connection_t* c, xcb_window_t w) {
-    Reply<xcb_get_window_attributes_reply_t> r(
-        xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, w), nullptr), &std::free);
+    const auto r =
+        Take(xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, w), nullptr));
     return r && r->map_state == XCB_MAP_STATE_VIEWABLE;
 }
 
@@ -63,7 +51,7 @@ int main(int argc, char** argv) {
     for (int i = 0; i < screenNumber; ++i)
         xcb_screen_next(&it);
     const xcb_window_t root = it.data->root;
-    const xcb_atom_t netName = Atom(c, "_NET_WM_NAME");
+    const xcb_atom_t netName = Intern(c, "_NET_WM_NAME");
     const std::uint32_t rootMask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
     std::free(xcb_request_check(
         c, xcb_change_window_attributes_checked(c, root, XCB_CW_EVENT_MASK, &rootMask)));
@@ -94,7 +82,7 @@ int main(int argc, char** argv) {
     for (;;) {
         bool look = false;
         while (xcb_generic_event_t* e = xcb_poll_for_event(c)) {
-            std::unique_ptr<xcb_generic_event_t, decltype(&std::free)> event(e, &std::free);
+            const auto event = Take(e);
             const auto type = e->response_type & 0x7F;
             if (type == XCB_CREATE_NOTIFY) {
                 const auto* create = reinterpret_cast<xcb_create_notify_event_t*>(e);

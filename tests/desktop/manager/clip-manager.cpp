@@ -14,6 +14,8 @@
 //          the user picks an entry of its history, or restores an empty one.
 // Prints "ready" once it owns what it takes at the start, "claimed" when it takes CLIPBOARD,
 // and "cleared" when another program takes CLIPBOARD from it. Runs until it is killed.
+#include "platform/qt/Xcb.h"
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -28,17 +30,10 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-template <typename T> using Reply = std::unique_ptr<T, decltype(&std::free)>;
+using namespace platform::xcb;
 
 // How long it waits for the next piece of an incremental transfer.
 constexpr auto kPieceWait = std::chrono::seconds(1);
-
-xcb_atom_t Atom(xcb_connection_t* c, const char* name) {
-    Reply<xcb_intern_atom_reply_t> r(
-        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, std::strlen(name), name), nullptr),
-        &std::free);
-    return r ? r->atom : xcb_atom_t{XCB_ATOM_NONE};
-}
 
 void Say(const std::string& line) {
     std::printf("%s\n", line.c_str());
@@ -53,13 +48,13 @@ public:
         xcb_create_window(c, XCB_COPY_FROM_PARENT, window_, root, 0, 0, 1, 1, 0,
                           XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK,
                           &mask);
-        clipboard_ = Atom(c, "CLIPBOARD");
-        manager_ = Atom(c, "CLIPBOARD_MANAGER");
-        targets_ = Atom(c, "TARGETS");
-        saveTargets_ = Atom(c, "SAVE_TARGETS");
-        utf8_ = Atom(c, "UTF8_STRING");
-        incr_ = Atom(c, "INCR");
-        property_ = Atom(c, "CLIP_MANAGER");
+        clipboard_ = Intern(c, "CLIPBOARD");
+        manager_ = Intern(c, "CLIPBOARD_MANAGER");
+        targets_ = Intern(c, "TARGETS");
+        saveTargets_ = Intern(c, "SAVE_TARGETS");
+        utf8_ = Intern(c, "UTF8_STRING");
+        incr_ = Intern(c, "INCR");
+        property_ = Intern(c, "CLIP_MANAGER");
         maxBytes_ = std::size_t{xcb_get_maximum_request_length(c)} * 4 - 100;
     }
 
@@ -71,12 +66,7 @@ public:
         TakeClipboard();
     }
 
-    bool Owns(xcb_atom_t selection) {
-        Reply<xcb_get_selection_owner_reply_t> r(
-            xcb_get_selection_owner_reply(c_, xcb_get_selection_owner(c_, selection), nullptr),
-            &std::free);
-        return r && r->owner == window_;
-    }
+    bool Owns(xcb_atom_t selection) { return SelectionOwner(c_, selection) == window_; }
     xcb_atom_t ManagerAtom() const { return manager_; }
     xcb_atom_t ClipboardAtom() const { return clipboard_; }
 
@@ -85,7 +75,7 @@ public:
         pollfd fd{xcb_get_file_descriptor(c_), POLLIN, 0};
         for (;;) {
             while (xcb_generic_event_t* e = xcb_poll_for_event(c_)) {
-                std::unique_ptr<xcb_generic_event_t, decltype(&std::free)> event(e, &std::free);
+                const auto event = Take(e);
                 Handle(e);
             }
             if (xcb_connection_has_error(c_))
@@ -174,12 +164,7 @@ private:
             Lost();
             return;
         }
-        Reply<xcb_get_property_reply_t> head(
-            xcb_get_property_reply(c_,
-                                   xcb_get_property(c_, 0, window_, property_,
-                                                    XCB_GET_PROPERTY_TYPE_ANY, 0, UINT32_MAX / 4),
-                                   nullptr),
-            &std::free);
+        const auto head = GetProperty(c_, window_, property_);
         if (head && head->type == incr_) {
             // As xfsettingsd does: the clipboard is taken over before the pieces come.
             hasText_ = false;
@@ -196,12 +181,7 @@ private:
     }
 
     void Piece() {
-        Reply<xcb_get_property_reply_t> piece(
-            xcb_get_property_reply(c_,
-                                   xcb_get_property(c_, 1, window_, property_,
-                                                    XCB_GET_PROPERTY_TYPE_ANY, 0, UINT32_MAX / 4),
-                                   nullptr),
-            &std::free);
+        const auto piece = GetProperty(c_, window_, property_, true);
         const int length = piece ? xcb_get_property_value_length(piece.get()) : 0;
         if (length == 0) {
             Saved();

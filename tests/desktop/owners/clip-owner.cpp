@@ -12,6 +12,8 @@
 //
 // The watcher asks for no text: a text request to a busy owner (xclip serving a large text to
 // someone else) may never be answered, and xclip -o would wait for ever.
+#include "platform/qt/Xcb.h"
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -24,42 +26,7 @@
 
 namespace {
 
-template <typename T> using Reply = std::unique_ptr<T, decltype(&std::free)>;
-
-xcb_atom_t Atom(xcb_connection_t* c, const char* name) {
-    Reply<xcb_intern_atom_reply_t> r(
-        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, std::strlen(name), name), nullptr),
-        &std::free);
-    return r ? r->atom : xcb_atom_t{XCB_ATOM_NONE};
-}
-
-std::string AtomName(xcb_connection_t* c, xcb_atom_t atom) {
-    Reply<xcb_get_atom_name_reply_t> r(
-        xcb_get_atom_name_reply(c, xcb_get_atom_name(c, atom), nullptr), &std::free);
-    return r ? std::string(xcb_get_atom_name_name(r.get()), xcb_get_atom_name_name_length(r.get()))
-             : std::to_string(atom);
-}
-
-xcb_window_t Owner(xcb_connection_t* c, xcb_atom_t selection) {
-    Reply<xcb_get_selection_owner_reply_t> r(
-        xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, selection), nullptr),
-        &std::free);
-    return r ? r->owner : xcb_window_t{XCB_WINDOW_NONE};
-}
-
-// Takes the selection with a real timestamp (from a property change of our own window), as
-// owners are meant to, so that the requester's conversions are well formed.
-xcb_timestamp_t ServerTime(xcb_connection_t* c, xcb_window_t window) {
-    xcb_change_property(c, XCB_PROP_MODE_APPEND, window, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8, 0,
-                        "");
-    xcb_flush(c);
-    while (xcb_generic_event_t* e = xcb_wait_for_event(c)) {
-        std::unique_ptr<xcb_generic_event_t, decltype(&std::free)> event(e, &std::free);
-        if ((e->response_type & 0x7F) == XCB_PROPERTY_NOTIFY)
-            return reinterpret_cast<xcb_property_notify_event_t*>(e)->time;
-    }
-    return XCB_CURRENT_TIME;
-}
+using namespace platform::xcb;
 
 // XFixes reports every change of owner, also when a new owner's window has the id of one that
 // has just gone (the server hands a closed client's ids to the next one).
@@ -81,7 +48,7 @@ int Watch(xcb_connection_t* c, xcb_window_t root, xcb_atom_t clipboard, long mil
     pollfd fd{xcb_get_file_descriptor(c), POLLIN, 0};
     for (;;) {
         while (xcb_generic_event_t* e = xcb_poll_for_event(c)) {
-            std::unique_ptr<xcb_generic_event_t, decltype(&std::free)> event(e, &std::free);
+            const auto event = Take(e);
             const auto* notify = reinterpret_cast<xcb_xfixes_selection_notify_event_t*>(e);
             if (e->response_type == xfixes->first_event + XCB_XFIXES_SELECTION_NOTIFY &&
                 notify->owner != XCB_WINDOW_NONE) {
@@ -115,7 +82,7 @@ int main(int argc, char** argv) {
     xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(c));
     for (int i = 0; i < screenNumber; ++i)
         xcb_screen_next(&it);
-    const xcb_atom_t clipboard = Atom(c, "CLIPBOARD");
+    const xcb_atom_t clipboard = Intern(c, "CLIPBOARD");
     if (mode == "watch")
         return Watch(c, it.data->root, clipboard, argc >= 3 ? std::atol(argv[2]) : 60000);
 
@@ -124,12 +91,12 @@ int main(int argc, char** argv) {
     xcb_create_window(c, XCB_COPY_FROM_PARENT, window, it.data->root, 0, 0, 1, 1, 0,
                       XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &mask);
 
-    const xcb_atom_t targets = Atom(c, "TARGETS");
-    const xcb_atom_t offered[] = {targets, Atom(c, "UTF8_STRING"), XCB_ATOM_STRING,
-                                  Atom(c, "TEXT")};
+    const xcb_atom_t targets = Intern(c, "TARGETS");
+    const xcb_atom_t offered[] = {targets, Intern(c, "UTF8_STRING"), XCB_ATOM_STRING,
+                                  Intern(c, "TEXT")};
 
     xcb_set_selection_owner(c, window, clipboard, ServerTime(c, window));
-    if (Owner(c, clipboard) != window) {
+    if (SelectionOwner(c, clipboard) != window) {
         std::fprintf(stderr, "clip-owner: could not take the clipboard\n");
         return 1;
     }
@@ -137,7 +104,7 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
 
     while (xcb_generic_event_t* e = xcb_wait_for_event(c)) {
-        std::unique_ptr<xcb_generic_event_t, decltype(&std::free)> event(e, &std::free);
+        const auto event = Take(e);
         const auto type = e->response_type & 0x7F;
         if (type == XCB_SELECTION_CLEAR)
             return 0;

@@ -8,6 +8,8 @@
 //            Status 3 when the text came whole, 1 when there was none.
 //   owner    prints the window that owns SELECTION, as 0x..., or 0x0 for none.
 // Status 1 without a display.
+#include "platform/qt/Xcb.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -18,23 +20,17 @@
 
 namespace {
 
-using Event = std::unique_ptr<xcb_generic_event_t, decltype(&std::free)>;
+using namespace platform::xcb;
 
-xcb_atom_t Atom(xcb_connection_t* c, const char* name) {
-    xcb_intern_atom_reply_t* r =
-        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, std::strlen(name), name), nullptr);
-    const xcb_atom_t atom = r ? r->atom : xcb_atom_t{XCB_ATOM_NONE};
-    std::free(r);
-    return atom;
-}
+using Event = Reply<xcb_generic_event_t>;
 
 Event WaitFor(xcb_connection_t* c, uint8_t type) {
     while (xcb_generic_event_t* e = xcb_wait_for_event(c)) {
-        Event event(e, &std::free);
+        Event event = Take(e);
         if ((e->response_type & 0x7F) == type)
             return event;
     }
-    return Event(nullptr, &std::free);
+    return Take<xcb_generic_event_t>(nullptr);
 }
 
 } // namespace
@@ -51,8 +47,8 @@ int main(int argc, char** argv) {
     if (xcb_connection_has_error(c))
         return 1;
     if (mode == "owner") {
-        xcb_get_selection_owner_reply_t* r =
-            xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, Atom(c, argv[2])), nullptr);
+        xcb_get_selection_owner_reply_t* r = xcb_get_selection_owner_reply(
+            c, xcb_get_selection_owner(c, Intern(c, argv[2])), nullptr);
         if (!r)
             return 1;
         std::printf("0x%x\n", r->owner);
@@ -66,8 +62,8 @@ int main(int argc, char** argv) {
     const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
     xcb_create_window(c, XCB_COPY_FROM_PARENT, window, it.data->root, 0, 0, 1, 1, 0,
                       XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &mask);
-    const xcb_atom_t property = Atom(c, "CLIP_REQUESTOR");
-    xcb_convert_selection(c, window, Atom(c, "CLIPBOARD"), Atom(c, "UTF8_STRING"), property,
+    const xcb_atom_t property = Intern(c, "CLIP_REQUESTOR");
+    xcb_convert_selection(c, window, Intern(c, "CLIPBOARD"), Intern(c, "UTF8_STRING"), property,
                           XCB_CURRENT_TIME);
     xcb_flush(c);
 
@@ -77,7 +73,7 @@ int main(int argc, char** argv) {
         return 1;
     xcb_get_property_reply_t* head = xcb_get_property_reply(
         c, xcb_get_property(c, 0, window, property, XCB_GET_PROPERTY_TYPE_ANY, 0, 1), nullptr);
-    const bool incremental = head && head->type == Atom(c, "INCR");
+    const bool incremental = head && head->type == Intern(c, "INCR");
     std::free(head);
     if (!incremental)
         return 3;
