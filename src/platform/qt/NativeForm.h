@@ -2,8 +2,9 @@
 // the layer and forwards raw input (pointer in screen coordinates, keys, close requests,
 // hints, moves that the window manager made) to the layer's event sink.
 //
-// A window with a dialog frame is a fixed dialog that belongs to its owner: kept above it,
-// offering no icon, never left minimized.
+// A window with an owner is a window of its owner for the window manager (WM_TRANSIENT_FOR).
+// A window with a dialog frame is a fixed dialog that offers no icon and is never left
+// minimized.
 #pragma once
 
 #include "platform/Backend.h"
