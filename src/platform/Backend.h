@@ -40,6 +40,16 @@ struct WindowParams {
     TRect client; // client area in screen coordinates
     bool topmost = false;
     const IconData* icon = nullptr;
+    HWND owner = 0; // the window this one belongs to, as a dialog to its program's main window
+};
+
+// How far a window's frame reaches beyond its client area on each side, in pixels.
+struct FrameExtents {
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+    friend bool operator==(const FrameExtents&, const FrameExtents&) = default;
 };
 
 // One paint pass over a window. Coordinates are client coordinates of the window.
@@ -137,10 +147,15 @@ public:
     virtual void SetWindowIcon(HWND window, const IconData& icon) = 0;
     virtual void MoveWindow(HWND window, TPoint clientOrigin) = 0;
     virtual void ResizeWindow(HWND window, TSize clientSize) = 0;
+    // The frame that the window system puts around the window; none for a frameless one.
+    // Known before the window is first shown, so that it can be placed frame and all.
+    virtual FrameExtents WindowFrame(HWND window) = 0;
     virtual void ShowWindow(HWND window, bool show, bool activate) = 0;
     virtual void SetTopmost(HWND window, bool topmost) = 0;
     virtual void SetCloseEnabled(HWND window, bool enabled) = 0;
-    // While modal, every other window of the application takes no input.
+    // While modal, every other window of the application takes no input; the latest window
+    // made modal is the one that does. The notification area's icons are not windows here:
+    // their messages go on arriving.
     virtual void SetModal(HWND window, bool modal) = 0;
     virtual void SetForeground(HWND window) = 0;
     virtual void SetCursorShape(HWND window, TCursor cursor) = 0;
@@ -154,9 +169,13 @@ public:
 
     // Opens a menu at a screen point and returns the id of the chosen entry, 0 for none.
     virtual int PopupMenu(const std::vector<MenuEntry>& entries, TPoint screen) = 0;
-    // A modal message box; flags as MessageBoxA takes them. Returns the button pressed.
+    // A modal message box, modal as SetModal tells; flags as MessageBoxA takes them. Returns
+    // the button pressed.
     virtual int MessageBox(HWND owner, const std::string& text, const std::string& caption,
                            unsigned flags) = 0;
+    // The application is ending: a message box that is open returns at once, and so does any
+    // opened later.
+    virtual void Quit() = 0;
 
     // Returns whether the notification area took the request.
     virtual bool Tray(const TrayRequest& request) = 0;

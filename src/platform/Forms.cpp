@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <exception>
 #include <new>
+#include <stdexcept>
 
 namespace platform {
 
@@ -79,6 +80,8 @@ void TForm::CreateHandle() {
     params.client = BoundsRect();
     params.topmost = FFormStyle == TFormStyle::fsStayOnTop;
     params.icon = FIcon.Empty() ? nullptr : &FIcon.Data();
+    if (TForm* main = Application->MainForm(); main && main != this && main->HandleAllocated())
+        params.owner = main->Handle();
     Application->Native().CreateWindow(FHandle, params);
     if (!FCloseEnabled)
         Application->Native().SetCloseEnabled(FHandle, false);
@@ -100,9 +103,15 @@ void TForm::SetVisible(bool visible) {
     TControl::SetVisible(visible);
     if (visible && !FShownOnce) {
         FShownOnce = true;
-        if (FPosition == TPosition::poScreenCenter)
-            SetBounds(std::max(0, (Screen->Width() - Width()) / 2),
-                      std::max(0, (Screen->Height() - Height()) / 2), Width(), Height());
+        if (FPosition == TPosition::poScreenCenter) {
+            // The whole window is centred, frame and all.
+            const FrameExtents frame = Application->Native().WindowFrame(Handle());
+            const int outerWidth = frame.left + Width() + frame.right;
+            const int outerHeight = frame.top + Height() + frame.bottom;
+            SetBounds(std::max(0, (Screen->Width() - outerWidth) / 2) + frame.left,
+                      std::max(0, (Screen->Height() - outerHeight) / 2) + frame.top, Width(),
+                      Height());
+        }
     }
     Handle();
     SetShowing(visible, visible);
@@ -131,6 +140,8 @@ void TForm::Close() {
 }
 
 int TForm::ShowModal() {
+    if (FModal || Visible())
+        throw std::runtime_error("Cannot make a visible window modal");
     FModalResult = mrNone;
     FModal = true;
     Application->PushModal(this);
@@ -292,12 +303,12 @@ void TApplication::ProcessMessages() {
 }
 
 int TApplication::MessageBox(const std::string& text, const std::string& caption, unsigned flags) {
-    ++FMessageBoxes;
-    struct Closed {
-        int& open;
-        ~Closed() { --open; }
-    } closed{FMessageBoxes};
     HWND owner = FMainForm && FMainForm->HandleAllocated() ? FMainForm->Handle() : 0;
+    PushModal(nullptr);
+    struct Done {
+        TApplication& app;
+        ~Done() { app.PopModal(); }
+    } done{*this};
     return FBackend.MessageBox(owner, text, caption, flags);
 }
 
@@ -334,9 +345,7 @@ bool TApplication::SendToUtilityWindow(HWND handle, TMessage& message) {
 }
 
 bool TApplication::AcceptsInput(TForm* form) const {
-    if (!form || FMessageBoxes > 0)
-        return false;
-    return FModalStack.empty() || FModalStack.back() == form;
+    return form && (FModalStack.empty() || FModalStack.back() == form);
 }
 
 TControl* TApplication::PointerTarget(TForm* form, TPoint client, bool allowDisabled) const {

@@ -51,6 +51,7 @@ public:
     void Show() { SetVisible(true); }
     void Hide() { SetVisible(false); }
     void Close();
+    // Throws std::runtime_error when the form is already showing or modal.
     int ShowModal();
     TModalResult ModalResult() const { return FModalResult; }
     void SetModalResult(TModalResult r) { FModalResult = r; }
@@ -116,10 +117,14 @@ public:
     void Run();
     void HandleMessage();
     void ProcessMessages();
-    void Terminate() { FTerminated = true; }
+    void Terminate() {
+        FTerminated = true;
+        FBackend.Quit();
+    }
     bool Terminated() const { return FTerminated; }
 
-    // The application's modal message box; other windows take no input while it is open.
+    // The application's modal message box; no form takes input while it is open, except one
+    // shown modally from within it.
     int MessageBox(const std::string& text, const std::string& caption, unsigned flags);
 
     // The message dispatch's answer to an error that escaped a handler: called from within a
@@ -176,8 +181,7 @@ private:
     TIcon FIcon;
     TForm* FMainForm = nullptr;
     bool FTerminated = false;
-    int FMessageBoxes = 0;
-    std::vector<TForm*> FModalStack;
+    std::vector<TForm*> FModalStack; // innermost last; null for a message box
 
     TControl* FCapture = nullptr;
     TControl* FClicked = nullptr; // got the left press, clicks on release inside

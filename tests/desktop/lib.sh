@@ -139,6 +139,24 @@ window_geometry() {
 window_mapped() { xwininfo -id "$1" | grep -q 'Map State: IsViewable'; }
 window_unmapped() { xwininfo -id "$1" | grep -q 'Map State: IsUnMapped'; }
 
+# minimized_and_back ID: minimizes the window and waits until the window manager has made it
+# iconic and then normal again. xprop -spy reports each change of its WM_STATE, however short,
+# but reads the state anew, maybe after the next change: so the changes are counted.
+minimized_and_back() {
+    local log=$DESKTOP_TMP/wm_state.$1 spy status=0
+    xprop -id "$1" -spy WM_STATE >"$log" 2>&1 &
+    spy=$!
+    desktop_track "$spy"
+    wait_for 5 wm_state_reports "$log" 1 || status=1
+    ((status)) || xdotool windowminimize "$1"
+    ((status)) || wait_for 5 wm_state_reports "$log" 3 || status=2
+    kill "$spy" 2>/dev/null
+    ((status)) || wait_for 5 wm_state_is "$1" Normal || status=3
+    return $status
+}
+wm_state_reports() { (($(grep -c 'window state' "$1") >= $2)); }
+wm_state_is() { xprop -id "$1" WM_STATE | grep -q "window state: $2"; }
+
 # net_wm_state ID: the window's _NET_WM_STATE atoms, as xprop prints them.
 net_wm_state() { xprop -id "$1" _NET_WM_STATE; }
 is_above() { net_wm_state "$1" | grep -q '_NET_WM_STATE_ABOVE'; }

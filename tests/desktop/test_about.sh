@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# The About dialog on a real X server: it opens from the label and from the menu, over the
-# stay-on-top main window, with etched text; the main window takes no clicks meanwhile; Esc
-# and the window manager's close request leave it open; Enter and Alt+T close it; it opens
-# again where it was left.
+# The About dialog on a real X server: it opens from the label and from the menu, centred with
+# its frame, over the stay-on-top main window, as a fixed dialog of the main window, with
+# etched text; the main window takes no clicks meanwhile; Esc and the window manager's close
+# request leave it open; Enter and Alt+T close it; it opens again where it was left.
 source "$(dirname "$0")/lib.sh"
 
 desktop_start
@@ -15,12 +15,27 @@ about_closed() { window_gone "Hakkında"; }
 about_place() { window_geometry "$(window_id "Hakkında")" | cut -d' ' -f1,2; }
 pixel_is() { [[ $(pixel_at "$1" "$2") == "$3" ]]; }
 
-note "the label opens the dialog centred, over the main window"
+note "the label opens the dialog centred with its frame, over the main window"
 click $((371 + 58)) $((315 + 88))
 wait_for 10 about_open || fail "'Hakkında' did not open the dialog"
 d=$(window_id "Hakkında")
-[[ $(window_geometry "$d") == "371 296 281 175" ]] || fail "dialog at $(window_geometry "$d")"
+# _NET_FRAME_EXTENTS: left, right, top, bottom (1, 1, 20, 1 with openbox's own theme, so
+# 371 306 281 175).
+read -r fl fr ft fb < <(xprop -id "$d" _NET_FRAME_EXTENTS | awk -F' = ' '{print $2}' | tr -d ,)
+((ft > 10)) || fail "no title bar: $(xprop -id "$d" _NET_FRAME_EXTENTS)"
+centred="$(((1024 - (fl + 281 + fr)) / 2 + fl)) $(((768 - (ft + 175 + fb)) / 2 + ft)) 281 175"
+[[ $(window_geometry "$d") == "$centred" ]] || fail "dialog at $(window_geometry "$d"), not $centred"
 read -r dx dy < <(about_place)
+
+note "a fixed dialog of the main window: no resizing, only moving offered"
+hints=$(xprop -id "$d" WM_NORMAL_HINTS _NET_WM_WINDOW_TYPE WM_TRANSIENT_FOR _MOTIF_WM_HINTS)
+grep -q 'minimum size: 281 by 175' <<<"$hints" && grep -q 'maximum size: 281 by 175' <<<"$hints" ||
+    fail "not of a fixed size: $hints"
+grep -q '_NET_WM_WINDOW_TYPE(ATOM) = _NET_WM_WINDOW_TYPE_DIALOG' <<<"$hints" || fail "$hints"
+[[ $(xprop -id "$d" WM_TRANSIENT_FOR | awk '{print $NF}') == $(printf '0x%x' "$w") ]] ||
+    fail "not a dialog of the main window: $(xprop -id "$d" WM_TRANSIENT_FOR)"
+grep -q '_MOTIF_WM_HINTS(_MOTIF_WM_HINTS) = 0x3, 0x4, 0x1a, ' <<<"$hints" ||
+    fail "$(grep MOTIF <<<"$hints")"
 # The top of Button1 lies over the main window: drawn there, the dialog is the upper one.
 button_x=$((dx + 88 + 44)) button_y=$((dy + 144 + 5))
 wait_for 5 pixel_is "$button_x" "$((dy + 144 + 1))" "255,255,255" ||

@@ -23,11 +23,41 @@ note "the menu at the pointer, its access keys run the hacks"
 converts "Vado Duvo" "Vâdø Dµvø" menu_then 1
 converts "Vado Duvo" "V4d0 Duv0" menu_then 2
 
-note "help message: Enter closes it"
+note "help message: four lines, over the main window and its own; the window takes no clicks"
 menu_then y
 wait_for 10 window_visible "Yardım" || fail "the help message did not open"
-xdotool key Return
-wait_for 10 window_gone "Yardım" || fail "Enter did not close the help message"
+b=$(window_id "Yardım")
+is_above "$b" || fail "the main window can cover the help message"
+[[ $(xprop -id "$b" WM_TRANSIENT_FOR | awk '{print $NF}') == $(printf '0x%x' "$w") ]] ||
+    fail "not a message of the main window: $(xprop -id "$b" WM_TRANSIENT_FOR)"
+# Lines of text: runs of rows with many dark pixels, left of where the OK button stands.
+text_lines() {
+    local x y width height
+    read -r x y width height <<<"$(window_geometry "$1")"
+    import -window root -crop "${width}x${height}+${x}+${y}" -depth 8 txt:- |
+        awk -F'[(), :]+' -v right=$((width - 100)) '
+            NR > 1 && $1 >= 60 && $1 < right && $3 + $4 + $5 < 300 { dark[$2]++ }
+            END {
+                for (y = 0; y <= '"$height"'; y++) {
+                    if (dark[y] >= 20 && !inside) lines++
+                    inside = dark[y] >= 20
+                }
+                print lines + 0
+            }'
+}
+wait_for 5 test "$(text_lines "$b")" = 4 || fail "the help message shows $(text_lines "$b") lines"
+read -r bx by bw bh <<<"$(window_geometry "$b")"
+read -r x y <<<"$(label 6)"
+((y > by + bh + 5)) || fail "the help message covers the label to click: $(window_geometry "$b"), $x $y"
+click "$x" "$y" # "Çıkış" would end the program
+# The click has been handled once the box is gone; Enter may first reach the main window
+# while the focus goes back to the box, so it is pressed again.
+for _ in 1 2 3 4 5 6; do
+    xdotool key Return
+    wait_for 1 window_gone "Yardım" && break
+done
+window_gone "Yardım" || fail "Enter did not close the help message"
+program_ended && fail "the main window took a click under the help message"
 
 note "Çıkış ends the program with status 0"
 exits_with_zero_after click $(label 6)

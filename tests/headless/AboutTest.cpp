@@ -6,6 +6,7 @@
 #include "platform/SysUtils.h"
 #include "platform/WinApi.h"
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -119,6 +120,8 @@ TEST_F(AboutTest, IsAHiddenFixedDialogCreatedAfterTheMainWindow) {
     EXPECT_EQ(w.params.title, "Hakkında");
     EXPECT_EQ(w.params.client.Width(), 281);
     EXPECT_EQ(w.params.client.Height(), 175);
+    EXPECT_EQ(w.params.owner, MainWindow()) << "a dialog of the main window";
+    EXPECT_EQ(backend.Window(MainWindow()).params.owner, 0u);
     EXPECT_FALSE(w.topmost);
     EXPECT_FALSE(w.closeEnabled);
     EXPECT_FALSE(Form2->CloseEnabled());
@@ -434,21 +437,28 @@ TEST_F(AboutTest, OpensAboveTheStayOnTopMainWindow) {
     EXPECT_TRUE(backend.Windows().at(MainWindow()).topmost);
 }
 
+// Centred is the whole window, frame and all, as the window system reports the frame.
 TEST_F(AboutTest, FirstShowingIsCentredLaterOnesWhereItWasClosed) {
+    const FrameExtents none, framed{3, 22, 4, 5};
     struct {
         TSize screen;
-        TPoint centred;
+        FrameExtents frame;
+        TPoint centred; // the client area's origin
     } const cases[] = {
-        {{1024, 768}, {371, 296}},
-        {{800, 600}, {259, 212}},
-        {{200, 100}, {0, 0}}, // never beyond the top or left edge
+        {{1024, 768}, none, {371, 296}},
+        {{1024, 768}, framed, {(1024 - 288) / 2 + 3, (768 - 202) / 2 + 22}},
+        {{800, 600}, framed, {(800 - 288) / 2 + 3, (600 - 202) / 2 + 22}},
+        {{200, 100}, framed, {3, 22}}, // the frame never beyond the top or left edge
+        {{200, 100}, none, {0, 0}},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.screen.cx << "x" << c.screen.cy);
+        SCOPED_TRACE(testing::Message() << c.screen.cx << "x" << c.screen.cy << ", frame "
+                                        << c.frame.left << " " << c.frame.top);
         // A fresh dialog, so that its next showing is its first.
         delete Form2;
         Application->CreateForm(Form2);
         backend.SetScreenSize(c.screen.cx, c.screen.cy);
+        backend.dialogFrame = c.frame;
 
         OpenFromLabel();
         WhileOpen([&] {
@@ -469,6 +479,30 @@ TEST_F(AboutTest, FirstShowingIsCentredLaterOnesWhereItWasClosed) {
             Pump();
         }
     }
+}
+
+// As the component library does: a form that is showing cannot be shown modally once more,
+// whoever asks (the "Hakkında" of the icon's menu while the dialog is open).
+TEST_F(AboutTest, ShowModalOnAShowingFormThrows) {
+    OpenFromLabel();
+    WhileOpen([this] {
+        for (TForm* form : {static_cast<TForm*>(Form2), static_cast<TForm*>(Form1)}) {
+            SCOPED_TRACE(form->Caption());
+            try {
+                form->ShowModal();
+                ADD_FAILURE() << "no error";
+            } catch (const std::runtime_error& e) {
+                EXPECT_STREQ(e.what(), "Cannot make a visible window modal");
+            }
+        }
+        EXPECT_TRUE(Form2->Modal());
+        EXPECT_TRUE(DialogWindow().shown);
+        EXPECT_TRUE(DialogWindow().modal);
+    });
+    ExpectOpen("the refused showings");
+    backend.KeyPress(Key::Enter);
+    ASSERT_NO_THROW(Pump());
+    ExpectClosed();
 }
 
 struct MeminfoCase {

@@ -127,6 +127,10 @@ void HeadlessBackend::ResizeWindow(HWND window, TSize clientSize) {
     w.pixels.assign(static_cast<std::size_t>(clientSize.cx * clientSize.cy), 0);
 }
 
+FrameExtents HeadlessBackend::WindowFrame(HWND window) {
+    return Window(window).params.frame == FrameStyle::Dialog ? dialogFrame : FrameExtents{};
+}
+
 void HeadlessBackend::ShowWindow(HWND window, bool show, bool activate) {
     WindowRecord& w = Window(window);
     if (show && !w.shown)

@@ -1,7 +1,8 @@
 // A deterministic backend for tests: a fixed screen chosen by the test, an in-memory
 // clipboard (which may hold no text), windows kept as records, a raster of each window's
 // last paint, injected pointer and key input, and menus and message boxes answered from
-// queues. It has every capability; there is no real time and no real window system.
+// queues. It has every capability; there is no real time and no real window system. A window
+// with a dialog frame has the frame that the test sets (none unless set); a frameless one none.
 //
 // Input is queued and dispatched one event per ProcessEvents call. Waiting for input with
 // nothing queued throws HeadlessStall, so a test that forgets to answer a modal loop fails
@@ -92,6 +93,8 @@ public:
     std::string title;
     IconData appIcon;
     int clipboardWrites = 0;
+    FrameExtents dialogFrame;
+    bool quit = false; // Quit was called
 
     // Paints a whole window now and returns its record (pixels and texts).
     WindowRecord& PaintWindow(HWND window);
@@ -135,6 +138,7 @@ public:
     void SetWindowIcon(HWND window, const IconData& icon) override;
     void MoveWindow(HWND window, TPoint clientOrigin) override;
     void ResizeWindow(HWND window, TSize clientSize) override;
+    FrameExtents WindowFrame(HWND window) override;
     void ShowWindow(HWND window, bool show, bool activate) override;
     void SetTopmost(HWND window, bool topmost) override;
     void SetCloseEnabled(HWND window, bool enabled) override;
@@ -148,6 +152,7 @@ public:
     int PopupMenu(const std::vector<MenuEntry>& entries, TPoint screen) override;
     int MessageBox(HWND owner, const std::string& text, const std::string& caption,
                    unsigned flags) override;
+    void Quit() override { quit = true; }
     bool Tray(const TrayRequest& request) override;
 
 private:

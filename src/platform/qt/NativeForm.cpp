@@ -1,5 +1,6 @@
 #include "platform/qt/NativeForm.h"
 
+#include "platform/qt/KeepRestored.h"
 #include "platform/qt/QtConvert.h"
 #include "platform/qt/QtPainter.h"
 #include "platform/qt/X11Wm.h"
@@ -11,6 +12,7 @@
 #include <QMoveEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QTimer>
 #include <QToolTip>
 #include <QWindow>
 #include <algorithm>
@@ -89,8 +91,10 @@ KeyEvent Translate(const QKeyEvent& e) {
 
 } // namespace
 
-NativeForm::NativeForm(HWND hwnd, const WindowParams& params, BackendEvents* const& sink)
-    : QWidget(nullptr, FlagsFor(params)), hwnd_(hwnd), sink_(sink), topmost_(params.topmost) {
+NativeForm::NativeForm(HWND hwnd, const WindowParams& params, NativeForm* owner,
+                       BackendEvents* const& sink)
+    : QWidget(nullptr, FlagsFor(params)), hwnd_(hwnd), sink_(sink),
+      dialog_(params.frame == FrameStyle::Dialog), owner_(owner), topmost_(params.topmost) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_NoSystemBackground);
     setAttribute(Qt::WA_DeleteOnClose, false);
@@ -98,7 +102,9 @@ NativeForm::NativeForm(HWND hwnd, const WindowParams& params, BackendEvents* con
     setFocusPolicy(Qt::StrongFocus);
     setWindowTitle(ToQString(params.title));
     if (params.icon)
-        setWindowIcon(ToQIcon(*params.icon));
+        SetIcon(ToQIcon(*params.icon));
+    if (dialog_)
+        KeepRestored(this);
     setFixedSize(std::max(1, params.client.Width()), std::max(1, params.client.Height()));
     origin_ = QPoint(params.client.Left, params.client.Top);
     setGeometry(QRect(origin_, size()));
@@ -121,6 +127,41 @@ void NativeForm::SetTopmost(bool topmost) {
         window->setFlag(Qt::WindowStaysOnTopHint, topmost);
 }
 
+void NativeForm::SetIcon(const QIcon& icon) {
+    if (!dialog_)
+        setWindowIcon(icon);
+}
+
+void NativeForm::PrepareNative() {
+    const WId id = winId();
+    if (id == prepared_)
+        return;
+    prepared_ = id;
+    if (owner_) {
+        owner_->winId(); // named by its native window
+        windowHandle()->setTransientParent(owner_->windowHandle());
+    }
+    if (dialog_)
+        x11::SetDialogFrame(this);
+}
+
+void NativeForm::SetBlockedBy(QWidget* modal) {
+    if (modal == blockedBy_)
+        return;
+    const bool starts = modal && !blockedBy_;
+    blockedBy_ = modal;
+    if (!starts)
+        return;
+    // As with a window that Qt blocks: the pointer has left it, for hover tracking.
+    QToolTip::hideText();
+    if (BackendEvents* sink = Sink())
+        sink->OnPointerLeft(hwnd_);
+}
+
+void NativeForm::SetModalState(bool modal) {
+    x11::SetModal(this, modal);
+}
+
 void NativeForm::MoveClientTo(QPoint origin) {
     origin_ = origin;
     if (geometry().topLeft() == origin)
@@ -136,6 +177,7 @@ void NativeForm::MoveClientTo(QPoint origin) {
 void NativeForm::ShowForm(bool activate) {
     setAttribute(Qt::WA_ShowWithoutActivating, !activate);
     if (!isVisible()) {
+        PrepareNative();
         x11::SetAbove(this, topmost_); // the window is withdrawn: set what it maps with
         placing_ = true;
         show();
@@ -154,7 +196,18 @@ void NativeForm::HideForm() {
 
 bool NativeForm::event(QEvent* e) {
     switch (e->type()) {
+    case QEvent::WindowActivate:
+        if (blockedBy_) {
+            // The window manager activated it (a click on it); the modal window takes over.
+            QTimer::singleShot(0, blockedBy_, [modal = blockedBy_] {
+                if (modal && modal->isVisible())
+                    modal->activateWindow();
+            });
+        }
+        break;
     case QEvent::ToolTip: {
+        if (blockedBy_)
+            return true;
         auto* help = static_cast<QHelpEvent*>(e);
         const std::string hint =
             Sink() ? Sink()->HintAt(hwnd_, {help->globalX(), help->globalY()}) : std::string();
@@ -165,6 +218,8 @@ bool NativeForm::event(QEvent* e) {
         return true;
     }
     case QEvent::KeyPress: {
+        if (blockedBy_)
+            return true;
         // Tab would otherwise move Qt's focus chain before the layer sees it.
         auto* key = static_cast<QKeyEvent*>(e);
         if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) {
@@ -192,7 +247,7 @@ void NativeForm::paintEvent(QPaintEvent* e) {
 
 void NativeForm::Pointer(QMouseEvent* e, PointerKind kind) {
     BackendEvents* sink = Sink();
-    if (!sink)
+    if (!sink || blockedBy_)
         return;
     PointerEvent event;
     event.kind = kind;
@@ -241,13 +296,14 @@ void NativeForm::leaveEvent(QEvent*) {
 }
 
 void NativeForm::keyPressEvent(QKeyEvent* e) {
-    if (BackendEvents* sink = Sink())
+    BackendEvents* sink = Sink();
+    if (sink && !blockedBy_)
         sink->OnKey(hwnd_, Translate(*e));
 }
 
 void NativeForm::closeEvent(QCloseEvent* e) {
     e->ignore(); // the layer decides, and destroys the window itself
-    if (!closeEnabled_)
+    if (!closeEnabled_ || blockedBy_)
         return;
     if (BackendEvents* sink = Sink())
         sink->OnCloseRequest(hwnd_);

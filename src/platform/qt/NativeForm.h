@@ -1,11 +1,17 @@
 // One top-level native window of the layer. It owns no Qt child widgets: it paints through
 // the layer and forwards raw input (pointer in screen coordinates, keys, close requests,
 // hints, moves that the window manager made) to the layer's event sink.
+//
+// A window with an owner is a window of its owner for the window manager (WM_TRANSIENT_FOR).
+// A window with a dialog frame is a fixed dialog that offers no icon and is never left
+// minimized.
 #pragma once
 
 #include "platform/Backend.h"
 
+#include <QIcon>
 #include <QPoint>
+#include <QPointer>
 #include <QWidget>
 #include <deque>
 
@@ -13,12 +19,21 @@ namespace platform::qt {
 
 class NativeForm final : public QWidget {
 public:
-    NativeForm(HWND hwnd, const WindowParams& params, BackendEvents* const& sink);
+    NativeForm(HWND hwnd, const WindowParams& params, NativeForm* owner,
+               BackendEvents* const& sink);
 
     HWND Hwnd() const { return hwnd_; }
+    bool Framed() const { return dialog_; }
     bool Topmost() const { return topmost_; }
     void SetTopmost(bool topmost);
     void SetCloseEnabled(bool enabled) { closeEnabled_ = enabled; }
+    void SetIcon(const QIcon& icon);
+    // Makes the native window with what the window manager must know before it maps it.
+    void PrepareNative();
+    // While another window is modal this one passes no input on and hands its activation to
+    // that window; null ends the block.
+    void SetBlockedBy(QWidget* modal);
+    void SetModalState(bool modal);
     // Puts the client area's top-left corner at origin (screen coordinates) at once.
     void MoveClientTo(QPoint origin);
     void ShowForm(bool activate);
@@ -44,6 +59,10 @@ private:
 
     HWND hwnd_;
     BackendEvents* const& sink_;
+    const bool dialog_;
+    QPointer<NativeForm> owner_;
+    QPointer<QWidget> blockedBy_;
+    WId prepared_ = 0;          // the native window that got its hints
     QPoint origin_;             // where the layer last put the client area
     std::deque<QPoint> echoes_; // our own moves whose notifications may still arrive
     bool topmost_ = false;

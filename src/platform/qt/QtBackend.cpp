@@ -1,7 +1,9 @@
 #include "platform/qt/QtBackend.h"
 
 #include "platform/qt/ClipboardKeeper.h"
+#include "platform/qt/KeepRestored.h"
 #include "platform/qt/MenuSeparator.h"
+#include "platform/qt/MessageDialog.h"
 #include "platform/qt/NativeForm.h"
 #include "platform/qt/QtConvert.h"
 #include "platform/qt/QtTray.h"
@@ -16,8 +18,10 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QScreen>
+#include <QWindow>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 
 namespace platform::qt {
 namespace {
@@ -242,7 +246,8 @@ NativeForm* QtBackend::Find(HWND window) const {
 
 void QtBackend::CreateWindow(HWND window, const WindowParams& params) {
     DestroyWindow(window);
-    forms_[window] = std::make_unique<NativeForm>(window, params, sink_);
+    forms_[window] = std::make_unique<NativeForm>(window, params, Find(params.owner), sink_);
+    UpdateBlocking();
 }
 
 void QtBackend::DestroyWindow(HWND window) {
@@ -253,6 +258,8 @@ void QtBackend::DestroyWindow(HWND window) {
     forms_.erase(it);
     form->Detach();
     form->hide();
+    std::erase_if(modal_, [form](const QPointer<QWidget>& w) { return w == form; });
+    UpdateBlocking();
     // The request may come from within one of the window's own event handlers.
     form->deleteLater();
 }
@@ -264,7 +271,7 @@ void QtBackend::SetWindowTitle(HWND window, const std::string& title) {
 
 void QtBackend::SetWindowIcon(HWND window, const IconData& icon) {
     if (NativeForm* form = Find(window))
-        form->setWindowIcon(ToQIcon(icon));
+        form->SetIcon(ToQIcon(icon));
 }
 
 void QtBackend::MoveWindow(HWND window, TPoint clientOrigin) {
@@ -275,6 +282,19 @@ void QtBackend::MoveWindow(HWND window, TPoint clientOrigin) {
 void QtBackend::ResizeWindow(HWND window, TSize clientSize) {
     if (NativeForm* form = Find(window))
         form->setFixedSize(std::max(1, clientSize.cx), std::max(1, clientSize.cy));
+}
+
+FrameExtents QtBackend::WindowFrame(HWND window) {
+    NativeForm* form = Find(window);
+    if (!form || !form->Framed())
+        return {};
+    form->PrepareNative();
+    QMargins frame;
+    if (const std::optional<QMargins> told = x11::FrameExtents(form))
+        frame = *told;
+    else if (const QWindow* native = form->windowHandle())
+        frame = native->frameMargins(); // known once the window has been mapped
+    return {frame.left(), frame.top(), frame.right(), frame.bottom()};
 }
 
 void QtBackend::ShowWindow(HWND window, bool show, bool activate) {
@@ -301,16 +321,23 @@ void QtBackend::SetModal(HWND window, bool modal) {
     NativeForm* form = Find(window);
     if (!form)
         return;
-    const Qt::WindowModality wanted = modal ? Qt::ApplicationModal : Qt::NonModal;
-    if (form->windowModality() == wanted)
-        return;
-    // Qt blocks the other windows when a modal window is shown, so a shown one is shown anew.
-    const bool shown = form->isVisible();
-    if (shown)
-        form->HideForm();
-    form->setWindowModality(wanted);
-    if (shown)
-        form->ShowForm(true);
+    std::erase_if(modal_, [form](const QPointer<QWidget>& w) { return w == form; });
+    if (modal)
+        modal_.emplace_back(form);
+    form->SetModalState(modal);
+    UpdateBlocking();
+}
+
+void QtBackend::UpdateBlocking() {
+    std::erase_if(modal_, [](const QPointer<QWidget>& w) { return w.isNull(); });
+    QWidget* top = modal_.empty() ? nullptr : modal_.back().data();
+    for (const auto& [hwnd, form] : forms_)
+        form->SetBlockedBy(form.get() == top ? nullptr : top);
+    // A message box under a later modal window takes no input either; it is no form of ours,
+    // so Qt's own disabling does.
+    for (const QPointer<QWidget>& window : modal_)
+        if (!dynamic_cast<NativeForm*>(window.data()))
+            window->setEnabled(window == top);
 }
 
 void QtBackend::SetForeground(HWND window) {
@@ -362,6 +389,10 @@ int QtBackend::PopupMenu(const std::vector<MenuEntry>& entries, TPoint screen) {
 int QtBackend::MessageBox(HWND owner, const std::string& text, const std::string& caption,
                           unsigned flags) {
     const ButtonSet set = ButtonsFor(flags & MB_TYPEMASK);
+    const int dismissed =
+        set.buttons.testFlag(QMessageBox::Cancel) ? IDCANCEL : ResultFor(set.order.front());
+    if (quitting_)
+        return dismissed;
     bool topmost = (flags & MB_TOPMOST) != 0;
     for (const auto& [hwnd, form] : forms_)
         topmost = topmost || (form->isVisible() && form->Topmost());
@@ -369,22 +400,43 @@ int QtBackend::MessageBox(HWND owner, const std::string& text, const std::string
     if (parent && !parent->isVisible())
         parent = nullptr;
 
-    QMessageBox box(IconFor(flags & MB_ICONMASK), ToQString(caption), ToDisplayText(text),
-                    set.buttons, parent);
+    MessageDialog box(IconFor(flags & MB_ICONMASK), ToQString(caption), ToDisplayText(text),
+                      set.buttons, parent);
     box.setTextFormat(Qt::PlainText);
-    box.setWindowModality(Qt::ApplicationModal); // resets the window flags
-    if (topmost)                                 // else a window that stays on top would cover it
+    // Not Qt's modality (QMessageBox sets it), nor exec(), which sets it again: it would block
+    // the notification area's icons too. The loop below is ours, and so is the blocking of the
+    // other windows.
+    box.setWindowModality(Qt::NonModal);
+    if (topmost) // else a window that stays on top would cover it
         box.setWindowFlag(Qt::WindowStaysOnTopHint);
     const std::size_t defaultIndex = (flags & MB_DEFMASK) >> 8;
     if (defaultIndex < set.order.size())
         box.setDefaultButton(set.order[defaultIndex]);
-    box.exec();
+    KeepRestored(&box);
+    x11::SetModal(&box, true);
+
+    bool finished = false;
+    QObject::connect(&box, &QDialog::finished, [&finished] { finished = true; });
+    modal_.emplace_back(&box);
+    UpdateBlocking();
+    box.show();
+    while (!finished && !quitting_)
+        ProcessEvents(true);
+    std::erase_if(modal_, [&box](const QPointer<QWidget>& w) { return w == &box; });
+    UpdateBlocking();
+    box.hide();
 
     if (QAbstractButton* clicked = box.clickedButton()) {
         if (const int result = ResultFor(box.standardButton(clicked)))
             return result;
     }
-    return set.buttons.testFlag(QMessageBox::Cancel) ? IDCANCEL : ResultFor(set.order.front());
+    return dismissed;
+}
+
+void QtBackend::Quit() {
+    quitting_ = true;
+    if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance())
+        dispatcher->wakeUp();
 }
 
 bool QtBackend::Tray(const TrayRequest& request) {

@@ -7,16 +7,21 @@
 // pixel (high-DPI scaling is off). Fonts the system lacks ("MS Sans Serif") are replaced by
 // Liberation Sans (DejaVu Sans without it) of the same pixel height.
 // Faked: the notification area's double-click on the D-Bus path, made from two presses within
-// the double-click interval. A dialog frame asks the window manager for no close button, which
-// some (openbox) draw all the same; a close request is then passed on or refused as usual.
+// the double-click interval. A dialog frame asks the window manager for no close, minimize or
+// maximize button and no icon, which some (openbox) draw all the same: a close request is then
+// passed on or refused as usual, and a minimized dialog is shown again at once.
+// Modal windows and message boxes block the application's other windows themselves, without
+// Qt's modality, which would block the notification area's icons as well.
 #pragma once
 
 #include "platform/Backend.h"
 #include "platform/qt/StartUpWarmUp.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <map>
 #include <memory>
+#include <vector>
 
 namespace platform {
 
@@ -54,6 +59,7 @@ public:
     void SetWindowIcon(HWND window, const IconData& icon) override;
     void MoveWindow(HWND window, TPoint clientOrigin) override;
     void ResizeWindow(HWND window, TSize clientSize) override;
+    FrameExtents WindowFrame(HWND window) override;
     void ShowWindow(HWND window, bool show, bool activate) override;
     void SetTopmost(HWND window, bool topmost) override;
     void SetCloseEnabled(HWND window, bool enabled) override;
@@ -69,11 +75,14 @@ public:
     int PopupMenu(const std::vector<MenuEntry>& entries, TPoint screen) override;
     int MessageBox(HWND owner, const std::string& text, const std::string& caption,
                    unsigned flags) override;
+    void Quit() override;
 
     bool Tray(const TrayRequest& request) override;
 
 private:
     qt::NativeForm* Find(HWND window) const;
+    // Blocks every window but the latest modal one, or none when nothing is modal.
+    void UpdateBlocking();
 
     qt::StartUpWarmUp warmUp_;
     std::unique_ptr<QApplication> app_; // first in, last out: everything below needs it
@@ -81,7 +90,9 @@ private:
     std::map<HWND, std::unique_ptr<qt::NativeForm>> forms_;
     std::unique_ptr<qt::QtTray> tray_;
     std::unique_ptr<qt::QuitSignalWatcher> quitSignals_;
+    std::vector<QPointer<QWidget>> modal_; // forms and message boxes, the latest last
     int processDepth_ = 0;
+    bool quitting_ = false;
 };
 
 } // namespace platform

@@ -2,8 +2,11 @@
 
 #include <QGuiApplication>
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
+#include <thread>
 #include <vector>
 #include <xcb/xcb.h>
 
@@ -41,24 +44,27 @@ WindowInfo Query(xcb_connection_t* c, xcb_window_t w) {
     return info;
 }
 
-void SendStateMessage(xcb_connection_t* c, const WindowInfo& info, xcb_window_t w, xcb_atom_t state,
-                      xcb_atom_t above, xcb_atom_t staysOnTop, bool on) {
+void SendToWindowManager(xcb_connection_t* c, xcb_window_t root, xcb_window_t w, xcb_atom_t type,
+                         std::initializer_list<uint32_t> data) {
     xcb_client_message_event_t event{};
     event.response_type = XCB_CLIENT_MESSAGE;
     event.format = 32;
     event.window = w;
-    event.type = state;
-    event.data.data32[0] = on ? 1 : 0; // _NET_WM_STATE_ADD / _REMOVE, never a toggle
-    event.data.data32[1] = above;
-    event.data.data32[2] = staysOnTop;
-    event.data.data32[3] = 1; // from a normal application
-    xcb_send_event(c, 0, info.root,
+    event.type = type;
+    std::copy(data.begin(), data.end(), event.data.data32);
+    xcb_send_event(c, 0, root,
                    XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
                    reinterpret_cast<const char*>(&event));
 }
 
-void WriteStateProperty(xcb_connection_t* c, xcb_window_t w, xcb_atom_t state, xcb_atom_t above,
-                        xcb_atom_t staysOnTop, bool on) {
+void SendStateMessage(xcb_connection_t* c, const WindowInfo& info, xcb_window_t w, xcb_atom_t state,
+                      xcb_atom_t atom, xcb_atom_t oldAtom, bool on) {
+    // _NET_WM_STATE_ADD / _REMOVE, never a toggle; 1: from a normal application
+    SendToWindowManager(c, info.root, w, state, {on ? 1u : 0u, atom, oldAtom, 1});
+}
+
+void WriteStateProperty(xcb_connection_t* c, xcb_window_t w, xcb_atom_t state, xcb_atom_t atom,
+                        xcb_atom_t oldAtom, bool on) {
     std::vector<xcb_atom_t> atoms;
     auto reply = xcb_get_property_reply(c, xcb_get_property(c, 0, w, state, XCB_ATOM_ATOM, 0, 1024),
                                         nullptr);
@@ -67,17 +73,68 @@ void WriteStateProperty(xcb_connection_t* c, xcb_window_t w, xcb_atom_t state, x
         atoms.assign(data, data + xcb_get_property_value_length(reply) / 4);
     }
     std::free(reply);
-    std::erase_if(atoms, [&](xcb_atom_t a) { return a == above || a == staysOnTop; });
+    std::erase_if(atoms, [&](xcb_atom_t a) { return a == atom || a == oldAtom; });
     if (on) {
-        atoms.push_back(above);
-        if (staysOnTop != XCB_ATOM_NONE)
-            atoms.push_back(staysOnTop);
+        atoms.push_back(atom);
+        if (oldAtom != XCB_ATOM_NONE)
+            atoms.push_back(oldAtom);
     }
     if (atoms.empty())
         xcb_delete_property(c, w, state);
     else
         xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, state, XCB_ATOM_ATOM, 32,
                             static_cast<uint32_t>(atoms.size()), atoms.data());
+}
+
+// Puts one state (with a second, older name of it, or none) on a window or takes it off.
+void SetState(QWidget* window, const char* name, const char* oldName, bool on) {
+    xcb_connection_t* c = Connection();
+    if (!c || !window)
+        return;
+    const auto w = static_cast<xcb_window_t>(window->winId());
+    const xcb_atom_t state = Atom(c, "_NET_WM_STATE");
+    const xcb_atom_t atom = Atom(c, name);
+    const xcb_atom_t oldAtom = oldName ? Atom(c, oldName) : xcb_atom_t{XCB_ATOM_NONE};
+    const WindowInfo info = Query(c, w);
+    if (info.mapped) {
+        SendStateMessage(c, info, w, state, atom, oldAtom, on);
+    } else {
+        // Not managed (yet): the window manager reads the property when it maps the window.
+        // A message as well covers a map request that is already on its way.
+        WriteStateProperty(c, w, state, atom, oldAtom, on);
+        if (info.root != XCB_WINDOW_NONE)
+            SendStateMessage(c, info, w, state, atom, oldAtom, on);
+    }
+    xcb_flush(c);
+}
+
+bool Supported(xcb_connection_t* c, xcb_window_t root, xcb_atom_t what) {
+    const xcb_atom_t supported = Atom(c, "_NET_SUPPORTED");
+    auto reply = xcb_get_property_reply(
+        c, xcb_get_property(c, 0, root, supported, XCB_ATOM_ATOM, 0, 4096), nullptr);
+    bool found = false;
+    if (reply && reply->format == 32 && reply->type == XCB_ATOM_ATOM) {
+        auto* data = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply));
+        const int n = xcb_get_property_value_length(reply) / 4;
+        found = std::find(data, data + n, what) != data + n;
+    }
+    std::free(reply);
+    return found;
+}
+
+std::optional<QMargins> ReadFrameExtents(xcb_connection_t* c, xcb_window_t w, xcb_atom_t extents) {
+    auto reply = xcb_get_property_reply(
+        c, xcb_get_property(c, 0, w, extents, XCB_ATOM_CARDINAL, 0, 4), nullptr);
+    std::optional<QMargins> margins;
+    if (reply && reply->format == 32 && reply->type == XCB_ATOM_CARDINAL &&
+        xcb_get_property_value_length(reply) == 16) {
+        auto* d = static_cast<const uint32_t*>(xcb_get_property_value(reply));
+        // left, right, top, bottom
+        margins = QMargins(static_cast<int>(d[0]), static_cast<int>(d[2]), static_cast<int>(d[1]),
+                           static_cast<int>(d[3]));
+    }
+    std::free(reply);
+    return margins;
 }
 
 } // namespace
@@ -98,24 +155,60 @@ bool Active() {
 }
 
 void SetAbove(QWidget* window, bool above) {
+    SetState(window, "_NET_WM_STATE_ABOVE", "_NET_WM_STATE_STAYS_ON_TOP", above);
+}
+
+void SetModal(QWidget* window, bool modal) {
+    SetState(window, "_NET_WM_STATE_MODAL", nullptr, modal);
+}
+
+void SetDialogFrame(QWidget* window) {
     xcb_connection_t* c = Connection();
     if (!c || !window)
         return;
     const auto w = static_cast<xcb_window_t>(window->winId());
-    const xcb_atom_t state = Atom(c, "_NET_WM_STATE");
-    const xcb_atom_t aboveAtom = Atom(c, "_NET_WM_STATE_ABOVE");
-    const xcb_atom_t staysOnTop = Atom(c, "_NET_WM_STATE_STAYS_ON_TOP");
-    const WindowInfo info = Query(c, w);
-    if (info.mapped) {
-        SendStateMessage(c, info, w, state, aboveAtom, staysOnTop, above);
-    } else {
-        // Not managed (yet): the window manager reads the property when it maps the window.
-        // A message as well covers a map request that is already on its way.
-        WriteStateProperty(c, w, state, aboveAtom, staysOnTop, above);
-        if (info.root != XCB_WINDOW_NONE)
-            SendStateMessage(c, info, w, state, aboveAtom, staysOnTop, above);
-    }
+    enum : uint32_t {
+        FunctionsGiven = 1,
+        DecorationsGiven = 2,
+        FunctionMove = 4,
+        DecorBorder = 2,
+        DecorTitle = 8,
+        DecorMenu = 16,
+    };
+    // flags, functions, decorations, input mode, status
+    const uint32_t hints[5] = {FunctionsGiven | DecorationsGiven, FunctionMove,
+                               DecorBorder | DecorTitle | DecorMenu, 0, 0};
+    const xcb_atom_t motif = Atom(c, "_MOTIF_WM_HINTS");
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, motif, motif, 32, 5, hints);
+    // Qt gives every window the application's icon; a dialog's title shows none.
+    xcb_delete_property(c, w, Atom(c, "_NET_WM_ICON"));
     xcb_flush(c);
+}
+
+std::optional<QMargins> FrameExtents(QWidget* window) {
+    xcb_connection_t* c = Connection();
+    if (!c || !window)
+        return std::nullopt;
+    const auto w = static_cast<xcb_window_t>(window->winId());
+    const xcb_atom_t extents = Atom(c, "_NET_FRAME_EXTENTS");
+    if (auto known = ReadFrameExtents(c, w, extents))
+        return known;
+    const WindowInfo info = Query(c, w);
+    const xcb_atom_t request = Atom(c, "_NET_REQUEST_FRAME_EXTENTS");
+    if (info.mapped || info.root == XCB_WINDOW_NONE || !Supported(c, info.root, request))
+        return std::nullopt;
+    SendToWindowManager(c, info.root, w, request, {});
+    xcb_flush(c);
+    // The answer is a property change, which Qt's event queue would take; ask for the
+    // property itself until it is there.
+    using Clock = std::chrono::steady_clock;
+    const auto deadline = Clock::now() + std::chrono::milliseconds(250);
+    do {
+        if (auto answered = ReadFrameExtents(c, w, extents))
+            return answered;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    } while (Clock::now() < deadline);
+    return std::nullopt;
 }
 
 } // namespace platform::qt::x11

@@ -2,7 +2,9 @@
 // window. Every function does nothing when the application does not run on X11.
 #pragma once
 
+#include <QMargins>
 #include <QWidget>
+#include <optional>
 
 namespace platform::qt::x11 {
 
@@ -16,5 +18,18 @@ bool Active();
 // manager (EWMH client message); a withdrawn one gets its property written, which the window
 // manager reads when the window is mapped again.
 void SetAbove(QWidget* window, bool above);
+
+// Puts _NET_WM_STATE_MODAL on a window or takes it off, in the same way.
+void SetModal(QWidget* window, bool modal);
+
+// A fixed dialog frame: the window manager is offered only to move the window (not to resize,
+// minimize, maximize or close it) and asked for a border and a title with a window menu. The
+// window offers no icon for its title. Call when the native window exists, before it is mapped.
+void SetDialogFrame(QWidget* window);
+
+// How far the window manager's frame reaches beyond the window on each side. Before the window
+// is first mapped the window manager is asked for it (_NET_REQUEST_FRAME_EXTENTS); nullopt when
+// it cannot or does not tell within a short time.
+std::optional<QMargins> FrameExtents(QWidget* window);
 
 } // namespace platform::qt::x11

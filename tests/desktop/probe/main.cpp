@@ -6,7 +6,8 @@
 // each starting with a tag that it echoes as "ok TAG" when the command is done:
 //   TAG topmost 0|1 | hide | show | move X Y | closable 0|1 | put FILE | get FILE
 //   TAG tray add|tip TEXT|delete | menu X Y | msgbox FLAGS | extent TEXT | state | quit
-//   TAG dialog X Y | modal 0|1 | destroy   (a second window, "Probe Dialog", 200x100)
+//   TAG dialog X Y | modal 0|1 | destroy   (a second window, "Probe Dialog", 200x100, a
+//   dialog of the first; before it shows, its frame is printed as "frame LEFT TOP RIGHT BOTTOM")
 #include "platform/qt/QtBackend.h"
 
 #include <QSocketNotifier>
@@ -165,7 +166,10 @@ public:
             params.frame = FrameStyle::Dialog;
             params.title = "Probe Dialog";
             params.client = Bounds(x, y, 200, 100);
+            params.owner = kMain;
             backend_.CreateWindow(kDialog, params);
+            const FrameExtents frame = backend_.WindowFrame(kDialog);
+            Say("frame %d %d %d %d", frame.left, frame.top, frame.right, frame.bottom);
             backend_.ShowWindow(kDialog, true, true);
         } else if (command == "modal") {
             int on = 1;

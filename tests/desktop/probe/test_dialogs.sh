@@ -81,13 +81,36 @@ answer 36 y 6    # Yes
 answer 64 Return 1 # MB_OK | MB_ICONINFORMATION
 answer 1 Escape 2  # MB_OKCANCEL: Cancel
 
-note "a dialog frame: the client area where asked, in a frame; the user's moves are reported"
+note "a dialog frame: the client area where asked, in a frame known before it shows"
 probe_cmd "Probe" dialog 400 300
 wait_for 5 window_visible "Probe Dialog" || fail "no dialog"
 d=$(window_id "Probe Dialog")
 [[ $(window_geometry "$d") == "400 300 200 100" ]] || fail "dialog at $(window_geometry "$d")"
-top=$(xprop -id "$d" _NET_FRAME_EXTENTS | awk -F', ' '{print $3}')
+# _NET_FRAME_EXTENTS counts left, right, top, bottom.
+read -r left right top bottom < <(xprop -id "$d" _NET_FRAME_EXTENTS | awk -F' = ' '{print $2}' | tr -d ,)
 ((top > 10)) || fail "the dialog has no title bar: $(xprop -id "$d" _NET_FRAME_EXTENTS)"
+told=$(probe_lines "Probe" 'frame .*' | tail -n1)
+[[ $told == "frame $left $top $right $bottom" ]] || fail "told '$told' before it showed"
+
+note "a fixed dialog of the main window: the hints the window manager needs"
+p=$(window_id "Probe")
+hints=$(xprop -id "$d" WM_NORMAL_HINTS _NET_WM_WINDOW_TYPE WM_TRANSIENT_FOR _MOTIF_WM_HINTS _NET_WM_ICON)
+grep -q 'minimum size: 200 by 100' <<<"$hints" && grep -q 'maximum size: 200 by 100' <<<"$hints" ||
+    fail "not of a fixed size: $hints"
+grep -q '_NET_WM_WINDOW_TYPE(ATOM) = _NET_WM_WINDOW_TYPE_DIALOG' <<<"$hints" || fail "no dialog: $hints"
+[[ $(xprop -id "$d" WM_TRANSIENT_FOR | awk '{print $NF}') == $(printf '0x%x' "$p") ]] ||
+    fail "not a dialog of the main window $p: $(xprop -id "$d" WM_TRANSIENT_FOR)"
+# Functions and decorations given; move only; border, title and window menu.
+grep -q '_MOTIF_WM_HINTS(_MOTIF_WM_HINTS) = 0x3, 0x4, 0x1a, 0x0, 0x0' <<<"$hints" ||
+    fail "motif hints: $(grep MOTIF <<<"$hints")"
+grep -q '_NET_WM_ICON:  not found' <<<"$hints" || fail "the dialog offers an icon for its title"
+
+note "minimized, the dialog shows again at once"
+minimized_and_back "$d" || fail "the dialog did not come back after minimizing ($?)"
+wait_for 5 window_mapped "$d" || fail "the dialog is not shown"
+[[ $(window_geometry "$d") == "400 300 200 100" ]] || fail "restored at $(window_geometry "$d")"
+
+note "the user's moves are reported"
 xdotool windowmove "$d" 500 350
 wait_for 5 probe_said "Probe" 'moved 2 500 350' || fail "the user's move was not reported"
 

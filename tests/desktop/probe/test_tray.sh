@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The notification-area icon of the Qt backend on an XEmbed host (trayer): it appears, its
-# clicks arrive as the mouse messages the layer expects, and it goes and comes back on request.
+# clicks arrive as the mouse messages the layer expects, also while a message box is open or
+# a dialog is modal, and it goes and comes back on request.
 source "$(dirname "$0")/../lib.sh"
 source "$(dirname "$0")/probe.sh"
 PROBE=$1
@@ -28,6 +29,22 @@ note "a right-click is a right press"
 click "$cx" "$cy" 3
 wait_for 5 probe_said "Probe" 'tray 1 7 0x0204' || fail "no right press; got: $(tray_messages)"
 [[ $(tray_messages) == "0x0201 0x0203 0x0204" ]] || fail "got $(tray_messages)"
+
+note "the clicks arrive while a message box is open and while a dialog is modal"
+tray_count() { probe_lines "Probe" 'tray 1 7 0x[0-9a-f]+' | wc -l; }
+before=$(tray_count)
+probe_send "Probe" msgbox 0
+wait_for 5 window_visible "Yardım" || fail "no message box"
+click "$cx" "$cy" 1 2
+wait_for 5 test "$(tray_count)" -ge $((before + 2)) || fail "no clicks under the box: $(tray_messages)"
+xdotool key Return
+wait_for 5 probe_said "Probe" 'msgbox 1' || fail "the box did not close"
+probe_cmd "Probe" dialog 300 300
+probe_cmd "Probe" modal 1
+before=$(tray_count)
+click "$cx" "$cy" 3
+wait_for 5 test "$(tray_count)" -gt "$before" || fail "no click under the modal dialog: $(tray_messages)"
+probe_cmd "Probe" destroy
 
 note "requests: modify a known icon, delete it, add it again"
 probe_cmd "Probe" tray tip A new tip
