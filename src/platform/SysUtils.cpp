@@ -47,7 +47,7 @@ Digits Decimal(double value, int decimals) {
         d.insert(0, static_cast<std::size_t>(-point), '0');
         point = 0;
     }
-    auto keep = static_cast<std::size_t>(point + decimals);
+    const std::size_t keep = static_cast<std::size_t>(point) + static_cast<std::size_t>(decimals);
     if (keep < d.size()) {
         bool up = d[keep] >= '5';
         d.resize(keep);

@@ -25,8 +25,14 @@ trap 'exit 130' INT TERM
 # Remembers a background process so that it ends with the test.
 desktop_track() { DESKTOP_PIDS+=("$1"); }
 
+# The program's diagnostics (VADODUVO_DEBUG, set by desktop_start) go to its log, which a
+# failure shows.
 fail() {
     echo "FAIL: $*" >&2
+    if [[ -s $DESKTOP_TMP/vadoduvo.log ]]; then
+        echo "-- the program's log, last lines:" >&2
+        tail -n 40 "$DESKTOP_TMP/vadoduvo.log" >&2
+    fi
     exit 1
 }
 
@@ -73,6 +79,7 @@ desktop_start() {
     unset WAYLAND_DISPLAY XDG_SESSION_TYPE QT_QPA_PLATFORM
     export QT_LOGGING_RULES="${QT_LOGGING_RULES:-qt.qpa.*=false}"
     export NO_AT_BRIDGE=1
+    export VADODUVO_DEBUG=1
     mkdir -m 700 "$DESKTOP_TMP/runtime"
     export XDG_RUNTIME_DIR=$DESKTOP_TMP/runtime
 

@@ -46,10 +46,17 @@ owner_is_keeper || fail "the clipboard's owner is not the keeper's window"
     fail "the keeper runs as '$(tr '\0' ' ' <"/proc/$keeper/cmdline")'"
 session=$(sed 's/.*) //' "/proc/$keeper/stat" | cut -d' ' -f4) # after state, parent, group
 [[ $session == "$keeper" ]] || fail "the keeper has no session of its own ($session)"
+# Its diagnostics, which the tests ask for, keep standard error on the program's log.
 for fd in 0 1 2; do
-    [[ $(readlink "/proc/$keeper/fd/$fd") == /dev/null ]] ||
+    expected=/dev/null
+    [[ $fd == 2 && -n ${VADODUVO_DEBUG:-} ]] && expected=$DESKTOP_TMP/vadoduvo.log
+    [[ $(readlink "/proc/$keeper/fd/$fd") == "$expected" ]] ||
         fail "the keeper's descriptor $fd is $(readlink "/proc/$keeper/fd/$fd")"
 done
+grep -q '^vadoduvo.clipboard: no clipboard manager saved the text; the keeper holds it$' \
+    "$DESKTOP_TMP/vadoduvo.log" || fail "the program did not say where the text went"
+grep -q '^vadoduvo.keeper: serving [0-9]* bytes as CLIPBOARD$' "$DESKTOP_TMP/vadoduvo.log" ||
+    fail "the keeper did not say that it serves the text"
 targets=$(timeout 10 xclip -selection clipboard -o -t TARGETS | sort | tr '\n' ' ')
 for t in TARGETS TIMESTAMP UTF8_STRING STRING TEXT 'text/plain;charset=utf-8'; do
     [[ " $targets" == *" $t "* ]] || fail "the keeper offers no $t: $targets"

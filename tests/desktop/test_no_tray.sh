@@ -40,5 +40,6 @@ wait_for 10 window_gone "Hakkında" || fail "Enter did not close the About dialo
 
 note "Çıkış ends the program with status 0"
 exits_with_zero_after click $(label 6)
-! grep -i 'tray' "$DESKTOP_TMP/vadoduvo.log" || fail "the program complained about the tray"
+! grep -v '^vadoduvo\.' "$DESKTOP_TMP/vadoduvo.log" | grep -i 'tray' ||
+    fail "the program complained about the tray"
 echo "PASS"

@@ -22,7 +22,8 @@ public:
         int width = w_.params.client.Width();
         for (int y = c.Top; y < c.Bottom; ++y)
             for (int x = c.Left; x < c.Right; ++x)
-                w_.pixels[static_cast<std::size_t>(y * width + x)] = rgb;
+                w_.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+                          static_cast<std::size_t>(x)] = rgb;
     }
     void FrameRect(const TRect& r, TColor color, int width) override {
         FillRect({r.Left, r.Top, r.Right, r.Top + width}, color);
@@ -96,7 +97,9 @@ void HeadlessBackend::CreateWindow(HWND window, const WindowParams& params) {
     w.topmost = params.topmost;
     if (params.icon)
         w.icon = *params.icon;
-    w.pixels.assign(static_cast<std::size_t>(params.client.Width() * params.client.Height()), 0);
+    w.pixels.assign(static_cast<std::size_t>(params.client.Width()) *
+                        static_cast<std::size_t>(params.client.Height()),
+                    0);
     stack_.push_back(window);
 }
 
@@ -124,7 +127,8 @@ void HeadlessBackend::MoveWindow(HWND window, TPoint clientOrigin) {
 void HeadlessBackend::ResizeWindow(HWND window, TSize clientSize) {
     WindowRecord& w = Window(window);
     w.params.client = Bounds(w.origin.X, w.origin.Y, clientSize.cx, clientSize.cy);
-    w.pixels.assign(static_cast<std::size_t>(clientSize.cx * clientSize.cy), 0);
+    w.pixels.assign(
+        static_cast<std::size_t>(clientSize.cx) * static_cast<std::size_t>(clientSize.cy), 0);
 }
 
 FrameExtents HeadlessBackend::WindowFrame(HWND window) {
@@ -196,7 +200,9 @@ WindowRecord& HeadlessBackend::PaintWindow(HWND window) {
 
 std::uint32_t HeadlessBackend::Pixel(HWND window, int x, int y) {
     WindowRecord& w = Window(window);
-    return w.pixels.at(static_cast<std::size_t>(y * w.params.client.Width() + x));
+    return w.pixels.at(static_cast<std::size_t>(y) *
+                           static_cast<std::size_t>(w.params.client.Width()) +
+                       static_cast<std::size_t>(x));
 }
 
 std::optional<std::string> HeadlessBackend::ClipboardText() {

@@ -6,6 +6,9 @@
 // request is made here, while Qt still serves the manager's reads in full, and with deadlines
 // of our own; whatever fails falls back to the keeper.
 #include "platform/qt/ClipboardKeeper.h"
+#include "platform/qt/Logging.h"
+#include "platform/qt/X11Wm.h"
+#include "platform/qt/Xcb.h"
 
 #include <QAbstractNativeEventFilter>
 #include <QClipboard>
@@ -29,25 +32,7 @@ constexpr int kManagerTotalMs = 15000;
 constexpr int kKeeperStartMs = 3000;
 constexpr int kLetGoMs = 1000;
 
-xcb_connection_t* Connection() {
-    auto* app = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    return app ? app->connection() : nullptr;
-}
-
-xcb_atom_t Intern(xcb_connection_t* c, const char* name) {
-    auto cookie = xcb_intern_atom(c, 0, static_cast<uint16_t>(std::strlen(name)), name);
-    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(c, cookie, nullptr);
-    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
-    std::free(reply);
-    return atom;
-}
-
-bool HasOwner(xcb_connection_t* c, xcb_atom_t selection) {
-    auto* reply = xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, selection), nullptr);
-    const bool owned = reply && reply->owner != XCB_WINDOW_NONE;
-    std::free(reply);
-    return owned;
-}
+using xcb::Intern;
 
 // Watches Qt's events for the manager's answer, and for the reads it makes meanwhile.
 class ManagerWatch final : public QAbstractNativeEventFilter {
@@ -107,7 +92,7 @@ private:
 // every target from us, takes CLIPBOARD over, and answers.
 bool SaveWithManager(xcb_connection_t* c, std::size_t textBytes) {
     const xcb_atom_t manager = Intern(c, "CLIPBOARD_MANAGER");
-    if (manager == XCB_ATOM_NONE || !HasOwner(c, manager))
+    if (manager == XCB_ATOM_NONE || xcb::SelectionOwner(c, manager) == XCB_WINDOW_NONE)
         return false;
     const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
     if (!screen)
@@ -129,9 +114,12 @@ bool SaveWithManager(xcb_connection_t* c, std::size_t textBytes) {
                           XCB_CURRENT_TIME);
     xcb_flush(c);
 
+    qCDebug(lcClipboard) << "asking the clipboard manager to save" << textBytes << "bytes";
     ManagerWatch watch(requestor, manager);
     QCoreApplication::instance()->installNativeEventFilter(&watch);
     const bool saved = watch.Wait();
+    if (!saved)
+        qCDebug(lcClipboard) << "the clipboard manager refused or did not answer in time";
     QCoreApplication::instance()->removeNativeEventFilter(&watch);
     xcb_destroy_window(c, requestor);
     xcb_flush(c);
@@ -158,19 +146,31 @@ void LetQtSeeItLostTheClipboard(QClipboard* clipboard) {
 } // namespace
 
 void KeepClipboardAfterExit() {
-    xcb_connection_t* c = Connection();
+    xcb_connection_t* c = x11::Connection();
     QClipboard* clipboard = QGuiApplication::clipboard();
-    if (!c || !clipboard || !clipboard->ownsClipboard())
+    if (!c || !clipboard || !clipboard->ownsClipboard()) {
+        qCDebug(lcClipboard) << "at exit: the clipboard is not ours, nothing to hand over";
         return;
+    }
     // Taken now: the mime data goes as soon as Qt sees that another client took CLIPBOARD.
     const QMimeData* data = clipboard->mimeData(QClipboard::Clipboard);
-    if (!data || !data->hasText())
+    if (!data || !data->hasText()) {
+        qCDebug(lcClipboard) << "at exit: our clipboard holds no text";
         return;
+    }
     const QByteArray utf8 = data->text().toUtf8();
     data = nullptr;
-    if (!SaveWithManager(c, static_cast<std::size_t>(utf8.size()))) {
-        if (!StartClipboardKeeper(std::string_view(utf8.constData(), utf8.size()), kKeeperStartMs))
-            return; // Qt then does what it can by itself
+    qCDebug(lcClipboard) << "at exit: handing over" << utf8.size() << "bytes";
+    if (SaveWithManager(c, static_cast<std::size_t>(utf8.size()))) {
+        qCDebug(lcClipboard) << "the clipboard manager saved the text";
+    } else if (StartClipboardKeeper(std::string_view(utf8.constData(), utf8.size()),
+                                    kKeeperStartMs)) {
+        qCDebug(lcClipboard) << "no clipboard manager saved the text; the keeper holds it";
+    } else {
+        // Qt then does what it can by itself, which for a large text is nothing.
+        qCWarning(lcClipboard) << "the clipboard could not be kept after exit: no "
+                                  "clipboard manager saved it and the keeper did not start";
+        return;
     }
     LetQtSeeItLostTheClipboard(clipboard);
 }

@@ -1,11 +1,16 @@
 // The keeper process and its start. Plain xcb and POSIX: no Qt may run here.
 #include "platform/qt/ClipboardKeeper.h"
 
+#include "platform/qt/DebugSwitch.h"
+#include "platform/qt/Xcb.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdarg>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -45,15 +50,22 @@ constexpr int kMaxTakeBacks = 3;
 // only some eighty round trips.
 constexpr std::size_t kMaxPiece = 256 * 1024;
 
-template <typename T> using Reply = std::unique_ptr<T, decltype(&std::free)>;
-template <typename T> Reply<T> Take(T* p) {
-    return Reply<T>(p, &std::free);
-}
+using xcb::Intern;
+using xcb::Take;
 
-xcb_atom_t Intern(xcb_connection_t* c, const char* name) {
-    auto r = Take(xcb_intern_atom_reply(
-        c, xcb_intern_atom(c, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr));
-    return r ? r->atom : xcb_atom_t{XCB_ATOM_NONE};
+// The keeper's diagnostics, on standard error while VADODUVO_DEBUG asks for them (stderr then
+// stays open past the detach).
+void Log(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void Log(const char* format, ...) {
+    static const bool wanted = DebugRequested();
+    if (!wanted)
+        return;
+    std::va_list args;
+    va_start(args, format);
+    std::fputs("vadoduvo.keeper: ", stderr);
+    std::vfprintf(stderr, format, args);
+    std::fputc('\n', stderr);
+    va_end(args);
 }
 
 // Latin-1 for STRING: characters beyond it become '?', as Qt offered them while the program ran.
@@ -124,11 +136,11 @@ public:
         if (acquired_ == XCB_CURRENT_TIME)
             return false;
         xcb_set_selection_owner(c_, window_, clipboard_, acquired_);
-        auto owner = Take(
-            xcb_get_selection_owner_reply(c_, xcb_get_selection_owner(c_, clipboard_), nullptr));
-        owned_ = owner && owner->owner == window_;
+        owned_ = xcb::SelectionOwner(c_, clipboard_) == window_;
         return owned_;
     }
+
+    std::size_t Size() const { return utf8_->size(); }
 
     // Serves until the selection is lost and the transfers under way are done, or until the X
     // connection ends.
@@ -183,6 +195,8 @@ private:
         case XCB_SELECTION_CLEAR: {
             auto* clear = reinterpret_cast<const xcb_selection_clear_event_t*>(e);
             if (clear->selection == clipboard_ && clear->owner == window_) {
+                Log("another client took CLIPBOARD (%zu transfers still under way)",
+                    transfers_.size());
                 owned_ = false;
                 if (takeBacks_ < kMaxTakeBacks)
                     ProbeNewOwner(clear->time);
@@ -302,6 +316,7 @@ private:
             static_cast<uint32_t>(std::min<std::size_t>(data->size(), UINT32_MAX));
         xcb_change_property(c_, XCB_PROP_MODE_REPLACE, requestor, property, incr_, 32, 1, &size);
         transfers_.push_back({requestor, property, type, data, 0, Clock::now() + kTransferIdle});
+        Log("incremental transfer of %zu bytes to window 0x%x begun", data->size(), requestor);
     }
 
     void Continue(xcb_window_t requestor, xcb_atom_t property) {
@@ -315,6 +330,7 @@ private:
         xcb_change_property(c_, XCB_PROP_MODE_REPLACE, requestor, property, it->type, 8,
                             static_cast<uint32_t>(n), it->data->data() + it->offset);
         if (n == 0) {
+            Log("incremental transfer to window 0x%x done", requestor);
             transfers_.erase(it);
             Unwatch(requestor);
             return;
@@ -329,7 +345,8 @@ private:
     // windows are told by their client: the part of a window's id that the server fixes for
     // each connection. Any other new owner is a program that copied something.
     void ProbeNewOwner(xcb_timestamp_t taken) {
-        const xcb_window_t owner = OwnerOf(clipboard_), manager = OwnerOf(manager_);
+        const xcb_window_t owner = xcb::SelectionOwner(c_, clipboard_),
+                           manager = xcb::SelectionOwner(c_, manager_);
         if (owner == XCB_WINDOW_NONE || manager == XCB_WINDOW_NONE ||
             (owner & clientMask_) != (manager & clientMask_))
             return;
@@ -384,20 +401,19 @@ private:
     // copied since, the server refuses that older time, and the program keeps the clipboard.
     void Probed(bool holdsText) {
         probing_ = false;
-        if (holdsText)
+        if (holdsText) {
+            Log("the clipboard manager holds a text: it stays the owner");
             return;
+        }
         xcb_set_selection_owner(c_, window_, clipboard_, taken_);
-        if (OwnerOf(clipboard_) != window_)
+        if (xcb::SelectionOwner(c_, clipboard_) != window_) {
+            Log("the clipboard manager holds no text, but a newer owner does: letting go");
             return;
+        }
+        Log("the clipboard manager holds no text: CLIPBOARD taken back");
         owned_ = true;
         acquired_ = taken_;
         ++takeBacks_;
-    }
-
-    xcb_window_t OwnerOf(xcb_atom_t selection) {
-        auto r = Take(
-            xcb_get_selection_owner_reply(c_, xcb_get_selection_owner(c_, selection), nullptr));
-        return r ? r->owner : xcb_window_t{XCB_WINDOW_NONE};
     }
 
     void Forget(xcb_window_t requestor) {
@@ -412,6 +428,7 @@ private:
                 continue;
             }
             const xcb_window_t requestor = it->requestor;
+            Log("incremental transfer to window 0x%x stalled: dropped", requestor);
             it = transfers_.erase(it);
             Unwatch(requestor);
         }
@@ -464,7 +481,8 @@ void Detach() {
     if (null >= 0) {
         dup2(null, STDIN_FILENO);
         dup2(null, STDOUT_FILENO);
-        dup2(null, STDERR_FILENO);
+        if (!DebugRequested())
+            dup2(null, STDERR_FILENO);
         if (null > STDERR_FILENO)
             close(null);
     }
@@ -485,22 +503,30 @@ int RunKeeper() {
     close_range(STDERR_FILENO + 1, ~0U, 0);
 
     std::string text;
-    if (!ReadAll(STDIN_FILENO, text))
+    if (!ReadAll(STDIN_FILENO, text)) {
+        Log("the text could not be read: %s", std::strerror(errno));
         return 1;
+    }
     int screen = 0;
     xcb_connection_t* c = xcb_connect(nullptr, &screen);
-    if (!c || xcb_connection_has_error(c))
+    if (!c || xcb_connection_has_error(c)) {
+        Log("no connection to the X server");
         return 1;
+    }
     int status = 1;
     {
         Keeper keeper(c, std::move(text));
-        if (keeper.Own()) {
+        const bool owned = keeper.Own();
+        Log(owned ? "serving %zu bytes as CLIPBOARD" : "could not take CLIPBOARD (%zu bytes)",
+            keeper.Size());
+        if (owned) {
             const char ready = '1';
             if (write(STDOUT_FILENO, &ready, 1) != 1) {
                 // the starter is gone; the text is still worth keeping
             }
             Detach();
             keeper.Serve();
+            Log("CLIPBOARD lost and its transfers done, or the X server gone: ending");
             status = 0;
         }
     }

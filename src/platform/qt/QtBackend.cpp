@@ -2,6 +2,7 @@
 
 #include "platform/qt/ClipboardKeeper.h"
 #include "platform/qt/KeepRestored.h"
+#include "platform/qt/Logging.h"
 #include "platform/qt/MenuSeparator.h"
 #include "platform/qt/MessageDialog.h"
 #include "platform/qt/NativeForm.h"
@@ -148,6 +149,7 @@ namespace platform {
 using namespace qt;
 
 QtBackend::QtBackend(int& argc, char** argv) {
+    SetUpLogging();
     PrepareEnvironment();
     warmUp_.StartFonts();
     app_ = std::make_unique<QApplication>(argc, argv);

@@ -84,7 +84,7 @@ const std::vector<QImage>& DecodeIcon(const IconData& data) {
     }
     std::stable_sort(images.begin(), images.end(),
                      [](const QImage& a, const QImage& b) { return a.width() > b.width(); });
-    return *cache.insert(bytes, std::move(images));
+    return *cache.insert(bytes, images); // QHash copies; the images share their pixels
 }
 
 QImage IconImage(const IconData& data, int size) {

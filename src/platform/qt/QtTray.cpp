@@ -1,5 +1,6 @@
 #include "platform/qt/QtTray.h"
 
+#include "platform/qt/Logging.h"
 #include "platform/qt/QtConvert.h"
 
 #include <QGuiApplication>
@@ -42,6 +43,8 @@ bool QtTray::Apply(const TrayRequest& request) {
             [this, key](QSystemTrayIcon::ActivationReason reason) { Activated(key, reason); });
         entry.icon->show();
         // Qt embeds the icon by itself once a notification area appears.
+        qCDebug(lcTray) << "icon" << key.second << "added; a notification area is"
+                        << (Available() ? "there" : "not there (yet)");
         return Available();
     }
     case TrayCommand::Modify:
@@ -56,6 +59,7 @@ bool QtTray::Apply(const TrayRequest& request) {
         if (it == icons_.end())
             return false;
         it->second.icon->hide();
+        qCDebug(lcTray) << "icon" << key.second << "deleted";
         // The request may come from within this icon's own activation signal.
         it->second.icon.release()->deleteLater();
         icons_.erase(it);
@@ -76,6 +80,8 @@ void QtTray::Activated(Key key, QSystemTrayIcon::ActivationReason reason) {
         return;
     const std::uint32_t message = it->second.clicks.Translate(
         reason, clock_.elapsed(), QGuiApplication::styleHints()->mouseDoubleClickInterval());
+    qCDebug(lcTray) << "icon" << key.second << "activated:" << reason << "-> message" << Qt::hex
+                    << message;
     // The handler may delete this very icon; nothing of the entry is used after the call.
     if (message && sink_)
         sink_->OnTrayMessage(key.first, key.second, message);

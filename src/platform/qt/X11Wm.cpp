@@ -1,5 +1,8 @@
 #include "platform/qt/X11Wm.h"
 
+#include "platform/qt/Logging.h"
+#include "platform/qt/Xcb.h"
+
 #include <QGuiApplication>
 #include <algorithm>
 #include <chrono>
@@ -13,18 +16,8 @@
 namespace platform::qt::x11 {
 namespace {
 
-xcb_connection_t* Connection() {
-    auto* app = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    return app ? app->connection() : nullptr;
-}
-
-xcb_atom_t Atom(xcb_connection_t* c, const char* name) {
-    auto cookie = xcb_intern_atom(c, 0, static_cast<uint16_t>(std::strlen(name)), name);
-    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(c, cookie, nullptr);
-    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
-    std::free(reply);
-    return atom;
-}
+using xcb::Intern;
+using xcb::Take;
 
 struct WindowInfo {
     xcb_window_t root = XCB_WINDOW_NONE;
@@ -33,14 +26,11 @@ struct WindowInfo {
 
 WindowInfo Query(xcb_connection_t* c, xcb_window_t w) {
     WindowInfo info;
-    auto geometry = xcb_get_geometry_reply(c, xcb_get_geometry(c, w), nullptr);
-    if (geometry)
+    if (auto geometry = Take(xcb_get_geometry_reply(c, xcb_get_geometry(c, w), nullptr)))
         info.root = geometry->root;
-    std::free(geometry);
-    auto attributes = xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, w), nullptr);
-    if (attributes)
+    if (auto attributes =
+            Take(xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, w), nullptr)))
         info.mapped = attributes->map_state != XCB_MAP_STATE_UNMAPPED;
-    std::free(attributes);
     return info;
 }
 
@@ -65,14 +55,7 @@ void SendStateMessage(xcb_connection_t* c, const WindowInfo& info, xcb_window_t 
 
 void WriteStateProperty(xcb_connection_t* c, xcb_window_t w, xcb_atom_t state, xcb_atom_t atom,
                         xcb_atom_t oldAtom, bool on) {
-    std::vector<xcb_atom_t> atoms;
-    auto reply = xcb_get_property_reply(c, xcb_get_property(c, 0, w, state, XCB_ATOM_ATOM, 0, 1024),
-                                        nullptr);
-    if (reply && reply->format == 32 && reply->type == XCB_ATOM_ATOM) {
-        auto* data = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply));
-        atoms.assign(data, data + xcb_get_property_value_length(reply) / 4);
-    }
-    std::free(reply);
+    std::vector<xcb_atom_t> atoms = xcb::PropertyAtoms(xcb::GetProperty(c, w, state).get());
     std::erase_if(atoms, [&](xcb_atom_t a) { return a == atom || a == oldAtom; });
     if (on) {
         atoms.push_back(atom);
@@ -92,10 +75,13 @@ void SetState(QWidget* window, const char* name, const char* oldName, bool on) {
     if (!c || !window)
         return;
     const auto w = static_cast<xcb_window_t>(window->winId());
-    const xcb_atom_t state = Atom(c, "_NET_WM_STATE");
-    const xcb_atom_t atom = Atom(c, name);
-    const xcb_atom_t oldAtom = oldName ? Atom(c, oldName) : xcb_atom_t{XCB_ATOM_NONE};
+    const xcb_atom_t state = Intern(c, "_NET_WM_STATE");
+    const xcb_atom_t atom = Intern(c, name);
+    const xcb_atom_t oldAtom = oldName ? Intern(c, oldName) : xcb_atom_t{XCB_ATOM_NONE};
     const WindowInfo info = Query(c, w);
+    qCDebug(lcOnTop).nospace() << name << (on ? " on" : " off") << " for window 0x" << Qt::hex << w
+                               << (info.mapped ? ", asked of the window manager"
+                                               : ", written for the next map");
     if (info.mapped) {
         SendStateMessage(c, info, w, state, atom, oldAtom, on);
     } else {
@@ -109,35 +95,28 @@ void SetState(QWidget* window, const char* name, const char* oldName, bool on) {
 }
 
 bool Supported(xcb_connection_t* c, xcb_window_t root, xcb_atom_t what) {
-    const xcb_atom_t supported = Atom(c, "_NET_SUPPORTED");
-    auto reply = xcb_get_property_reply(
-        c, xcb_get_property(c, 0, root, supported, XCB_ATOM_ATOM, 0, 4096), nullptr);
-    bool found = false;
-    if (reply && reply->format == 32 && reply->type == XCB_ATOM_ATOM) {
-        auto* data = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply));
-        const int n = xcb_get_property_value_length(reply) / 4;
-        found = std::find(data, data + n, what) != data + n;
-    }
-    std::free(reply);
-    return found;
+    const std::vector<xcb_atom_t> supported =
+        xcb::PropertyAtoms(xcb::GetProperty(c, root, Intern(c, "_NET_SUPPORTED")).get());
+    return std::find(supported.begin(), supported.end(), what) != supported.end();
 }
 
 std::optional<QMargins> ReadFrameExtents(xcb_connection_t* c, xcb_window_t w, xcb_atom_t extents) {
-    auto reply = xcb_get_property_reply(
-        c, xcb_get_property(c, 0, w, extents, XCB_ATOM_CARDINAL, 0, 4), nullptr);
-    std::optional<QMargins> margins;
-    if (reply && reply->format == 32 && reply->type == XCB_ATOM_CARDINAL &&
-        xcb_get_property_value_length(reply) == 16) {
-        auto* d = static_cast<const uint32_t*>(xcb_get_property_value(reply));
-        // left, right, top, bottom
-        margins = QMargins(static_cast<int>(d[0]), static_cast<int>(d[2]), static_cast<int>(d[1]),
-                           static_cast<int>(d[3]));
-    }
-    std::free(reply);
-    return margins;
+    const auto reply = xcb::GetProperty(c, w, extents, false, XCB_ATOM_CARDINAL);
+    if (!reply || reply->format != 32 || reply->type != XCB_ATOM_CARDINAL ||
+        xcb_get_property_value_length(reply.get()) != 16)
+        return std::nullopt;
+    const auto* d = static_cast<const uint32_t*>(xcb_get_property_value(reply.get()));
+    // left, right, top, bottom
+    return QMargins(static_cast<int>(d[0]), static_cast<int>(d[2]), static_cast<int>(d[1]),
+                    static_cast<int>(d[3]));
 }
 
 } // namespace
+
+xcb_connection_t* Connection() {
+    auto* app = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    return app ? app->connection() : nullptr;
+}
 
 bool ServerReachable() {
     const char* display = std::getenv("DISPLAY");
@@ -178,10 +157,10 @@ void SetDialogFrame(QWidget* window) {
     // flags, functions, decorations, input mode, status
     const uint32_t hints[5] = {FunctionsGiven | DecorationsGiven, FunctionMove,
                                DecorBorder | DecorTitle | DecorMenu, 0, 0};
-    const xcb_atom_t motif = Atom(c, "_MOTIF_WM_HINTS");
+    const xcb_atom_t motif = Intern(c, "_MOTIF_WM_HINTS");
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, motif, motif, 32, 5, hints);
     // Qt gives every window the application's icon; a dialog's title shows none.
-    xcb_delete_property(c, w, Atom(c, "_NET_WM_ICON"));
+    xcb_delete_property(c, w, Intern(c, "_NET_WM_ICON"));
     xcb_flush(c);
 }
 
@@ -190,11 +169,11 @@ std::optional<QMargins> FrameExtents(QWidget* window) {
     if (!c || !window)
         return std::nullopt;
     const auto w = static_cast<xcb_window_t>(window->winId());
-    const xcb_atom_t extents = Atom(c, "_NET_FRAME_EXTENTS");
+    const xcb_atom_t extents = Intern(c, "_NET_FRAME_EXTENTS");
     if (auto known = ReadFrameExtents(c, w, extents))
         return known;
     const WindowInfo info = Query(c, w);
-    const xcb_atom_t request = Atom(c, "_NET_REQUEST_FRAME_EXTENTS");
+    const xcb_atom_t request = Intern(c, "_NET_REQUEST_FRAME_EXTENTS");
     if (info.mapped || info.root == XCB_WINDOW_NONE || !Supported(c, info.root, request))
         return std::nullopt;
     SendToWindowManager(c, info.root, w, request, {});

@@ -1,12 +1,18 @@
-// The few X11 window-manager requests that Qt does not offer without hiding or recreating a
-// window. Every function does nothing when the application does not run on X11.
+// The backend's one door to the X server: Qt's own connection, and the few window-manager
+// requests that Qt does not offer without hiding or recreating a window. Every function does
+// nothing when the application does not run on X11. The helpers over plain xcb are in Xcb.h.
 #pragma once
 
 #include <QMargins>
 #include <QWidget>
 #include <optional>
 
+struct xcb_connection_t;
+
 namespace platform::qt::x11 {
+
+// Qt's connection to the X server; null when the application does not run on X11.
+xcb_connection_t* Connection();
 
 // Whether an X server can be reached through $DISPLAY. Works before QApplication exists.
 bool ServerReachable();

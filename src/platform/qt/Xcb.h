@@ -7,6 +7,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 #include <xcb/xcb.h>
 
 namespace platform::xcb {
@@ -44,6 +45,14 @@ inline Reply<xcb_get_property_reply_t> GetProperty(xcb_connection_t* c, xcb_wind
     return Take(xcb_get_property_reply(
         c, xcb_get_property(c, remove ? 1 : 0, window, property, type, 0, UINT32_MAX / 4),
         nullptr));
+}
+
+// The atoms of an ATOM property; none when it has another type.
+inline std::vector<xcb_atom_t> PropertyAtoms(const xcb_get_property_reply_t* r) {
+    if (!r || r->format != 32 || r->type != XCB_ATOM_ATOM)
+        return {};
+    const auto* data = static_cast<const xcb_atom_t*>(xcb_get_property_value(r));
+    return {data, data + xcb_get_property_value_length(r) / 4};
 }
 
 inline std::string PropertyBytes(const xcb_get_property_reply_t* r) {

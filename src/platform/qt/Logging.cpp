@@ -1,0 +1,23 @@
+#include "platform/qt/Logging.h"
+
+#include <cstdlib>
+#include <cstring>
+
+namespace platform::qt {
+
+Q_LOGGING_CATEGORY(lcClipboard, "vadoduvo.clipboard", QtWarningMsg)
+Q_LOGGING_CATEGORY(lcTray, "vadoduvo.tray", QtWarningMsg)
+Q_LOGGING_CATEGORY(lcOnTop, "vadoduvo.ontop", QtWarningMsg)
+
+bool DebugRequested() {
+    const char* value = std::getenv("VADODUVO_DEBUG");
+    return value && *value && std::strcmp(value, "0") != 0;
+}
+
+void SetUpLogging() {
+    qSetMessagePattern(QStringLiteral("%{if-category}%{category}: %{endif}%{message}"));
+    if (DebugRequested())
+        QLoggingCategory::setFilterRules(QStringLiteral("vadoduvo.*.debug=true"));
+}
+
+} // namespace platform::qt

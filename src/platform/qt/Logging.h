@@ -1,0 +1,20 @@
+// Diagnostics of the backend's subsystems: one Qt logging category each, whose debug messages
+// are off by default. VADODUVO_DEBUG=1 in the environment switches them all on (the desktop
+// tests do, so that a failing test shows why), as QT_LOGGING_RULES="vadoduvo.*=true" also does.
+// Warnings are always on: they say what the user loses, such as a clipboard not kept.
+#pragma once
+
+#include "platform/qt/DebugSwitch.h"
+
+#include <QLoggingCategory>
+
+namespace platform::qt {
+
+Q_DECLARE_LOGGING_CATEGORY(lcClipboard) // vadoduvo.clipboard: the hand-over at exit
+Q_DECLARE_LOGGING_CATEGORY(lcTray)      // vadoduvo.tray: icons and their activations
+Q_DECLARE_LOGGING_CATEGORY(lcOnTop)     // vadoduvo.ontop: the stay-on-top state
+
+// Switches the categories on when DebugRequested(), and names the category in each line.
+void SetUpLogging();
+
+} // namespace platform::qt
