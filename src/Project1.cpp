@@ -6,10 +6,18 @@
 using namespace platform;
 
 int Project1() {
+    CreateProgram();
+    return RunProgram();
+}
+
+void CreateProgram() {
     Application->Initialize();
     Application->SetTitle("Korvel Vado Duvo");
     Application->CreateForm(Form1);
     Application->CreateForm(Form2);
+}
+
+int RunProgram() {
     Application->Run();
     return 0;
 }

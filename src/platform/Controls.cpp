@@ -3,6 +3,7 @@
 #include "platform/Forms.h"
 
 #include <algorithm>
+#include <cassert>
 
 namespace platform {
 
@@ -23,6 +24,9 @@ TControl::~TControl() {
 void TControl::SetParent(TWinControl* parent) {
     if (parent == FParent)
         return;
+    // The parent chain ends at a form or nowhere, never in a circle.
+    for (const TControl* p = parent; p; p = p->FParent)
+        assert(p != this);
     if (FParent) {
         if (TForm* form = ParentForm())
             form->ControlLeaving(this);

@@ -5,6 +5,7 @@
 #include "platform/WinApi.h"
 
 #include <algorithm>
+#include <cassert>
 #include <exception>
 #include <new>
 #include <stdexcept>
@@ -44,6 +45,7 @@ TForm::TForm(TComponent* AOwner) : TWinControl(AOwner) {
 }
 
 TForm::~TForm() {
+    assert(!FModal); // a modal loop ends before its form goes
     // Free the components while this is still a form: their destructors reach back to it.
     DestroyComponents();
     if (FHandle) {
@@ -149,7 +151,7 @@ int TForm::ShowModal() {
         Hide();
         Application->Native().SetTopmost(Handle(), FFormStyle == TFormStyle::fsStayOnTop);
         Application->Native().SetModal(Handle(), false);
-        Application->PopModal();
+        Application->PopModal(this);
         FModal = false;
     };
     try {
@@ -280,9 +282,13 @@ void TApplication::FormCreated(TForm* form) {
     }
 }
 
-void TApplication::Run() {
+void TApplication::ShowMainForm() {
     if (FMainForm)
         FMainForm->Show();
+}
+
+void TApplication::Run() {
+    ShowMainForm();
     while (!FTerminated) {
         try {
             HandleMessage();
@@ -307,7 +313,7 @@ int TApplication::MessageBox(const std::string& text, const std::string& caption
     PushModal(nullptr);
     struct Done {
         TApplication& app;
-        ~Done() { app.PopModal(); }
+        ~Done() { app.PopModal(nullptr); }
     } done{*this};
     return FBackend.MessageBox(owner, text, caption, flags);
 }

@@ -9,6 +9,7 @@
 #include "platform/Backend.h"
 #include "platform/Controls.h"
 
+#include <cassert>
 #include <map>
 #include <string>
 #include <vector>
@@ -114,7 +115,9 @@ public:
     }
     TForm* MainForm() const { return FMainForm; }
 
+    // Shows the main form, then dispatches messages until the application is told to end.
     void Run();
+    void ShowMainForm();
     void HandleMessage();
     void ProcessMessages();
     void Terminate() {
@@ -152,8 +155,12 @@ public:
     }
     bool SendToUtilityWindow(HWND handle, TMessage& message);
 
+    // Modal loops nest: the one that ends is the innermost (a null form for a message box).
     void PushModal(TForm* form) { FModalStack.push_back(form); }
-    void PopModal() { FModalStack.pop_back(); }
+    void PopModal([[maybe_unused]] const TForm* form) {
+        assert(!FModalStack.empty() && FModalStack.back() == form);
+        FModalStack.pop_back();
+    }
 
     // BackendEvents
     void OnPointer(HWND window, const PointerEvent& event) override;

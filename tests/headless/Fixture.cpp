@@ -22,12 +22,10 @@ void PlatformTest::Pump() {
         Application->HandleMessage();
 }
 
+// The program as it starts, up to its message loop, which the tests run step by step.
 ProgramTest::ProgramTest() {
-    Application->Initialize();
-    Application->SetTitle("Korvel Vado Duvo");
-    Application->CreateForm(Form1);
-    Application->CreateForm(Form2);
-    Form1->Show();
+    CreateProgram();
+    Application->ShowMainForm();
 }
 
 void ProgramTest::ClickAt(int x, int y, TMouseButton button) {
