@@ -370,11 +370,22 @@ void TApplication::OnPointer(HWND window, const PointerEvent& event) {
     }
 }
 
-void TApplication::DispatchPointer(HWND window, const PointerEvent& event) {
+void TApplication::DispatchPointer(HWND window, const PointerEvent& reported) {
     TForm* form = FindForm(window);
     FPointerWindow = window;
-    FPointer = event.screen;
-    if (!AcceptsInput(form))
+    FPointer = reported.screen;
+    const bool accepted = AcceptsInput(form);
+    PointerEvent event = reported;
+    if (event.kind == PointerKind::Down || event.kind == PointerKind::DoubleClick) {
+        // A double-click is one only when its first press reached the same window here: one
+        // refused while a modal loop ran, or taken by another window, leaves a plain press.
+        if (event.kind == PointerKind::DoubleClick &&
+            (FFirstPress.window != window || FFirstPress.button != event.button))
+            event.kind = PointerKind::Down;
+        FFirstPress = accepted && event.kind == PointerKind::Down ? FirstPress{window, event.button}
+                                                                  : FirstPress{};
+    }
+    if (!accepted)
         return;
     TPoint client{event.screen.X - form->Left(), event.screen.Y - form->Top()};
 

@@ -179,7 +179,7 @@ public:
 
 private:
     void FormCreated(TForm* form);
-    void DispatchPointer(HWND window, const PointerEvent& event);
+    void DispatchPointer(HWND window, const PointerEvent& reported);
     bool AcceptsInput(TForm* form) const;
     TControl* PointerTarget(TForm* form, TPoint client, bool allowDisabled) const;
 
@@ -195,6 +195,10 @@ private:
     TControl* FMouseControl = nullptr;
     std::vector<TControl*> FWatched; // controls in dispatch; nulled when freed
     HWND FPointerWindow = 0;
+    struct FirstPress {
+        HWND window = 0;
+        TMouseButton button = TMouseButton::mbLeft;
+    } FFirstPress; // the last press taken, which a double-click may follow
     TPoint FPointer;
     std::map<HWND, TCursor> FCursors;
 

@@ -157,6 +157,24 @@ TEST_F(ProgramTest, ADoubleClickOnACommandLabelRunsItsCommandOnce) {
     }
 }
 
+// The window system pairs two presses at one place into a double-click whoever took the first:
+// one refused while the About dialog was open leaves the second a plain press, which clicks.
+TEST_F(ProgramTest, ASecondPressAfterARefusedFirstOneClicks) {
+    backend.clipboard = "Vado Duvo";
+    const int writes = backend.clipboardWrites;
+    const TPoint about = At(58, 82 + 6), upper = At(58, 50 + 6);
+    backend.Click(about.X, about.Y);
+    backend.Click(upper.X, upper.Y); // refused: the dialog is modal
+    backend.Queue([&] { EXPECT_EQ(backend.clipboardWrites, writes); });
+    backend.KeyPress(Key::Enter); // closes the dialog
+    backend.SecondPress();
+    backend.Release();
+    Pump();
+    EXPECT_FALSE(Form2->Visible());
+    EXPECT_EQ(backend.clipboard, "VADO DUVO");
+    EXPECT_EQ(backend.clipboardWrites, writes + 1);
+}
+
 TEST_F(ProgramTest, ADoubleClickOnHakkindaOpensTheDialogOnceAndOnHideHidesOnce) {
     int showings = 0;
     TPoint about = At(58, 82 + 6);

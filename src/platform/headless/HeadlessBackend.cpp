@@ -310,8 +310,12 @@ void HeadlessBackend::Click(int x, int y, TMouseButton button) {
 
 void HeadlessBackend::DoubleClick(int x, int y, TMouseButton button) {
     Click(x, y, button);
-    queue_.push_back([this, button] { Pointer(PointerKind::DoubleClick, button, 0); });
+    SecondPress(button);
     Release(button);
+}
+
+void HeadlessBackend::SecondPress(TMouseButton button) {
+    queue_.push_back([this, button] { Pointer(PointerKind::DoubleClick, button, 0); });
 }
 
 void HeadlessBackend::KeyPress(Key key, char32_t character, TShiftState shift) {

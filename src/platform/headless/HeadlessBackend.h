@@ -107,6 +107,8 @@ public:
     void Click(int x, int y, TMouseButton button = TMouseButton::mbLeft);
     // A double-click as a window system reports it: press, release, double-click, release.
     void DoubleClick(int x, int y, TMouseButton button = TMouseButton::mbLeft);
+    // The second press of a double-click alone, as the window system reports it.
+    void SecondPress(TMouseButton button = TMouseButton::mbLeft);
     void KeyPress(Key key, char32_t character = 0, TShiftState shift = 0);
     void RequestClose(HWND window);
     void TrayMouse(HWND window, std::uint32_t id, std::uint32_t mouseMessage);
