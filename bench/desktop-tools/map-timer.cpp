@@ -47,10 +47,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "map-timer: cannot open the display\n");
         return 2;
     }
-    xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(c));
-    for (int i = 0; i < screenNumber; ++i)
-        xcb_screen_next(&it);
-    const xcb_window_t root = it.data->root;
+    const xcb_screen_t* screen = ScreenOf(c, screenNumber);
+    const xcb_window_t root = screen->root;
     const xcb_atom_t netName = Intern(c, "_NET_WM_NAME");
     const std::uint32_t rootMask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
     std::free(xcb_request_check(

@@ -225,6 +225,21 @@ program_started() {
     read -r wx wy _ _ <<<"$(window_geometry "$w")"
 }
 
+# counters: the three counters of the main window at (wx, wy), as a checksum of their pixels.
+counters() { import -window root -crop 62x50+$((wx + 214))+$((wy + 46)) rgb:- | md5sum; }
+counters_are() { [[ $(counters) == "$1" ]]; }
+
+# settle BEFORE: waits until the counters differ from BEFORE and hold still; sets SETTLED.
+settle() {
+    local deadline=$((SECONDS + 10)) last= now
+    while ((SECONDS < deadline)); do
+        now=$(counters)
+        [[ $now != "$1" && $now == "$last" ]] && SETTLED=$now && return 0
+        last=$now
+    done
+    return 1
+}
+
 # label N: the screen point of the middle of the Nth command label (1 to 6).
 label() { echo $((wx + 58)) $((wy + 18 + 16 * ($1 - 1) + 6)); }
 

@@ -18,20 +18,7 @@ wait_for 30 window_visible "Korvel Vado Duvo" || fail "the main window did not s
 label() { echo $((371 + 58)) $((315 + 18 + 16 * ($1 - 1) + 6)); }
 alive() { kill -0 "$pid" 2>/dev/null || fail "died: $(tail -n5 "$DESKTOP_TMP/vadoduvo.log")"; }
 
-# The three counters, as a checksum of their pixels.
-counters() { import -window root -crop 62x50+$((371 + 214))+$((315 + 46)) rgb:- | md5sum; }
-counters_are() { [[ $(counters) == "$1" ]]; }
-
-# settle BEFORE: waits until the counters differ from BEFORE and hold still; sets SETTLED.
-settle() {
-    local deadline=$((SECONDS + 10)) last= now
-    while ((SECONDS < deadline)); do
-        now=$(counters)
-        [[ $now != "$1" && $now == "$last" ]] && SETTLED=$now && return 0
-        last=$now
-    done
-    return 1
-}
+wx=371 wy=315 # the main window's place, centred on the 1024x768 screen
 
 # clip_holds FILE: the clipboard's text is FILE's bytes.
 clip_holds() { timeout 20 xclip -selection clipboard -o -t UTF8_STRING | cmp -s - "$1"; }

@@ -7,20 +7,6 @@ source "$(dirname "$0")/lib.sh"
 desktop_start
 program_start "$1"
 
-# The three counters, as a checksum of their pixels.
-counters() { import -window root -crop 62x50+$((wx + 214))+$((wy + 46)) rgb:- | md5sum; }
-counters_are() { [[ $(counters) == "$1" ]]; }
-# settle BEFORE: waits until the counters differ from BEFORE and hold still; sets SETTLED.
-settle() {
-    local deadline=$((SECONDS + 10)) last= now
-    while ((SECONDS < deadline)); do
-        now=$(counters)
-        [[ $now != "$1" && $now == "$last" ]] && SETTLED=$now && return 0
-        last=$now
-    done
-    return 1
-}
-
 for n in 1 2; do
     result=$([[ $n == 1 ]] && echo "Vâdø Dµvø" || echo "V4d0 Duv0")
     note "label $n: one click, then a double-click, give the same counters"

@@ -24,6 +24,14 @@ inline xcb_atom_t Intern(xcb_connection_t* c, const char* name) {
     return r ? r->atom : xcb_atom_t{XCB_ATOM_NONE};
 }
 
+// Screen `number` of the connection (as xcb_connect gives it); null when there is none such.
+inline const xcb_screen_t* ScreenOf(xcb_connection_t* c, int number) {
+    xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(c));
+    for (int i = 0; i < number && it.rem > 0; ++i)
+        xcb_screen_next(&it);
+    return it.rem > 0 ? it.data : nullptr;
+}
+
 // The atom's name, or its number when the server does not know it.
 inline std::string AtomName(xcb_connection_t* c, xcb_atom_t atom) {
     auto r = Take(xcb_get_atom_name_reply(c, xcb_get_atom_name(c, atom), nullptr));

@@ -266,10 +266,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "clip-manager: cannot open the display\n");
         return 1;
     }
-    xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(c));
-    for (int i = 0; i < screenNumber; ++i)
-        xcb_screen_next(&it);
-    Manager manager(c, it.data->root);
+    const xcb_screen_t* screen = ScreenOf(c, screenNumber);
+    Manager manager(c, screen->root);
     manager.BecomeManager();
     if (claim)
         manager.Claim(argc == 3, argc == 3 ? argv[2] : "");

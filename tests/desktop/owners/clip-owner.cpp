@@ -79,16 +79,14 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "clip-owner: cannot open the display\n");
         return 1;
     }
-    xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(c));
-    for (int i = 0; i < screenNumber; ++i)
-        xcb_screen_next(&it);
+    const xcb_screen_t* screen = ScreenOf(c, screenNumber);
     const xcb_atom_t clipboard = Intern(c, "CLIPBOARD");
     if (mode == "watch")
-        return Watch(c, it.data->root, clipboard, argc >= 3 ? std::atol(argv[2]) : 60000);
+        return Watch(c, screen->root, clipboard, argc >= 3 ? std::atol(argv[2]) : 60000);
 
     const xcb_window_t window = xcb_generate_id(c);
     const std::uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
-    xcb_create_window(c, XCB_COPY_FROM_PARENT, window, it.data->root, 0, 0, 1, 1, 0,
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, window, screen->root, 0, 0, 1, 1, 0,
                       XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &mask);
 
     const xcb_atom_t targets = Intern(c, "TARGETS");
