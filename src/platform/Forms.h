@@ -163,7 +163,7 @@ public:
     void OnMoved(HWND window, TPoint clientOrigin) override;
     void OnPaint(HWND window, Painter& painter, const TRect& dirty) override;
     std::string HintAt(HWND window, TPoint screen) override;
-    void OnTrayMessage(HWND window, std::uint32_t id, std::uint32_t mouseMessage) override;
+    void OnTrayMouse(HWND window, std::uint32_t id, TrayMouseEvent event) override;
     // Ends the program as its exit command does; modal loops end with the main one.
     void OnQuitRequest() override { Terminate(); }
 
