@@ -138,8 +138,6 @@ public:
     // A key for the focused control; an Alt+character offered to every focusable control.
     virtual void KeyDown(const KeyEvent&) {}
     virtual bool DialogChar(char32_t) { return false; }
-    bool TabStop() const { return FTabStop; }
-    void SetTabStop(bool v) { FTabStop = v; }
     int TabOrder() const { return FTabOrder; }
     void SetTabOrder(int v) { FTabOrder = v; }
 
@@ -149,7 +147,6 @@ protected:
 private:
     friend class TControl;
     std::vector<TControl*> FControls;
-    bool FTabStop = false;
     int FTabOrder = 0;
 };
 

@@ -34,10 +34,7 @@ public:
     void SetFormStyle(TFormStyle style) { FFormStyle = style; }
     int ClientWidth() const { return Width(); }
     int ClientHeight() const { return Height(); }
-    void SetClientWidth(int w) { SetWidth(w); }
-    void SetClientHeight(int h) { SetHeight(h); }
     TIcon& Icon() { return FIcon; }
-    int PixelsPerInch() const { return 96; }
 
     TNotifyEvent OnCreate;
     void AfterConstruction() override;
@@ -102,7 +99,6 @@ public:
     Backend& Native() { return FBackend; }
 
     void Initialize() {}
-    const std::string& Title() const { return FTitle; }
     void SetTitle(std::string title);
     TIcon& Icon() { return FIcon; }
 
@@ -138,8 +134,6 @@ public:
     void Idle();
 
     TControl* CaptureControl() const { return FCapture; }
-    void SetCaptureControl(TControl* control) { FCapture = control; }
-    TControl* MouseControl() const { return FMouseControl; }
     void ControlDestroyed(TControl* control);
 
     // Native windows: forms and hidden utility windows share one handle space.
