@@ -16,9 +16,9 @@
 
 namespace platform {
 
-// What a backend can do on the desktop it runs on. The layer does not consult it: every
-// request is made all the same, and the one whose failure matters says so in its answer
-// (Tray). It is there for the probes and for diagnostics.
+// What a backend can do on the desktop it runs on, for the probes that check a backend. The
+// layer does not read it: the program behaves the same whatever the desktop offers, and a
+// request that the desktop cannot honour is simply without effect.
 struct Capabilities {
     bool tray = false;        // a notification area is reachable
     bool moveWindows = false; // windows are placed where asked

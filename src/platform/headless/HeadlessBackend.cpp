@@ -229,10 +229,7 @@ int HeadlessBackend::PopupMenu(const std::vector<MenuEntry>& entries, TPoint scr
 }
 
 MessageButton HeadlessBackend::MessageBox(HWND owner, const MessageBoxRequest& request) {
-    MessageBoxShown shown;
-    static_cast<MessageBoxRequest&>(shown) = request;
-    shown.owner = owner;
-    messageBoxes.push_back(std::move(shown));
+    messageBoxes.push_back({request, owner});
     if (boxAnswers_.empty())
         throw HeadlessStall("message box with no answer queued: \"" + request.caption +
                             "\": " + request.text);
