@@ -16,6 +16,9 @@
 
 namespace platform {
 
+// What a backend can do on the desktop it runs on, for the probes that check a backend. The
+// layer does not read it: the program behaves the same whatever the desktop offers, and a
+// request that the desktop cannot honour is simply without effect.
 struct Capabilities {
     bool tray = false;        // a notification area is reachable
     bool moveWindows = false; // windows are placed where asked
@@ -96,14 +99,32 @@ struct KeyEvent {
 };
 
 // Requests of the notification area, keyed by the owning window and the icon's identifier.
+// A request carries what it sets and leaves the rest as it was; an icon starts with no
+// picture and an empty tip. A delete needs only its key and ignores the rest.
 enum class TrayCommand { Add, Modify, Delete };
 struct TrayRequest {
     TrayCommand command = TrayCommand::Add;
     HWND window = 0;
     std::uint32_t id = 0;
-    std::uint32_t flags = 0; // NIF_* bits that carry data
-    const IconData* icon = nullptr;
-    std::string tip;
+    std::optional<bool> callback;           // whether the owner wants the icon's mouse activity
+    std::optional<const IconData*> picture; // nullptr: no picture
+    std::optional<std::string> tip;
+};
+
+// Mouse activity over a notification-area icon, as a backend reports it.
+enum class TrayMouseEvent { Move, LeftDown, LeftUp, LeftDoubleClick, RightDown, RightUp };
+
+// A modal message box: its buttons come as one of the sets, left to right.
+enum class MessageButtons { Ok, OkCancel, AbortRetryIgnore, YesNoCancel, YesNo, RetryCancel };
+enum class MessageIcon { None, Error, Question, Warning, Information };
+enum class MessageButton { Ok, Cancel, Abort, Retry, Ignore, Yes, No };
+struct MessageBoxRequest {
+    std::string text;
+    std::string caption;
+    MessageButtons buttons = MessageButtons::Ok;
+    MessageIcon icon = MessageIcon::None;
+    int defaultButton = 0; // index into the set; out of its range the backend chooses
+    bool topmost = false;  // above windows that stay on top, whether or not one shows
 };
 
 // Implemented by the layer; backends call it from within ProcessEvents (and from within
@@ -118,8 +139,9 @@ public:
     virtual void OnMoved(HWND window, TPoint clientOrigin) = 0;
     virtual void OnPaint(HWND window, Painter& painter, const TRect& dirty) = 0;
     virtual std::string HintAt(HWND window, TPoint screen) = 0;
-    // A mouse message (WM_MOUSEMOVE, WM_LBUTTONDOWN, ...) over a tray icon.
-    virtual void OnTrayMessage(HWND window, std::uint32_t id, std::uint32_t mouseMessage) = 0;
+    // Mouse activity over a notification-area icon; the layer passes on what the icon's
+    // callback was set for.
+    virtual void OnTrayMouse(HWND window, std::uint32_t id, TrayMouseEvent event) = 0;
     // The system asks the program to end (its session ends, its terminal closes).
     virtual void OnQuitRequest() = 0;
 };
@@ -144,7 +166,6 @@ public:
     virtual void CreateWindow(HWND window, const WindowParams& params) = 0;
     virtual void DestroyWindow(HWND window) = 0;
     virtual void SetWindowTitle(HWND window, const std::string& title) = 0;
-    virtual void SetWindowIcon(HWND window, const IconData& icon) = 0;
     virtual void MoveWindow(HWND window, TPoint clientOrigin) = 0;
     virtual void ResizeWindow(HWND window, TSize clientSize) = 0;
     // The frame that the window system puts around the window; none for a frameless one.
@@ -169,10 +190,10 @@ public:
 
     // Opens a menu at a screen point and returns the id of the chosen entry, 0 for none.
     virtual int PopupMenu(const std::vector<MenuEntry>& entries, TPoint screen) = 0;
-    // A modal message box, modal as SetModal tells; flags as MessageBoxA takes them. Returns
-    // the button pressed.
-    virtual int MessageBox(HWND owner, const std::string& text, const std::string& caption,
-                           unsigned flags) = 0;
+    // A modal message box, modal as SetModal tells. Returns the button pressed; a box closed
+    // without one, or not shown because the application is ending, answers Cancel when its
+    // set has that button and its first button otherwise.
+    virtual MessageButton MessageBox(HWND owner, const MessageBoxRequest& request) = 0;
     // The application is ending: a message box that is open returns at once, and so does any
     // opened later.
     virtual void Quit() = 0;

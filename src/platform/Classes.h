@@ -18,7 +18,6 @@ public:
     TComponent(const TComponent&) = delete;
     TComponent& operator=(const TComponent&) = delete;
 
-    TComponent* Owner() const { return FOwner; }
     const std::string& Name() const { return FName; }
     void SetName(std::string name) { FName = std::move(name); }
     std::int32_t Tag() const { return FTag; }

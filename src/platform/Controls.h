@@ -29,8 +29,6 @@ public:
     int Height() const { return FHeight; }
     void SetLeft(int v) { SetBounds(v, FTop, FWidth, FHeight); }
     void SetTop(int v) { SetBounds(FLeft, v, FWidth, FHeight); }
-    void SetWidth(int v) { SetBounds(FLeft, FTop, v, FHeight); }
-    void SetHeight(int v) { SetBounds(FLeft, FTop, FWidth, v); }
     virtual void SetBounds(int left, int top, int width, int height);
     TRect BoundsRect() const { return Bounds(FLeft, FTop, FWidth, FHeight); }
     TRect ClientRect() const { return {0, 0, FWidth, FHeight}; }
@@ -138,8 +136,6 @@ public:
     // A key for the focused control; an Alt+character offered to every focusable control.
     virtual void KeyDown(const KeyEvent&) {}
     virtual bool DialogChar(char32_t) { return false; }
-    bool TabStop() const { return FTabStop; }
-    void SetTabStop(bool v) { FTabStop = v; }
     int TabOrder() const { return FTabOrder; }
     void SetTabOrder(int v) { FTabOrder = v; }
 
@@ -149,7 +145,6 @@ protected:
 private:
     friend class TControl;
     std::vector<TControl*> FControls;
-    bool FTabStop = false;
     int FTabOrder = 0;
 };
 

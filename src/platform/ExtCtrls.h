@@ -7,13 +7,10 @@
 
 namespace platform {
 
-enum class TShapeType { stRectangle };
-
 class TShape : public TGraphicControl {
 public:
     explicit TShape(TComponent* AOwner);
 
-    TShapeType Shape() const { return TShapeType::stRectangle; }
     TColor BrushColor() const { return FBrushColor; }
     void SetBrushColor(TColor c);
     TColor PenColor() const { return FPenColor; }

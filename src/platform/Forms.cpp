@@ -2,6 +2,7 @@
 
 #include "platform/Menus.h"
 #include "platform/Resources.h"
+#include "platform/ShellApi.h"
 #include "platform/WinApi.h"
 
 #include <algorithm>
@@ -315,7 +316,7 @@ int TApplication::MessageBox(const std::string& text, const std::string& caption
         TApplication& app;
         ~Done() { app.PopModal(nullptr); }
     } done{*this};
-    return FBackend.MessageBox(owner, text, caption, flags);
+    return MessageBoxResult(FBackend.MessageBox(owner, MessageBoxRequestFor(text, caption, flags)));
 }
 
 void TApplication::ControlDestroyed(TControl* control) {
@@ -551,12 +552,12 @@ void TApplication::SetTrayCallback(HWND window, std::uint32_t id, unsigned messa
     FTrayCallbacks[{window, id}] = message;
 }
 
-void TApplication::OnTrayMessage(HWND window, std::uint32_t id, std::uint32_t mouseMessage) {
+void TApplication::OnTrayMouse(HWND window, std::uint32_t id, TrayMouseEvent event) {
     try {
         auto it = FTrayCallbacks.find({window, id});
         if (it == FTrayCallbacks.end())
             return;
-        TMessage m{it->second, id, static_cast<LPARAM>(mouseMessage), 0};
+        TMessage m{it->second, id, static_cast<LPARAM>(TrayMouseMessage(event)), 0};
         SendToUtilityWindow(window, m);
     } catch (...) {
         HandleException();

@@ -35,10 +35,7 @@ public:
     void SetFormStyle(TFormStyle style) { FFormStyle = style; }
     int ClientWidth() const { return Width(); }
     int ClientHeight() const { return Height(); }
-    void SetClientWidth(int w) { SetWidth(w); }
-    void SetClientHeight(int h) { SetHeight(h); }
     TIcon& Icon() { return FIcon; }
-    int PixelsPerInch() const { return 96; }
 
     TNotifyEvent OnCreate;
     void AfterConstruction() override;
@@ -103,7 +100,6 @@ public:
     Backend& Native() { return FBackend; }
 
     void Initialize() {}
-    const std::string& Title() const { return FTitle; }
     void SetTitle(std::string title);
     TIcon& Icon() { return FIcon; }
 
@@ -141,8 +137,6 @@ public:
     void Idle();
 
     TControl* CaptureControl() const { return FCapture; }
-    void SetCaptureControl(TControl* control) { FCapture = control; }
-    TControl* MouseControl() const { return FMouseControl; }
     void ControlDestroyed(TControl* control);
 
     // Native windows: forms and hidden utility windows share one handle space.
@@ -170,7 +164,7 @@ public:
     void OnMoved(HWND window, TPoint clientOrigin) override;
     void OnPaint(HWND window, Painter& painter, const TRect& dirty) override;
     std::string HintAt(HWND window, TPoint screen) override;
-    void OnTrayMessage(HWND window, std::uint32_t id, std::uint32_t mouseMessage) override;
+    void OnTrayMouse(HWND window, std::uint32_t id, TrayMouseEvent event) override;
     // Ends the program as its exit command does; modal loops end with the main one.
     void OnQuitRequest() override { Terminate(); }
 

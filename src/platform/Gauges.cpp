@@ -23,15 +23,6 @@ void TGauge::Changed(int oldPercent) {
         Repaint();
 }
 
-void TGauge::SetMinValue(std::int64_t v) {
-    if (v == FMinValue)
-        return;
-    int old = PercentDone();
-    FMinValue = std::min(v, FMaxValue);
-    FProgress = std::max(FProgress, FMinValue);
-    Changed(old);
-}
-
 void TGauge::SetMaxValue(std::int64_t v) {
     if (v == FMaxValue)
         return;
@@ -61,13 +52,6 @@ void TGauge::SetBackColor(TColor c) {
     if (c == FBackColor)
         return;
     FBackColor = c;
-    Invalidate();
-}
-
-void TGauge::SetShowText(bool v) {
-    if (v == FShowText)
-        return;
-    FShowText = v;
     Invalidate();
 }
 

@@ -12,10 +12,8 @@ class TGauge : public TGraphicControl {
 public:
     explicit TGauge(TComponent* AOwner);
 
-    std::int64_t MinValue() const { return FMinValue; }
     std::int64_t MaxValue() const { return FMaxValue; }
     std::int64_t Progress() const { return FProgress; }
-    void SetMinValue(std::int64_t v);
     // A maximum below the progress pulls the progress down to it.
     void SetMaxValue(std::int64_t v);
     // Held within MinValue..MaxValue.
@@ -26,8 +24,6 @@ public:
     void SetForeColor(TColor c);
     TColor BackColor() const { return FBackColor; }
     void SetBackColor(TColor c);
-    bool ShowText() const { return FShowText; }
-    void SetShowText(bool v);
 
     void Paint(TCanvas& canvas) override;
 

@@ -36,7 +36,6 @@ public:
     void Remove(TMenuItem* item);
     int Count() const { return static_cast<int>(FItems.size()); }
     TMenuItem* Items(int index) const { return FItems.at(index); }
-    TMenuItem* Parent() const { return FParent; }
 
 private:
     std::string FCaption;
@@ -55,7 +54,6 @@ public:
 
     TMenuItem* Items() const { return FItems; }
     bool AutoPopup() const { return FAutoPopup; }
-    void SetAutoPopup(bool v) { FAutoPopup = v; }
 
     // Opens the menu at a screen point; the chosen item is clicked.
     virtual void Popup(int X, int Y);

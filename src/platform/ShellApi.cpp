@@ -1,6 +1,7 @@
 #include "platform/ShellApi.h"
 
 #include "platform/Forms.h"
+#include "platform/WinApi.h"
 
 #include <cstring>
 
@@ -15,16 +16,33 @@ bool Shell_NotifyIconA(std::uint32_t message, const NOTIFYICONDATAA* data) {
                                               : TrayCommand::Delete;
     request.window = data->hWnd;
     request.id = data->uID;
-    request.flags = data->uFlags;
-    if (request.command != TrayCommand::Delete) {
-        if (data->uFlags & NIF_ICON)
-            request.icon = TIcon::FromHandle(data->hIcon);
-        if (data->uFlags & NIF_TIP)
-            request.tip.assign(data->szTip, strnlen(data->szTip, sizeof data->szTip));
-        if (data->uFlags & NIF_MESSAGE)
-            Application->SetTrayCallback(data->hWnd, data->uID, data->uCallbackMessage);
-    }
+    if (data->uFlags & NIF_MESSAGE)
+        request.callback = data->uCallbackMessage != 0;
+    if (data->uFlags & NIF_ICON)
+        request.picture = TIcon::FromHandle(data->hIcon);
+    if (data->uFlags & NIF_TIP)
+        request.tip.emplace(data->szTip, strnlen(data->szTip, sizeof data->szTip));
+    if (request.command != TrayCommand::Delete && (data->uFlags & NIF_MESSAGE))
+        Application->SetTrayCallback(data->hWnd, data->uID, data->uCallbackMessage);
     return Application->Native().Tray(request);
+}
+
+std::uint32_t TrayMouseMessage(TrayMouseEvent event) {
+    switch (event) {
+    case TrayMouseEvent::Move:
+        return WM_MOUSEMOVE;
+    case TrayMouseEvent::LeftDown:
+        return WM_LBUTTONDOWN;
+    case TrayMouseEvent::LeftUp:
+        return WM_LBUTTONUP;
+    case TrayMouseEvent::LeftDoubleClick:
+        return WM_LBUTTONDBLCLK;
+    case TrayMouseEvent::RightDown:
+        return WM_RBUTTONDOWN;
+    case TrayMouseEvent::RightUp:
+        return WM_RBUTTONUP;
+    }
+    return 0;
 }
 
 } // namespace platform

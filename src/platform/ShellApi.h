@@ -1,6 +1,7 @@
 // The notification-area call of the shell, with its record in the first, 88-byte form.
 #pragma once
 
+#include "platform/Backend.h"
 #include "platform/Types.h"
 
 #include <cstdint>
@@ -30,5 +31,8 @@ static_assert(sizeof(NOTIFYICONDATAA) == 88);
 // activity over the icon comes back to that window as its callback message, with the
 // mouse message in lParam and the identifier in wParam.
 bool Shell_NotifyIconA(std::uint32_t message, const NOTIFYICONDATAA* data);
+
+// The mouse message that the callback carries for what a backend reports.
+std::uint32_t TrayMouseMessage(TrayMouseEvent event);
 
 } // namespace platform

@@ -75,7 +75,6 @@ void TLabel::Paint(TCanvas& canvas) {
 TMemo::TMemo(TComponent* AOwner) : TWinControl(AOwner) {
     SetBounds(0, 0, 185, 89);
     SetColor(clWindow);
-    SetTabStop(true);
 }
 
 void TMemo::SetText(std::string text) {
@@ -122,7 +121,6 @@ void TMemo::Paint(TCanvas& canvas) {
 
 TButton::TButton(TComponent* AOwner) : TWinControl(AOwner) {
     SetBounds(0, 0, 75, 25);
-    SetTabStop(true);
 }
 
 void TButton::SetCaption(std::string caption) {

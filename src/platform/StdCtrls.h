@@ -21,8 +21,6 @@ public:
     void SetAlignment(TAlignment a);
     bool Transparent() const { return FTransparent; }
     void SetTransparent(bool v);
-    bool ShowAccelChar() const { return FShowAccelChar; }
-    void SetShowAccelChar(bool v) { FShowAccelChar = v; }
 
     void Paint(TCanvas& canvas) override;
     bool CapturesMouse() const override { return true; }
@@ -56,8 +54,6 @@ public:
     void PasteFromClipboard();
     // Puts a selection that is not empty on the clipboard; an empty one leaves it alone.
     void CopyToClipboard() const;
-    std::size_t SelStart() const { return FSelStart; }
-    std::size_t SelLength() const { return FSelLength; }
 
     void Paint(TCanvas& canvas) override;
 

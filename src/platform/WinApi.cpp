@@ -61,6 +61,72 @@ int MessageBoxA(HWND, const char* text, const char* caption, unsigned flags) {
     return Application->MessageBox(text, caption, flags);
 }
 
+MessageBoxRequest MessageBoxRequestFor(std::string text, std::string caption, unsigned flags) {
+    MessageBoxRequest request;
+    request.text = std::move(text);
+    request.caption = std::move(caption);
+    switch (flags & MB_TYPEMASK) {
+    case MB_OKCANCEL:
+        request.buttons = MessageButtons::OkCancel;
+        break;
+    case MB_ABORTRETRYIGNORE:
+        request.buttons = MessageButtons::AbortRetryIgnore;
+        break;
+    case MB_YESNOCANCEL:
+        request.buttons = MessageButtons::YesNoCancel;
+        break;
+    case MB_YESNO:
+        request.buttons = MessageButtons::YesNo;
+        break;
+    case MB_RETRYCANCEL:
+        request.buttons = MessageButtons::RetryCancel;
+        break;
+    default:
+        request.buttons = MessageButtons::Ok;
+        break;
+    }
+    switch (flags & MB_ICONMASK) {
+    case MB_ICONSTOP:
+        request.icon = MessageIcon::Error;
+        break;
+    case MB_ICONQUESTION:
+        request.icon = MessageIcon::Question;
+        break;
+    case MB_ICONEXCLAMATION:
+        request.icon = MessageIcon::Warning;
+        break;
+    case MB_ICONINFORMATION:
+        request.icon = MessageIcon::Information;
+        break;
+    default:
+        request.icon = MessageIcon::None;
+        break;
+    }
+    request.defaultButton = static_cast<int>((flags & MB_DEFMASK) >> 8);
+    request.topmost = (flags & MB_TOPMOST) != 0;
+    return request;
+}
+
+int MessageBoxResult(MessageButton button) {
+    switch (button) {
+    case MessageButton::Ok:
+        return IDOK;
+    case MessageButton::Cancel:
+        return IDCANCEL;
+    case MessageButton::Abort:
+        return IDABORT;
+    case MessageButton::Retry:
+        return IDRETRY;
+    case MessageButton::Ignore:
+        return IDIGNORE;
+    case MessageButton::Yes:
+        return IDYES;
+    case MessageButton::No:
+        return IDNO;
+    }
+    return 0;
+}
+
 HWND AllocateHWnd(TWndMethod method) {
     HWND handle = Application->NewHandle();
     Application->RegisterUtilityWindow(handle, std::move(method));

@@ -1,6 +1,5 @@
 // The layer's dispatch of input to handlers: double-clicks, and errors that escape a handler.
 #include "Fixture.h"
-#include "platform/WinApi.h"
 
 #include <new>
 #include <stdexcept>
@@ -59,8 +58,8 @@ protected:
         const headless::MessageBoxShown& box = backend.messageBoxes.back();
         EXPECT_EQ(box.caption, "Korvel Vado Duvo");
         EXPECT_EQ(box.text, text);
-        EXPECT_EQ(box.flags, MB_OK | MB_ICONSTOP);
-        EXPECT_EQ(box.flags, 0x10u);
+        EXPECT_EQ(box.buttons, MessageButtons::Ok);
+        EXPECT_EQ(box.icon, MessageIcon::Error);
         EXPECT_EQ(box.owner, MainWindow());
     }
 
@@ -206,7 +205,7 @@ TEST_F(ErrorTest, AnErrorFromAClickHandlerIsShownAndTheProgramGoesOn) {
     for (const ErrorCase& c : ErrorCases) {
         SCOPED_TRACE(c.name);
         Form1->SpeedButton6->OnClick = [&c](TObject*) { c.raise(); };
-        backend.AnswerMessageBox(IDOK);
+        backend.AnswerMessageBox(MessageButton::Ok);
         backend.clipboard = "Vado Duvo";
         ClickAt(58, 66 + 6); // "Text Küçült"
         ExpectErrorShown(c.text);
@@ -218,13 +217,13 @@ TEST_F(ErrorTest, AnErrorFromAClickHandlerIsShownAndTheProgramGoesOn) {
 TEST_F(ErrorTest, EveryWayIntoAHandlerCatchesItsError) {
     Form1->VadoDuvo11->OnClick = [](TObject*) { throw std::runtime_error("from the menu"); };
     backend.AnswerMenu("Vado Duvo [1]");
-    backend.AnswerMessageBox(IDOK);
+    backend.AnswerMessageBox(MessageButton::Ok);
     ClickAt(150, 125, TMouseButton::mbRight);
     ExpectErrorShown("from the menu.");
 
     Form1->TrayIcon1->OnLeftBtnDblClick = [](TObject*) { throw std::bad_alloc(); };
-    backend.AnswerMessageBox(IDOK);
-    backend.TrayMouse(Form1->TrayIcon1->NotifyWindow(), 0, WM_LBUTTONDBLCLK);
+    backend.AnswerMessageBox(MessageButton::Ok);
+    backend.TrayMouse(Form1->TrayIcon1->NotifyWindow(), 0, TrayMouseEvent::LeftDoubleClick);
     Pump();
     ExpectErrorShown("Out of memory.");
 
@@ -232,8 +231,8 @@ TEST_F(ErrorTest, EveryWayIntoAHandlerCatchesItsError) {
     // open; then Enter on its button, whose handler fails after the modal result is set, so
     // the dialog closes as a click would close it.
     Form2->Button1->OnClick = [](TObject*) { throw std::runtime_error("from a key"); };
-    backend.AnswerMessageBox(IDOK);
-    backend.AnswerMessageBox(IDOK);
+    backend.AnswerMessageBox(MessageButton::Ok);
+    backend.AnswerMessageBox(MessageButton::Ok);
     TPoint about = At(58, 82 + 6);
     backend.Click(about.X, about.Y);
     backend.Queue([] { throw std::runtime_error("from the dialog's loop"); });
@@ -252,8 +251,9 @@ TEST_F(ErrorTest, EveryWayIntoAHandlerCatchesItsError) {
 TEST_F(ErrorTest, AnErrorThatLeavesTheDialogsLoopClosesItCleanly) {
     // The error box of the dialog's loop fails in its turn: the error leaves ShowModal and
     // reaches the dispatch of the click that opened the dialog.
-    backend.AnswerMessageBox(IDOK, [] { throw std::runtime_error("while the box is open"); });
-    backend.AnswerMessageBox(IDOK);
+    backend.AnswerMessageBox(MessageButton::Ok,
+                             [] { throw std::runtime_error("while the box is open"); });
+    backend.AnswerMessageBox(MessageButton::Ok);
     TPoint about = At(58, 82 + 6);
     backend.Click(about.X, about.Y);
     backend.Queue([] { throw std::runtime_error("from the dialog's loop"); });
@@ -283,7 +283,7 @@ TEST_F(ErrorTest, AFailedClipboardLeavesTheEditBoxesEmptyAndTheClipboardAsItWas)
         auto fail = [] { throw std::bad_alloc(); };
         (c.failRead ? backend.beforeClipboardRead : backend.beforeClipboardWrite) = fail;
         backend.clipboard = "Vado Duvo";
-        backend.AnswerMessageBox(IDOK);
+        backend.AnswerMessageBox(MessageButton::Ok);
         ClickAt(58, c.top + 6);
         ExpectErrorShown("Out of memory.");
         EXPECT_EQ(backend.clipboard, "Vado Duvo");

@@ -1,7 +1,6 @@
 // The main window: its layout, start-up, menu, wiring and help message.
 #include "Fixture.h"
 #include "Project1.h"
-#include "platform/WinApi.h"
 
 #include <functional>
 #include <typeinfo>
@@ -280,7 +279,7 @@ TEST_F(ProgramTest, AboutRoutesThroughTheMenuItemFromLabelAndMenu) {
 TEST_F(ProgramTest, HelpMessageIsTheApplicationsModalQuestion) {
     bool mainTookInput = false;
     Form1->CamLabel1->OnClick = [&](TObject*) { mainTookInput = true; };
-    backend.AnswerMessageBox(IDOK, [&] {
+    backend.AnswerMessageBox(MessageButton::Ok, [&] {
         // While the box is open the main window takes no clicks.
         TPoint p = At(50, 22);
         backend.Click(p.X, p.Y);
@@ -292,7 +291,8 @@ TEST_F(ProgramTest, HelpMessageIsTheApplicationsModalQuestion) {
     ASSERT_EQ(backend.messageBoxes.size(), 1u);
     const auto& box = backend.messageBoxes[0];
     EXPECT_EQ(box.caption, "Yardım");
-    EXPECT_EQ(box.flags, 0x20u);
+    EXPECT_EQ(box.buttons, MessageButtons::Ok);
+    EXPECT_EQ(box.icon, MessageIcon::Question);
     EXPECT_EQ(box.text, HelpText);
     EXPECT_EQ(Cp1254(box.text).size(), 277u);
     EXPECT_EQ(std::count(box.text.begin(), box.text.end(), '\r'), 3);

@@ -2,7 +2,6 @@
 // input and the main window none, while the notification-area icon's messages go on being
 // dispatched; ending the program from inside them ends the loops.
 #include "Fixture.h"
-#include "platform/WinApi.h"
 
 #include <functional>
 #include <string>
@@ -21,12 +20,13 @@ protected:
 
     HWND Tray() const { return Form1->TrayIcon1->NotifyWindow(); }
     void TrayDoubleClick() {
-        for (unsigned m : {WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_LBUTTONUP})
-            backend.TrayMouse(Tray(), 0, m);
+        using E = TrayMouseEvent;
+        for (E e : {E::LeftDown, E::LeftUp, E::LeftDoubleClick, E::LeftUp})
+            backend.TrayMouse(Tray(), 0, e);
     }
     void TrayMenu(std::string item) {
         backend.AnswerMenu(std::move(item));
-        backend.TrayMouse(Tray(), 0, WM_RBUTTONDOWN);
+        backend.TrayMouse(Tray(), 0, TrayMouseEvent::RightDown);
     }
     void ClickMain() {
         TPoint p = At(50, 22); // CamLabel1
@@ -45,7 +45,7 @@ protected:
     // with its OK, the dialog by its modal result unless a step has closed it.
     void Inside(Loop loop, const std::function<void()>& steps) {
         if (loop == Loop::Help) {
-            backend.AnswerMessageBox(IDOK, [this, steps] {
+            backend.AnswerMessageBox(MessageButton::Ok, [this, steps] {
                 steps();
                 Pump();
             });
@@ -121,7 +121,7 @@ TEST_F(ModalLoopsTest, TheDialogOpenedInsideTheHelpMessageTakesTheInput) {
 TEST_F(ModalLoopsTest, TheHelpMessageOpenedInsideTheDialogBlocksItUntilItCloses) {
     bool blocked = false;
     TrayMenu("Hakkında");
-    backend.AnswerMessageBox(IDOK, [&] {
+    backend.AnswerMessageBox(MessageButton::Ok, [&] {
         ClickButton1();
         backend.KeyPress(Key::Enter);
         ClickMain();
@@ -140,7 +140,7 @@ TEST_F(ModalLoopsTest, TheHelpMessageOpenedInsideTheDialogBlocksItUntilItCloses)
 // As a quit message ends every modal loop on the way out.
 TEST_F(ModalLoopsTest, ExitFromTheIconsMenuInsideTheHelpMessageEndsIt) {
     bool toldInside = false;
-    backend.AnswerMessageBox(IDOK, [&] {
+    backend.AnswerMessageBox(MessageButton::Ok, [&] {
         TrayMenu("Çıkış");
         Pump();
         toldInside = backend.quit;

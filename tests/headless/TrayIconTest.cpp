@@ -367,8 +367,13 @@ TEST_F(TrayIconTest, MouseMessagesBecomeEventsByLParam) {
         backend.foreground.clear();
         if (*c.answer)
             backend.AnswerMenu(c.answer);
+        // Straight to the icon's window, as the shell would send them: a backend reports only
+        // some of these.
         for (unsigned m : c.messages)
-            backend.TrayMouse(rig.icon->NotifyWindow(), 0, m);
+            backend.Queue([&rig, m] {
+                TMessage callback{TrayCallbackMessage, 0, static_cast<LPARAM>(m), 0};
+                Application->SendToUtilityWindow(rig.icon->NotifyWindow(), callback);
+            });
         Pump();
 
         EXPECT_EQ(rig.events, c.events);
@@ -437,7 +442,7 @@ TEST_F(TrayProgramTest, TheLayoutAddsTheProgramIconOnceAndExitRemovesIt) {
     const HWND window = Tray();
     const std::size_t before = backend.tray.size();
     backend.AnswerMenu("Çıkış");
-    backend.TrayMouse(window, 0, WM_RBUTTONDOWN);
+    backend.TrayMouse(window, 0, TrayMouseEvent::RightDown);
     Pump();
     ASSERT_TRUE(Application->Terminated());
     EXPECT_EQ(backend.tray.size(), before) << "the icon stays until the forms are freed";
@@ -459,10 +464,11 @@ TEST_F(TrayProgramTest, DoubleClickConvertsWhileShownAndWhileHidden) {
         // behind the double-click runs then, and sees the window shown and the text not yet
         // converted.
         std::string during;
-        for (unsigned m : {WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK})
-            backend.TrayMouse(Tray(), 0, m);
+        using E = TrayMouseEvent;
+        for (E e : {E::LeftDown, E::LeftUp, E::LeftDoubleClick})
+            backend.TrayMouse(Tray(), 0, e);
         backend.Queue([&] { during = Visibility() + ", " + backend.clipboard.value_or("?"); });
-        backend.TrayMouse(Tray(), 0, WM_LBUTTONUP);
+        backend.TrayMouse(Tray(), 0, TrayMouseEvent::LeftUp);
         Pump();
 
         EXPECT_EQ(during, shown + ", Vado Duvo");
@@ -477,7 +483,7 @@ TEST_F(TrayProgramTest, RightClickOpensTheMenuAtThePointerWithN5AsDefault) {
     ASSERT_FALSE(Shown());
     backend.MoveTo(1000, 760);
     backend.AnswerMenu("Göster");
-    backend.TrayMouse(Tray(), 0, WM_RBUTTONDOWN);
+    backend.TrayMouse(Tray(), 0, TrayMouseEvent::RightDown);
     Pump();
 
     ASSERT_EQ(backend.menus.size(), 1u);

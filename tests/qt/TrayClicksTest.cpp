@@ -2,13 +2,18 @@
 #include "platform/qt/TrayClicks.h"
 
 #include <gtest/gtest.h>
+#include <optional>
 #include <vector>
 
 namespace {
 
+using platform::TrayMouseEvent;
 using platform::qt::TrayClicks;
 using Reason = QSystemTrayIcon::ActivationReason;
 constexpr std::int64_t kInterval = 400;
+constexpr std::optional<TrayMouseEvent> kDown = TrayMouseEvent::LeftDown,
+                                        kDouble = TrayMouseEvent::LeftDoubleClick,
+                                        kRight = TrayMouseEvent::RightDown, kNone = std::nullopt;
 
 struct Activation {
     Reason reason;
@@ -18,39 +23,39 @@ struct Activation {
 struct Case {
     const char* name;
     std::vector<Activation> activations;
-    std::vector<std::uint32_t> messages; // 0: nothing reported
+    std::vector<std::optional<TrayMouseEvent>> events;
 };
 
 const std::vector<Case> kCases = {
-    {"XEmbed double-click", {{Reason::Trigger, 0}, {Reason::DoubleClick, 150}}, {0x201, 0x203}},
+    {"XEmbed double-click", {{Reason::Trigger, 0}, {Reason::DoubleClick, 150}}, {kDown, kDouble}},
     {"D-Bus double-click: two presses in time",
      {{Reason::Trigger, 0}, {Reason::Trigger, 400}},
-     {0x201, 0x203}},
-    {"two presses too far apart", {{Reason::Trigger, 0}, {Reason::Trigger, 401}}, {0x201, 0x201}},
+     {kDown, kDouble}},
+    {"two presses too far apart", {{Reason::Trigger, 0}, {Reason::Trigger, 401}}, {kDown, kDown}},
     {"D-Bus triple click",
      {{Reason::Trigger, 0}, {Reason::Trigger, 100}, {Reason::Trigger, 200}},
-     {0x201, 0x203, 0x201}},
+     {kDown, kDouble, kDown}},
     {"XEmbed triple click",
      {{Reason::Trigger, 0}, {Reason::DoubleClick, 100}, {Reason::Trigger, 200}},
-     {0x201, 0x203, 0x201}},
+     {kDown, kDouble, kDown}},
     {"both paths' reports of one double-click count once",
      {{Reason::Trigger, 0}, {Reason::Trigger, 100}, {Reason::DoubleClick, 100}},
-     {0x201, 0x203, 0}},
+     {kDown, kDouble, kNone}},
     {"a right click in between breaks a double-click",
      {{Reason::Trigger, 0}, {Reason::Context, 50}, {Reason::Trigger, 100}},
-     {0x201, 0x204, 0x201}},
+     {kDown, kRight, kDown}},
     {"the middle button reports nothing",
      {{Reason::MiddleClick, 0}, {Reason::Unknown, 10}},
-     {0, 0}},
+     {kNone, kNone}},
 };
 
-TEST(TrayClicks, TurnsActivationsIntoMouseMessages) {
+TEST(TrayClicks, TurnsActivationsIntoMouseEvents) {
     for (const Case& c : kCases) {
         TrayClicks clicks;
-        std::vector<std::uint32_t> got;
+        std::vector<std::optional<TrayMouseEvent>> got;
         for (const Activation& a : c.activations)
             got.push_back(clicks.Translate(a.reason, a.atMs, kInterval));
-        EXPECT_EQ(got, c.messages) << c.name;
+        EXPECT_EQ(got, c.events) << c.name;
     }
 }
 

@@ -116,10 +116,6 @@ void HeadlessBackend::SetWindowTitle(HWND window, const std::string& t) {
     Window(window).params.title = t;
 }
 
-void HeadlessBackend::SetWindowIcon(HWND window, const IconData& icon) {
-    Window(window).icon = icon;
-}
-
 void HeadlessBackend::MoveWindow(HWND window, TPoint clientOrigin) {
     Window(window).origin = clientOrigin;
 }
@@ -232,11 +228,11 @@ int HeadlessBackend::PopupMenu(const std::vector<MenuEntry>& entries, TPoint scr
     return shown.chosen;
 }
 
-int HeadlessBackend::MessageBox(HWND owner, const std::string& text, const std::string& caption,
-                                unsigned flags) {
-    messageBoxes.push_back({owner, text, caption, flags});
+MessageButton HeadlessBackend::MessageBox(HWND owner, const MessageBoxRequest& request) {
+    messageBoxes.push_back({request, owner});
     if (boxAnswers_.empty())
-        throw HeadlessStall("message box with no answer queued: \"" + caption + "\": " + text);
+        throw HeadlessStall("message box with no answer queued: \"" + request.caption +
+                            "\": " + request.text);
     auto [button, whileOpen] = std::move(boxAnswers_.front());
     boxAnswers_.pop_front();
     if (whileOpen)
@@ -245,8 +241,11 @@ int HeadlessBackend::MessageBox(HWND owner, const std::string& text, const std::
 }
 
 bool HeadlessBackend::Tray(const TrayRequest& request) {
-    tray.push_back({request.command, request.window, request.id, request.flags,
-                    request.icon ? *request.icon : IconData{}, request.tip});
+    const std::uint32_t flags =
+        (request.callback ? 1u : 0u) | (request.picture ? 2u : 0u) | (request.tip ? 4u : 0u);
+    const IconData* picture = request.picture.value_or(nullptr);
+    tray.push_back({request.command, request.window, request.id, flags,
+                    picture ? *picture : IconData{}, request.tip.value_or("")});
     return trayAvailable_;
 }
 
@@ -336,10 +335,10 @@ void HeadlessBackend::RequestClose(HWND window) {
     });
 }
 
-void HeadlessBackend::TrayMouse(HWND window, std::uint32_t id, std::uint32_t mouseMessage) {
-    queue_.push_back([this, window, id, mouseMessage] {
+void HeadlessBackend::TrayMouse(HWND window, std::uint32_t id, TrayMouseEvent event) {
+    queue_.push_back([this, window, id, event] {
         if (sink_)
-            sink_->OnTrayMessage(window, id, mouseMessage);
+            sink_->OnTrayMouse(window, id, event);
     });
 }
 

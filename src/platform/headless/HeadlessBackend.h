@@ -57,13 +57,12 @@ struct MenuShown {
     int chosen = 0;
 };
 
-struct MessageBoxShown {
-    HWND owner;
-    std::string text;
-    std::string caption;
-    unsigned flags;
+struct MessageBoxShown : MessageBoxRequest {
+    HWND owner = 0;
 };
 
+// A request of the notification area as one record: flags has a bit for each field the
+// request sets (callback 1, picture 2, tip 4); a picture or tip it does not set is empty.
 struct TrayLogEntry {
     TrayCommand command;
     HWND window;
@@ -111,7 +110,7 @@ public:
     void SecondPress(TMouseButton button = TMouseButton::mbLeft);
     void KeyPress(Key key, char32_t character = 0, TShiftState shift = 0);
     void RequestClose(HWND window);
-    void TrayMouse(HWND window, std::uint32_t id, std::uint32_t mouseMessage);
+    void TrayMouse(HWND window, std::uint32_t id, TrayMouseEvent event);
     // The system asks the program to end (a signal on the desktop).
     void RequestQuit();
     // Runs an arbitrary step in event order (e.g. to check state inside a modal loop).
@@ -121,7 +120,7 @@ public:
     // Answers for the next menu (by caption without '&', a path "Ayarlar/Daima Üstte" for
     // submenus; empty dismisses) and the next message box.
     void AnswerMenu(std::string path) { menuAnswers_.push_back(std::move(path)); }
-    void AnswerMessageBox(int button, std::function<void()> whileOpen = {}) {
+    void AnswerMessageBox(MessageButton button, std::function<void()> whileOpen = {}) {
         boxAnswers_.push_back({button, std::move(whileOpen)});
     }
 
@@ -137,7 +136,6 @@ public:
     void CreateWindow(HWND window, const WindowParams& params) override;
     void DestroyWindow(HWND window) override;
     void SetWindowTitle(HWND window, const std::string& title) override;
-    void SetWindowIcon(HWND window, const IconData& icon) override;
     void MoveWindow(HWND window, TPoint clientOrigin) override;
     void ResizeWindow(HWND window, TSize clientSize) override;
     FrameExtents WindowFrame(HWND window) override;
@@ -152,8 +150,7 @@ public:
     std::optional<std::string> ClipboardText() override;
     void SetClipboardText(std::string_view utf8) override;
     int PopupMenu(const std::vector<MenuEntry>& entries, TPoint screen) override;
-    int MessageBox(HWND owner, const std::string& text, const std::string& caption,
-                   unsigned flags) override;
+    MessageButton MessageBox(HWND owner, const MessageBoxRequest& request) override;
     void Quit() override { quit = true; }
     bool Tray(const TrayRequest& request) override;
 
@@ -173,7 +170,7 @@ private:
     std::vector<HWND> stack_; // bottom to top
     std::deque<std::function<void()>> queue_;
     std::deque<std::string> menuAnswers_;
-    std::deque<std::pair<int, std::function<void()>>> boxAnswers_;
+    std::deque<std::pair<MessageButton, std::function<void()>>> boxAnswers_;
 };
 
 } // namespace platform::headless

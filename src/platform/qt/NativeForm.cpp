@@ -101,8 +101,8 @@ NativeForm::NativeForm(HWND hwnd, const WindowParams& params, NativeForm* owner,
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
     setWindowTitle(ToQString(params.title));
-    if (params.icon)
-        SetIcon(ToQIcon(*params.icon));
+    if (params.icon && !dialog_)
+        setWindowIcon(ToQIcon(*params.icon));
     if (dialog_)
         KeepRestored(this);
     setFixedSize(std::max(1, params.client.Width()), std::max(1, params.client.Height()));
@@ -125,11 +125,6 @@ void NativeForm::SetTopmost(bool topmost) {
     overrideWindowFlags(windowFlags().setFlag(Qt::WindowStaysOnTopHint, topmost));
     if (QWindow* window = windowHandle())
         window->setFlag(Qt::WindowStaysOnTopHint, topmost);
-}
-
-void NativeForm::SetIcon(const QIcon& icon) {
-    if (!dialog_)
-        setWindowIcon(icon);
 }
 
 void NativeForm::PrepareNative() {

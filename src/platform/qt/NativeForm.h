@@ -9,7 +9,6 @@
 
 #include "platform/Backend.h"
 
-#include <QIcon>
 #include <QPoint>
 #include <QPointer>
 #include <QWidget>
@@ -22,12 +21,10 @@ public:
     NativeForm(HWND hwnd, const WindowParams& params, NativeForm* owner,
                BackendEvents* const& sink);
 
-    HWND Hwnd() const { return hwnd_; }
     bool Framed() const { return dialog_; }
     bool Topmost() const { return topmost_; }
     void SetTopmost(bool topmost);
     void SetCloseEnabled(bool enabled) { closeEnabled_ = enabled; }
-    void SetIcon(const QIcon& icon);
     // Makes the native window with what the window manager must know before it maps it.
     void PrepareNative();
     // While another window is modal this one passes no input on and hands its activation to

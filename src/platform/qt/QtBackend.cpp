@@ -75,69 +75,64 @@ void BuildMenu(QMenu& menu, const std::vector<MenuEntry>& entries, std::map<QAct
     }
 }
 
-constexpr unsigned MB_TYPEMASK = 0x0F;
-constexpr unsigned MB_ICONMASK = 0xF0;
-constexpr unsigned MB_DEFMASK = 0xF00;
-constexpr unsigned MB_TOPMOST = 0x40000;
-
-enum : int { IDOK = 1, IDCANCEL, IDABORT, IDRETRY, IDIGNORE, IDYES, IDNO };
-
 struct ButtonSet {
     QMessageBox::StandardButtons buttons;
-    std::vector<QMessageBox::StandardButton> order; // as MB_DEFBUTTONn counts them
+    std::vector<QMessageBox::StandardButton> order; // left to right, as the request counts
 };
 
-ButtonSet ButtonsFor(unsigned type) {
+ButtonSet ButtonsFor(MessageButtons set) {
     using B = QMessageBox;
-    switch (type) {
-    case 1:
-        return {B::Ok | B::Cancel, {B::Ok, B::Cancel}};
-    case 2:
-        return {B::Abort | B::Retry | B::Ignore, {B::Abort, B::Retry, B::Ignore}};
-    case 3:
-        return {B::Yes | B::No | B::Cancel, {B::Yes, B::No, B::Cancel}};
-    case 4:
-        return {B::Yes | B::No, {B::Yes, B::No}};
-    case 5:
-        return {B::Retry | B::Cancel, {B::Retry, B::Cancel}};
-    default:
+    switch (set) {
+    case MessageButtons::Ok:
         return {B::Ok, {B::Ok}};
+    case MessageButtons::OkCancel:
+        return {B::Ok | B::Cancel, {B::Ok, B::Cancel}};
+    case MessageButtons::AbortRetryIgnore:
+        return {B::Abort | B::Retry | B::Ignore, {B::Abort, B::Retry, B::Ignore}};
+    case MessageButtons::YesNoCancel:
+        return {B::Yes | B::No | B::Cancel, {B::Yes, B::No, B::Cancel}};
+    case MessageButtons::YesNo:
+        return {B::Yes | B::No, {B::Yes, B::No}};
+    case MessageButtons::RetryCancel:
+        return {B::Retry | B::Cancel, {B::Retry, B::Cancel}};
     }
+    return {B::Ok, {B::Ok}};
 }
 
-QMessageBox::Icon IconFor(unsigned icon) {
+QMessageBox::Icon IconFor(MessageIcon icon) {
     switch (icon) {
-    case 0x10:
-        return QMessageBox::Critical;
-    case 0x20:
-        return QMessageBox::Question;
-    case 0x30:
-        return QMessageBox::Warning;
-    case 0x40:
-        return QMessageBox::Information;
-    default:
+    case MessageIcon::None:
         return QMessageBox::NoIcon;
+    case MessageIcon::Error:
+        return QMessageBox::Critical;
+    case MessageIcon::Question:
+        return QMessageBox::Question;
+    case MessageIcon::Warning:
+        return QMessageBox::Warning;
+    case MessageIcon::Information:
+        return QMessageBox::Information;
     }
+    return QMessageBox::NoIcon;
 }
 
-int ResultFor(QMessageBox::StandardButton button) {
+std::optional<MessageButton> AnswerFor(QMessageBox::StandardButton button) {
     switch (button) {
     case QMessageBox::Ok:
-        return IDOK;
+        return MessageButton::Ok;
     case QMessageBox::Cancel:
-        return IDCANCEL;
+        return MessageButton::Cancel;
     case QMessageBox::Abort:
-        return IDABORT;
+        return MessageButton::Abort;
     case QMessageBox::Retry:
-        return IDRETRY;
+        return MessageButton::Retry;
     case QMessageBox::Ignore:
-        return IDIGNORE;
+        return MessageButton::Ignore;
     case QMessageBox::Yes:
-        return IDYES;
+        return MessageButton::Yes;
     case QMessageBox::No:
-        return IDNO;
+        return MessageButton::No;
     default:
-        return 0;
+        return std::nullopt;
     }
 }
 
@@ -271,11 +266,6 @@ void QtBackend::SetWindowTitle(HWND window, const std::string& title) {
         form->setWindowTitle(ToQString(title));
 }
 
-void QtBackend::SetWindowIcon(HWND window, const IconData& icon) {
-    if (NativeForm* form = Find(window))
-        form->SetIcon(ToQIcon(icon));
-}
-
 void QtBackend::MoveWindow(HWND window, TPoint clientOrigin) {
     if (NativeForm* form = Find(window))
         form->MoveClientTo({clientOrigin.X, clientOrigin.Y});
@@ -388,22 +378,22 @@ int QtBackend::PopupMenu(const std::vector<MenuEntry>& entries, TPoint screen) {
     return it == ids.end() ? 0 : it->second;
 }
 
-int QtBackend::MessageBox(HWND owner, const std::string& text, const std::string& caption,
-                          unsigned flags) {
-    const ButtonSet set = ButtonsFor(flags & MB_TYPEMASK);
-    const int dismissed =
-        set.buttons.testFlag(QMessageBox::Cancel) ? IDCANCEL : ResultFor(set.order.front());
+MessageButton QtBackend::MessageBox(HWND owner, const MessageBoxRequest& request) {
+    const ButtonSet set = ButtonsFor(request.buttons);
+    const MessageButton dismissed = set.buttons.testFlag(QMessageBox::Cancel)
+                                        ? MessageButton::Cancel
+                                        : AnswerFor(set.order.front()).value_or(MessageButton::Ok);
     if (quitting_)
         return dismissed;
-    bool topmost = (flags & MB_TOPMOST) != 0;
+    bool topmost = request.topmost;
     for (const auto& [hwnd, form] : forms_)
         topmost = topmost || (form->isVisible() && form->Topmost());
     NativeForm* parent = Find(owner);
     if (parent && !parent->isVisible())
         parent = nullptr;
 
-    MessageDialog box(IconFor(flags & MB_ICONMASK), ToQString(caption), ToDisplayText(text),
-                      set.buttons, parent);
+    MessageDialog box(IconFor(request.icon), ToQString(request.caption),
+                      ToDisplayText(request.text), set.buttons, parent);
     box.setTextFormat(Qt::PlainText);
     // Not Qt's modality (QMessageBox sets it), nor exec(), which sets it again: it would block
     // the notification area's icons too. The loop below is ours, and so is the blocking of the
@@ -411,9 +401,9 @@ int QtBackend::MessageBox(HWND owner, const std::string& text, const std::string
     box.setWindowModality(Qt::NonModal);
     if (topmost) // else a window that stays on top would cover it
         box.setWindowFlag(Qt::WindowStaysOnTopHint);
-    const std::size_t defaultIndex = (flags & MB_DEFMASK) >> 8;
-    if (defaultIndex < set.order.size())
-        box.setDefaultButton(set.order[defaultIndex]);
+    if (request.defaultButton >= 0 &&
+        static_cast<std::size_t>(request.defaultButton) < set.order.size())
+        box.setDefaultButton(set.order[static_cast<std::size_t>(request.defaultButton)]);
     KeepRestored(&box);
     x11::SetModal(&box, true);
 
@@ -428,10 +418,8 @@ int QtBackend::MessageBox(HWND owner, const std::string& text, const std::string
     UpdateBlocking();
     box.hide();
 
-    if (QAbstractButton* clicked = box.clickedButton()) {
-        if (const int result = ResultFor(box.standardButton(clicked)))
-            return result;
-    }
+    if (QAbstractButton* clicked = box.clickedButton())
+        return AnswerFor(box.standardButton(clicked)).value_or(dismissed);
     return dismissed;
 }
 

@@ -56,7 +56,6 @@ public:
     void CreateWindow(HWND window, const WindowParams& params) override;
     void DestroyWindow(HWND window) override;
     void SetWindowTitle(HWND window, const std::string& title) override;
-    void SetWindowIcon(HWND window, const IconData& icon) override;
     void MoveWindow(HWND window, TPoint clientOrigin) override;
     void ResizeWindow(HWND window, TSize clientSize) override;
     FrameExtents WindowFrame(HWND window) override;
@@ -73,8 +72,7 @@ public:
     void SetClipboardText(std::string_view utf8) override;
 
     int PopupMenu(const std::vector<MenuEntry>& entries, TPoint screen) override;
-    int MessageBox(HWND owner, const std::string& text, const std::string& caption,
-                   unsigned flags) override;
+    MessageButton MessageBox(HWND owner, const MessageBoxRequest& request) override;
     void Quit() override;
 
     bool Tray(const TrayRequest& request) override;

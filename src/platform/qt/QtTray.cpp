@@ -7,12 +7,6 @@
 #include <QStyleHints>
 
 namespace platform::qt {
-namespace {
-
-constexpr std::uint32_t NIF_ICON = 2;
-constexpr std::uint32_t NIF_TIP = 4;
-
-} // namespace
 
 QtTray::QtTray(BackendEvents* const& sink) : sink_(sink) {
     clock_.start();
@@ -35,9 +29,9 @@ bool QtTray::Apply(const TrayRequest& request) {
             return false;
         Entry& entry = icons_[key];
         entry.icon = std::make_unique<QSystemTrayIcon>();
-        if (request.icon)
-            entry.icon->setIcon(ToQIcon(*request.icon));
-        entry.icon->setToolTip(ToDisplayText(request.tip));
+        if (const IconData* picture = request.picture.value_or(nullptr))
+            entry.icon->setIcon(ToQIcon(*picture));
+        entry.icon->setToolTip(ToDisplayText(request.tip.value_or("")));
         QObject::connect(
             entry.icon.get(), &QSystemTrayIcon::activated, entry.icon.get(),
             [this, key](QSystemTrayIcon::ActivationReason reason) { Activated(key, reason); });
@@ -50,10 +44,10 @@ bool QtTray::Apply(const TrayRequest& request) {
     case TrayCommand::Modify:
         if (it == icons_.end())
             return false;
-        if ((request.flags & NIF_ICON) && request.icon)
-            it->second.icon->setIcon(ToQIcon(*request.icon));
-        if (request.flags & NIF_TIP)
-            it->second.icon->setToolTip(ToDisplayText(request.tip));
+        if (const IconData* picture = request.picture.value_or(nullptr))
+            it->second.icon->setIcon(ToQIcon(*picture));
+        if (request.tip)
+            it->second.icon->setToolTip(ToDisplayText(*request.tip));
         return true;
     case TrayCommand::Delete:
         if (it == icons_.end())
@@ -78,13 +72,13 @@ void QtTray::Activated(Key key, QSystemTrayIcon::ActivationReason reason) {
     auto it = icons_.find(key);
     if (it == icons_.end())
         return;
-    const std::uint32_t message = it->second.clicks.Translate(
+    const std::optional<TrayMouseEvent> event = it->second.clicks.Translate(
         reason, clock_.elapsed(), QGuiApplication::styleHints()->mouseDoubleClickInterval());
-    qCDebug(lcTray) << "icon" << key.second << "activated:" << reason << "-> message" << Qt::hex
-                    << message;
+    qCDebug(lcTray) << "icon" << key.second << "activated:" << reason << "-> event"
+                    << (event ? static_cast<int>(*event) : -1);
     // The handler may delete this very icon; nothing of the entry is used after the call.
-    if (message && sink_)
-        sink_->OnTrayMessage(key.first, key.second, message);
+    if (event && sink_)
+        sink_->OnTrayMouse(key.first, key.second, *event);
 }
 
 } // namespace platform::qt

@@ -1,7 +1,6 @@
 // Notification-area icons through QSystemTrayIcon, keyed by (window, identifier) as the layer
-// asks for them. Activations come back as the mouse messages the layer expects:
-// WM_LBUTTONDOWN, WM_LBUTTONDBLCLK and WM_RBUTTONDOWN. The icons never get a Qt context
-// menu; the layer opens its own on WM_RBUTTONDOWN.
+// asks for them. Activations come back as a left press, a left double-click and a right
+// press. The icons never get a Qt context menu; the layer opens its own on the right press.
 //
 // Qt's XEmbed path reports a double-click as Trigger then DoubleClick; its StatusNotifierItem
 // path reports two Triggers. Both arrive as press, then double-click.

@@ -2,30 +2,33 @@
 
 namespace platform::qt {
 
-std::uint32_t TrayClicks::Translate(QSystemTrayIcon::ActivationReason reason, std::int64_t nowMs,
-                                    std::int64_t doubleClickMs) {
+std::optional<TrayMouseEvent> TrayClicks::Translate(QSystemTrayIcon::ActivationReason reason,
+                                                    std::int64_t nowMs,
+                                                    std::int64_t doubleClickMs) {
     switch (reason) {
     case QSystemTrayIcon::Trigger:
         if (lastPress_ && nowMs - *lastPress_ <= doubleClickMs) {
             lastPress_.reset();
             madeDouble_ = true;
-            return WM_LBUTTONDBLCLK;
+            return TrayMouseEvent::LeftDoubleClick;
         }
         lastPress_ = nowMs;
         madeDouble_ = false;
-        return WM_LBUTTONDOWN;
+        return TrayMouseEvent::LeftDown;
     case QSystemTrayIcon::DoubleClick: {
         lastPress_.reset();
         const bool reported = madeDouble_;
         madeDouble_ = false;
-        return reported ? 0 : WM_LBUTTONDBLCLK;
+        if (reported)
+            return std::nullopt;
+        return TrayMouseEvent::LeftDoubleClick;
     }
     case QSystemTrayIcon::Context:
         lastPress_.reset();
         madeDouble_ = false;
-        return WM_RBUTTONDOWN;
+        return TrayMouseEvent::RightDown;
     default:
-        return 0; // the middle button means nothing to the layer
+        return std::nullopt; // the middle button means nothing to the layer
     }
 }
 

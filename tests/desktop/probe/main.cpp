@@ -8,6 +8,10 @@
 //   TAG tray add|tip TEXT|delete | menu X Y | msgbox FLAGS | extent TEXT | state | quit
 //   TAG dialog X Y | modal 0|1 | destroy   (a second window, "Probe Dialog", 200x100, a
 //   dialog of the first; before it shows, its frame is printed as "frame LEFT TOP RIGHT BOTTOM")
+// Message boxes take flags and print answers as MessageBoxA has them, and tray activity is
+// printed as the callback's mouse message: the numbers the layer translates to and from.
+#include "platform/ShellApi.h"
+#include "platform/WinApi.h"
 #include "platform/qt/QtBackend.h"
 
 #include <QSocketNotifier>
@@ -123,8 +127,8 @@ public:
         painter.Icon(230, 90, 32, icon_);
     }
     std::string HintAt(HWND, TPoint) override { return "Probe hint\r   second line"; }
-    void OnTrayMessage(HWND window, std::uint32_t id, std::uint32_t message) override {
-        Say("tray %u %u 0x%04x", window, id, message);
+    void OnTrayMouse(HWND window, std::uint32_t id, TrayMouseEvent event) override {
+        Say("tray %u %u 0x%04x", window, id, TrayMouseMessage(event));
     }
     void OnQuitRequest() override { Say("quit"); }
 
@@ -195,12 +199,14 @@ public:
             TrayRequest request;
             request.window = kMain;
             request.id = kTrayId;
-            request.icon = &icon_;
             request.command = what == "add"      ? TrayCommand::Add
                               : what == "delete" ? TrayCommand::Delete
                                                  : TrayCommand::Modify;
-            request.flags = what == "add" ? 7 : 4;
-            std::getline(in >> std::ws, request.tip);
+            if (what == "add") {
+                request.callback = true;
+                request.picture = &icon_;
+            }
+            std::getline(in >> std::ws, request.tip.emplace());
             Say("tray-request %d", backend_.Tray(request) ? 1 : 0);
         } else if (command == "menu") {
             TPoint p;
@@ -222,7 +228,9 @@ public:
         } else if (command == "msgbox") {
             unsigned flags = 0;
             in >> flags;
-            Say("msgbox %d", backend_.MessageBox(kMain, "Line one\rLine two", "Yardım", flags));
+            const MessageButton answer = backend_.MessageBox(
+                kMain, MessageBoxRequestFor("Line one\rLine two", "Yardım", flags));
+            Say("msgbox %d", MessageBoxResult(answer));
         } else if (command == "extent") {
             std::string text;
             std::getline(in >> std::ws, text);
