@@ -154,35 +154,35 @@ public:
                 continue;
             }
             const std::string name = run.run_name.str();
-            if (!rates_.contains(name)) {
-                order_.push_back(name);
+            if (!FRates.contains(name)) {
+                FOrder.push_back(name);
             }
-            if (median || !medians_.contains(name)) {
-                rates_[name] = it->second.value;
+            if (median || !FMedians.contains(name)) {
+                FRates[name] = it->second.value;
             }
             if (median) {
-                medians_.insert(name);
+                FMedians.insert(name);
             }
         }
     }
     void Finalize() override {
         ConsoleReporter::Finalize();
-        const auto copy = rates_.find("MemoryCopy");
-        if (copy == rates_.end() || copy->second <= 0) {
+        const auto copy = FRates.find("MemoryCopy");
+        if (copy == FRates.end() || copy->second <= 0) {
             return;
         }
         const std::string title = "corpus of " + std::to_string(Corpus().size() >> 20) + " MiB";
         std::printf("\n%-40s %10s %8s\n", title.c_str(), "MB/s", "x copy");
-        for (const std::string& name : order_) {
-            const double rate = rates_[name];
+        for (const std::string& name : FOrder) {
+            const double rate = FRates[name];
             std::printf("%-40s %10.0f %8.2f\n", name.c_str(), rate / 1e6, rate / copy->second);
         }
     }
 
 private:
-    std::vector<std::string> order_;
-    std::map<std::string, double> rates_;
-    std::set<std::string> medians_;
+    std::vector<std::string> FOrder;
+    std::map<std::string, double> FRates;
+    std::set<std::string> FMedians;
 };
 
 } // namespace

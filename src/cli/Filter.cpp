@@ -42,36 +42,36 @@ class OutputFile {
 public:
     OutputFile() {
         struct stat st {};
-        regular_ = fstat(STDOUT_FILENO, &st) == 0 && S_ISREG(st.st_mode);
-        device_ = st.st_dev;
-        inode_ = st.st_ino;
+        FRegular = fstat(STDOUT_FILENO, &st) == 0 && S_ISREG(st.st_mode);
+        FDevice = st.st_dev;
+        FInode = st.st_ino;
     }
 
     bool IsReadBy(int fd) const {
         struct stat st {};
-        if (!regular_ || fstat(fd, &st) != 0 || st.st_dev != device_ || st.st_ino != inode_)
+        if (!FRegular || fstat(fd, &st) != 0 || st.st_dev != FDevice || st.st_ino != FInode)
             return false;
         const off_t at = lseek(fd, 0, SEEK_CUR);
         return at >= 0 && at < st.st_size;
     }
 
 private:
-    bool regular_ = false;
-    dev_t device_ = 0;
-    ino_t inode_ = 0;
+    bool FRegular = false;
+    dev_t FDevice = 0;
+    ino_t FInode = 0;
 };
 
 class Pipeline {
 public:
     explicit Pipeline(const Options& options)
-        : stream_(*options.table, options.encoding), chunk_(new char[kChunk]) {
-        out_.reserve(3 * kChunk + 64);
+        : FStream(*options.table, options.encoding), FChunk(new char[kChunk]) {
+        FOut.reserve(3 * kChunk + 64);
     }
 
     // Gives false when the output failed.
     bool Pump(int fd, const std::string& name, bool& inputFailed) {
         for (;;) {
-            const ssize_t n = read(fd, chunk_.get(), kChunk);
+            const ssize_t n = read(fd, FChunk.get(), kChunk);
             if (n < 0) {
                 if (errno == EINTR) {
                     continue;
@@ -83,7 +83,7 @@ public:
             if (n == 0) {
                 return true;
             }
-            stream_.Feed({chunk_.get(), static_cast<std::size_t>(n)}, out_);
+            FStream.Feed({FChunk.get(), static_cast<std::size_t>(n)}, FOut);
             if (!Flush()) {
                 return false;
             }
@@ -91,16 +91,16 @@ public:
     }
 
     bool Finish() {
-        stream_.Finish(out_);
+        FStream.Finish(FOut);
         return Flush();
     }
 
-    const textconv::Counts& Totals() const { return stream_.Totals(); }
+    const textconv::Counts& Totals() const { return FStream.Totals(); }
 
 private:
     bool Flush() {
-        const int error = WriteAll(out_);
-        out_.clear();
+        const int error = WriteAll(FOut);
+        FOut.clear();
         if (error != 0) {
             Report("standard output", error);
             return false;
@@ -108,9 +108,9 @@ private:
         return true;
     }
 
-    textconv::HackStream stream_;
-    std::unique_ptr<char[]> chunk_;
-    std::string out_;
+    textconv::HackStream FStream;
+    std::unique_ptr<char[]> FChunk;
+    std::string FOut;
 };
 
 } // namespace

@@ -35,8 +35,8 @@ std::size_t HackStream::Convert(const unsigned char* in, std::size_t n, bool fin
     std::size_t done = 0;
     while (done < n) {
         const std::size_t size = std::min(kBlock, n - done);
-        if (encoding_ == Encoding::Cp1254) {
-            const std::uint64_t replaced = detail::HackBytes(isa, *table_, in + done, size, buffer);
+        if (FEncoding == Encoding::Cp1254) {
+            const std::uint64_t replaced = detail::HackBytes(isa, *FTable, in + done, size, buffer);
             out.append(reinterpret_cast<const char*>(buffer), size);
             counts += Tally(size, replaced);
             done += size;
@@ -45,7 +45,7 @@ std::size_t HackStream::Convert(const unsigned char* in, std::size_t n, bool fin
         // Past an inner block's end the text goes on, so a sequence cut there is unfinished.
         const bool last = done + size == n;
         const detail::Utf8Progress p =
-            detail::HackUtf8(isa, *table_, in + done, size, final && last, buffer);
+            detail::HackUtf8(isa, *FTable, in + done, size, final && last, buffer);
         out.append(reinterpret_cast<const char*>(buffer), p.produced);
         counts += Tally(p.characters, p.replaced);
         done += p.consumed;
@@ -60,38 +60,38 @@ Counts HackStream::Feed(std::string_view chunk, std::string& out) {
     const auto* in = reinterpret_cast<const unsigned char*>(chunk.data());
     std::size_t n = chunk.size();
     Counts counts;
-    if (heldSize_ > 0) {
+    if (FHeldSize > 0) {
         // The held bytes and the first bytes of the slice: enough to finish the held
         // sequence or to show it invalid.
         std::array<unsigned char, 6> joined{};
-        std::memcpy(joined.data(), held_.data(), heldSize_);
+        std::memcpy(joined.data(), FHeld.data(), FHeldSize);
         const std::size_t taken = std::min<std::size_t>(n, 3);
-        std::memcpy(joined.data() + heldSize_, in, taken);
-        const std::size_t size = heldSize_ + taken;
+        std::memcpy(joined.data() + FHeldSize, in, taken);
+        const std::size_t size = FHeldSize + taken;
         const std::size_t consumed = Convert(joined.data(), size, false, out, counts);
-        if (consumed < heldSize_) {
+        if (consumed < FHeldSize) {
             // Still unfinished, so the slice was too short to settle it.
-            heldSize_ = size - consumed;
-            std::memcpy(held_.data(), joined.data() + consumed, heldSize_);
-            totals_ += counts;
+            FHeldSize = size - consumed;
+            std::memcpy(FHeld.data(), joined.data() + consumed, FHeldSize);
+            FTotals += counts;
             return counts;
         }
-        in += consumed - heldSize_;
-        n -= consumed - heldSize_;
-        heldSize_ = 0;
+        in += consumed - FHeldSize;
+        n -= consumed - FHeldSize;
+        FHeldSize = 0;
     }
     const std::size_t consumed = Convert(in, n, false, out, counts);
-    heldSize_ = n - consumed;
-    std::memcpy(held_.data(), in + consumed, heldSize_);
-    totals_ += counts;
+    FHeldSize = n - consumed;
+    std::memcpy(FHeld.data(), in + consumed, FHeldSize);
+    FTotals += counts;
     return counts;
 }
 
 Counts HackStream::Finish(std::string& out) {
     Counts counts;
-    Convert(held_.data(), heldSize_, true, out, counts);
-    heldSize_ = 0;
-    totals_ += counts;
+    Convert(FHeld.data(), FHeldSize, true, out, counts);
+    FHeldSize = 0;
+    FTotals += counts;
     return counts;
 }
 

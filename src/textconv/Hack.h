@@ -26,7 +26,7 @@ Counts Hack(const SubstitutionTable& table, std::string_view in, std::string& ou
 class HackStream {
 public:
     explicit HackStream(const SubstitutionTable& table, Encoding encoding = Encoding::Utf8)
-        : table_(&table), encoding_(encoding) {}
+        : FTable(&table), FEncoding(encoding) {}
 
     // Appends what the slice completes; gives the counts of the characters it completed.
     Counts Feed(std::string_view chunk, std::string& out);
@@ -34,17 +34,17 @@ public:
     // The stream may then take a new text; the totals go on adding up.
     Counts Finish(std::string& out);
 
-    const Counts& Totals() const { return totals_; }
+    const Counts& Totals() const { return FTotals; }
 
 private:
     std::size_t Convert(const unsigned char* in, std::size_t n, bool final, std::string& out,
                         Counts& counts);
 
-    const SubstitutionTable* table_;
-    Encoding encoding_;
-    Counts totals_;
-    std::array<unsigned char, 3> held_{};
-    std::size_t heldSize_ = 0;
+    const SubstitutionTable* FTable;
+    Encoding FEncoding;
+    Counts FTotals;
+    std::array<unsigned char, 3> FHeld{};
+    std::size_t FHeldSize = 0;
 };
 
 // The end of slice `slice` (1 to `slices`) of a text of `size` bytes cut into `slices` slices of

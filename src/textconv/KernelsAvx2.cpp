@@ -115,7 +115,7 @@ public:
     TARGET explicit AsciiBlock(const SubstitutionTable& table) {
         for (int k = 0; k < 8; ++k) {
             if (table.RowGroups() & (1u << k)) {
-                groups_[count_++] = {_mm256_set1_epi8(static_cast<char>(16 * k)),
+                FGroups[FCount++] = {_mm256_set1_epi8(static_cast<char>(16 * k)),
                                      Delta(table.AsciiLeads().data(), k),
                                      Broadcast(table.AsciiSeconds().data() + 16 * k)};
             }
@@ -131,8 +131,8 @@ public:
         }
         const std::uint32_t live = ascii == 32 ? ~0u : (1u << ascii) - 1;
         __m256i lead = x, two = _mm256_setzero_si256();
-        for (int g = 0; g < count_; ++g) {
-            const AsciiGroup& group = groups_[g];
+        for (int g = 0; g < FCount; ++g) {
+            const AsciiGroup& group = FGroups[g];
             const __m256i idx = IndexIn(group.base, x);
             lead = _mm256_xor_si256(lead, _mm256_shuffle_epi8(group.leadLut, idx));
             two = _mm256_or_si256(two, _mm256_shuffle_epi8(group.secondLut, idx));
@@ -160,8 +160,8 @@ public:
     }
 
 private:
-    std::array<AsciiGroup, 8> groups_;
-    int count_ = 0;
+    std::array<AsciiGroup, 8> FGroups;
+    int FCount = 0;
 };
 
 } // namespace

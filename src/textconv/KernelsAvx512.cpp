@@ -69,12 +69,12 @@ namespace {
 class AsciiBlock {
 public:
     TARGET explicit AsciiBlock(const SubstitutionTable& table)
-        : lead0_(Load(table.AsciiLeads().data())), lead1_(Load(table.AsciiLeads().data() + 64)),
-          second0_(Load(table.AsciiSeconds().data())),
-          second1_(Load(table.AsciiSeconds().data() + 64)),
-          interleave_{Load(kInterleave[0].data()), Load(kInterleave[1].data())},
-          slotInput_{_mm512_and_si512(interleave_[0], _mm512_set1_epi8(63)),
-                     _mm512_and_si512(interleave_[1], _mm512_set1_epi8(63))} {}
+        : FLead0(Load(table.AsciiLeads().data())), FLead1(Load(table.AsciiLeads().data() + 64)),
+          FSecond0(Load(table.AsciiSeconds().data())),
+          FSecond1(Load(table.AsciiSeconds().data() + 64)),
+          FInterleave{Load(kInterleave[0].data()), Load(kInterleave[1].data())},
+          FSlotInput{_mm512_and_si512(FInterleave[0], _mm512_set1_epi8(63)),
+                     _mm512_and_si512(FInterleave[1], _mm512_set1_epi8(63))} {}
 
     TARGET std::size_t operator()(Utf8Cursor& cur) const {
         constexpr __mmask64 kLeads = 0x5555555555555555u;
@@ -85,8 +85,8 @@ public:
             return 0;
         }
         const __mmask64 live = ascii == 64 ? ~__mmask64{0} : (__mmask64{1} << ascii) - 1;
-        const __m512i l = _mm512_permutex2var_epi8(lead0_, x, lead1_);
-        const __m512i s = _mm512_permutex2var_epi8(second0_, x, second1_);
+        const __m512i l = _mm512_permutex2var_epi8(FLead0, x, FLead1);
+        const __m512i s = _mm512_permutex2var_epi8(FSecond0, x, FSecond1);
         cur.replaced += static_cast<std::uint64_t>(Popcount(live & ~_mm512_cmpeq_epi8_mask(l, x)));
         cur.characters += ascii;
         cur.in += ascii;
@@ -97,9 +97,9 @@ public:
         }
         const __m512i limit = _mm512_set1_epi8(static_cast<char>(ascii));
         for (unsigned h = 0; h < 2 && 32 * h < ascii; ++h) {
-            const __m512i pairs = _mm512_permutex2var_epi8(l, interleave_[h], s);
+            const __m512i pairs = _mm512_permutex2var_epi8(l, FInterleave[h], s);
             const __mmask64 keep = (_mm512_test_epi8_mask(pairs, pairs) | kLeads) &
-                                   _mm512_cmplt_epu8_mask(slotInput_[h], limit);
+                                   _mm512_cmplt_epu8_mask(FSlotInput[h], limit);
             _mm512_storeu_si512(cur.out, _mm512_maskz_compress_epi8(keep, pairs));
             cur.out += Popcount(keep);
         }
@@ -107,9 +107,9 @@ public:
     }
 
 private:
-    __m512i lead0_, lead1_, second0_, second1_;
+    __m512i FLead0, FLead1, FSecond0, FSecond1;
     // The input each interleaved slot comes from.
-    __m512i interleave_[2], slotInput_[2];
+    __m512i FInterleave[2], FSlotInput[2];
 };
 
 } // namespace

@@ -35,14 +35,14 @@ void WriteFile(const fs::path& path, const std::string& data) {
 class Cli : public testing::Test {
 protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() /
+        FDir = fs::temp_directory_path() /
                ("vadoduvo-cli-test-" + std::to_string(getpid()) + "-" +
                 testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(dir_);
+        fs::create_directories(FDir);
     }
-    void TearDown() override { fs::remove_all(dir_); }
+    void TearDown() override { fs::remove_all(FDir); }
 
-    fs::path Path(const std::string& name) const { return dir_ / name; }
+    fs::path Path(const std::string& name) const { return FDir / name; }
 
     // `out` names where standard output goes; by default a file read back afterwards. With
     // `append`, the output is opened as `>>` opens it.
@@ -60,7 +60,7 @@ protected:
             dup2(o, 1);
             dup2(e, 2);
             std::vector<char*> argv;
-            for (const std::string& word : runner_) {
+            for (const std::string& word : FRunner) {
                 argv.push_back(const_cast<char*>(word.c_str()));
             }
             argv.push_back(const_cast<char*>(VADODUVO_CLI));
@@ -80,7 +80,7 @@ protected:
         return r;
     }
 
-    fs::path dir_;
+    fs::path FDir;
 
 private:
     // The emulator of a cross build, one word a line; empty otherwise.
@@ -92,7 +92,7 @@ private:
         }
         return words;
     }
-    std::vector<std::string> runner_ = Runner();
+    std::vector<std::string> FRunner = Runner();
 };
 
 TEST_F(Cli, ConvertsStandardInput) {

@@ -19,7 +19,7 @@ namespace {
 // reads it. A 24 GiB machine with 15 GiB available: 9/24 in use.
 class Machine {
 protected:
-    Machine() : savedThousands_(ThousandSeparator) {
+    Machine() : FSavedThousands(ThousandSeparator) {
         ThousandSeparator = ",";
         SetMeminfoSource([this] {
             ++reads;
@@ -28,7 +28,7 @@ protected:
     }
     ~Machine() {
         SetMeminfoSource({});
-        ThousandSeparator = savedThousands_;
+        ThousandSeparator = FSavedThousands;
     }
 
     std::string meminfo = "MemTotal:       25165824 kB\n"
@@ -39,7 +39,7 @@ protected:
     static constexpr const char* LoadText = "38 %";
 
 private:
-    std::string savedThousands_;
+    std::string FSavedThousands;
 };
 
 class AboutTest : protected Machine, public ProgramTest {

@@ -18,17 +18,17 @@ namespace {
 class Signs {
 public:
     Signs(std::string thousands, std::string decimal)
-        : savedThousands_(ThousandSeparator), savedDecimal_(DecimalSeparator) {
+        : FSavedThousands(ThousandSeparator), FSavedDecimal(DecimalSeparator) {
         ThousandSeparator = std::move(thousands);
         DecimalSeparator = std::move(decimal);
     }
     ~Signs() {
-        ThousandSeparator = savedThousands_;
-        DecimalSeparator = savedDecimal_;
+        ThousandSeparator = FSavedThousands;
+        DecimalSeparator = FSavedDecimal;
     }
 
 private:
-    std::string savedThousands_, savedDecimal_;
+    std::string FSavedThousands, FSavedDecimal;
 };
 
 // The About dialog's total: bytes scaled to kilobytes and printed by its picture.
@@ -143,16 +143,16 @@ TEST(SysUtilsFormat, Patterns) {
 class EnvLocale {
 public:
     EnvLocale(const std::string& locpath, const std::string& name)
-        : locpath_(Get("LOCPATH")), all_(Get("LC_ALL")),
-          process_(std::setlocale(LC_NUMERIC, nullptr)) {
+        : FLocpath(Get("LOCPATH")), FAll(Get("LC_ALL")),
+          FProcess(std::setlocale(LC_NUMERIC, nullptr)) {
         setenv("LOCPATH", locpath.c_str(), 1);
         setenv("LC_ALL", name.c_str(), 1);
     }
     ~EnvLocale() {
-        Restore("LOCPATH", locpath_);
-        Restore("LC_ALL", all_);
+        Restore("LOCPATH", FLocpath);
+        Restore("LC_ALL", FAll);
         GetFormatSettings();
-        EXPECT_EQ(std::setlocale(LC_NUMERIC, nullptr), process_);
+        EXPECT_EQ(std::setlocale(LC_NUMERIC, nullptr), FProcess);
     }
 
 private:
@@ -166,8 +166,8 @@ private:
         else
             unsetenv(name);
     }
-    std::optional<std::string> locpath_, all_;
-    std::string process_;
+    std::optional<std::string> FLocpath, FAll;
+    std::string FProcess;
 };
 
 // Compiles a locale that defines only its numeric signs; false when the system cannot.

@@ -14,16 +14,16 @@ std::size_t Utf8Chars(std::string_view s) {
 // Paints into a window's raster; text and icons are recorded, not rasterised.
 class RasterPainter : public Painter {
 public:
-    RasterPainter(WindowRecord& w, TRect clip) : w_(w), clip_(clip) {}
+    RasterPainter(WindowRecord& w, TRect clip) : FWindow(w), FClip(clip) {}
 
     void FillRect(const TRect& r, TColor color) override {
-        TRect c = r.Intersect(clip_);
+        TRect c = r.Intersect(FClip);
         std::uint32_t rgb = ColorToRGB(color);
-        int width = w_.params.client.Width();
+        int width = FWindow.params.client.Width();
         for (int y = c.Top; y < c.Bottom; ++y)
             for (int x = c.Left; x < c.Right; ++x)
-                w_.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
-                          static_cast<std::size_t>(x)] = rgb;
+                FWindow.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+                               static_cast<std::size_t>(x)] = rgb;
     }
     void FrameRect(const TRect& r, TColor color, int width) override {
         FillRect({r.Left, r.Top, r.Right, r.Top + width}, color);
@@ -34,14 +34,14 @@ public:
     void Line(TPoint, TPoint, TColor) override {}
     void Text(int x, int y, std::string_view utf8, const FontSpec& font, TColor color,
               const TRect& clip, int underline) override {
-        if (!clip.Intersect(clip_).Empty())
-            w_.texts.push_back({{x, y}, std::string(utf8), font, color, underline});
+        if (!clip.Intersect(FClip).Empty())
+            FWindow.texts.push_back({{x, y}, std::string(utf8), font, color, underline});
     }
     void Icon(int, int, int, const IconData&) override {}
 
 private:
-    WindowRecord& w_;
-    TRect clip_;
+    WindowRecord& FWindow;
+    TRect FClip;
 };
 
 const MenuEntry* FindEntry(const std::vector<MenuEntry>& entries, std::string_view path) {
@@ -65,21 +65,21 @@ const MenuEntry* FindEntry(const std::vector<MenuEntry>& entries, std::string_vi
 HeadlessBackend::HeadlessBackend() = default;
 
 Capabilities HeadlessBackend::Caps() const {
-    return {trayAvailable_, true, true};
+    return {FTrayAvailable, true, true};
 }
 
 WindowRecord& HeadlessBackend::Window(HWND window) {
-    return windows_.at(window);
+    return FWindows.at(window);
 }
 
 bool HeadlessBackend::ProcessEvents(bool wait) {
-    if (queue_.empty()) {
+    if (FQueue.empty()) {
         if (wait)
             throw HeadlessStall("waiting for input with none queued");
         return false;
     }
-    auto step = std::move(queue_.front());
-    queue_.pop_front();
+    auto step = std::move(FQueue.front());
+    FQueue.pop_front();
     step();
     return true;
 }
@@ -91,7 +91,7 @@ TSize HeadlessBackend::TextExtent(std::string_view utf8, const FontSpec& font) {
 }
 
 void HeadlessBackend::CreateWindow(HWND window, const WindowParams& params) {
-    WindowRecord& w = windows_[window];
+    WindowRecord& w = FWindows[window];
     w.params = params;
     w.origin = {params.client.Left, params.client.Top};
     w.topmost = params.topmost;
@@ -100,16 +100,16 @@ void HeadlessBackend::CreateWindow(HWND window, const WindowParams& params) {
     w.pixels.assign(static_cast<std::size_t>(params.client.Width()) *
                         static_cast<std::size_t>(params.client.Height()),
                     0);
-    stack_.push_back(window);
+    FStack.push_back(window);
 }
 
 void HeadlessBackend::DestroyWindow(HWND window) {
-    windows_.erase(window);
-    std::erase(stack_, window);
-    if (grab_ == window)
-        grab_ = 0;
-    if (hover_ == window)
-        hover_ = 0;
+    FWindows.erase(window);
+    std::erase(FStack, window);
+    if (FGrab == window)
+        FGrab = 0;
+    if (FHover == window)
+        FHover = 0;
 }
 
 void HeadlessBackend::SetWindowTitle(HWND window, const std::string& t) {
@@ -138,13 +138,13 @@ void HeadlessBackend::ShowWindow(HWND window, bool show, bool activate) {
     w.shown = show;
     if (show && activate) {
         ++w.activations;
-        std::erase(stack_, window);
-        stack_.push_back(window);
+        std::erase(FStack, window);
+        FStack.push_back(window);
     }
-    if (!show && hover_ == window) {
-        hover_ = 0;
-        if (sink_)
-            sink_->OnPointerLeft(window);
+    if (!show && FHover == window) {
+        FHover = 0;
+        if (FSink)
+            FSink->OnPointerLeft(window);
     }
 }
 
@@ -162,7 +162,7 @@ void HeadlessBackend::SetModal(HWND window, bool modal) {
 
 void HeadlessBackend::SetForeground(HWND window) {
     foreground.push_back(window);
-    if (auto it = windows_.find(window); it != windows_.end() && it->second.shown)
+    if (auto it = FWindows.find(window); it != FWindows.end() && it->second.shown)
         ++it->second.activations;
 }
 
@@ -183,8 +183,8 @@ void HeadlessBackend::Paint(HWND window, const TRect& r) {
     WindowRecord& w = Window(window);
     RasterPainter painter(w,
                           r.Intersect({0, 0, w.params.client.Width(), w.params.client.Height()}));
-    if (sink_)
-        sink_->OnPaint(window, painter, r);
+    if (FSink)
+        FSink->OnPaint(window, painter, r);
 }
 
 WindowRecord& HeadlessBackend::PaintWindow(HWND window) {
@@ -216,9 +216,9 @@ void HeadlessBackend::SetClipboardText(std::string_view utf8) {
 
 int HeadlessBackend::PopupMenu(const std::vector<MenuEntry>& entries, TPoint screen) {
     MenuShown shown{entries, screen, 0};
-    if (!menuAnswers_.empty()) {
-        std::string path = std::move(menuAnswers_.front());
-        menuAnswers_.pop_front();
+    if (!FMenuAnswers.empty()) {
+        std::string path = std::move(FMenuAnswers.front());
+        FMenuAnswers.pop_front();
         // A greyed entry cannot be chosen; choosing it dismisses the menu.
         if (const MenuEntry* e = path.empty() ? nullptr : FindEntry(entries, path);
             e && e->enabled && !e->separator)
@@ -230,11 +230,11 @@ int HeadlessBackend::PopupMenu(const std::vector<MenuEntry>& entries, TPoint scr
 
 MessageButton HeadlessBackend::MessageBox(HWND owner, const MessageBoxRequest& request) {
     messageBoxes.push_back({request, owner});
-    if (boxAnswers_.empty())
+    if (FBoxAnswers.empty())
         throw HeadlessStall("message box with no answer queued: \"" + request.caption +
                             "\": " + request.text);
-    auto [button, whileOpen] = std::move(boxAnswers_.front());
-    boxAnswers_.pop_front();
+    auto [button, whileOpen] = std::move(FBoxAnswers.front());
+    FBoxAnswers.pop_front();
     if (whileOpen)
         whileOpen();
     return button;
@@ -246,14 +246,14 @@ bool HeadlessBackend::Tray(const TrayRequest& request) {
     const IconData* picture = request.picture.value_or(nullptr);
     tray.push_back({request.command, request.window, request.id, flags,
                     picture ? *picture : IconData{}, request.tip.value_or("")});
-    return trayAvailable_;
+    return FTrayAvailable;
 }
 
 HWND HeadlessBackend::WindowAt(TPoint p) const {
     // Topmost windows above the others, then the stacking order.
     for (bool topBand : {true, false})
-        for (auto it = stack_.rbegin(); it != stack_.rend(); ++it) {
-            const WindowRecord& w = windows_.at(*it);
+        for (auto it = FStack.rbegin(); it != FStack.rend(); ++it) {
+            const WindowRecord& w = FWindows.at(*it);
             TRect r =
                 Bounds(w.origin.X, w.origin.Y, w.params.client.Width(), w.params.client.Height());
             if (w.shown && w.topmost == topBand && r.Contains(p))
@@ -263,42 +263,42 @@ HWND HeadlessBackend::WindowAt(TPoint p) const {
 }
 
 void HeadlessBackend::Pointer(PointerKind kind, TMouseButton button, TShiftState shift) {
-    HWND under = WindowAt(pointer_);
-    if (under != hover_) {
-        if (hover_ && sink_ && !grab_)
-            sink_->OnPointerLeft(hover_);
-        hover_ = under;
+    HWND under = WindowAt(FPointer);
+    if (under != FHover) {
+        if (FHover && FSink && !FGrab)
+            FSink->OnPointerLeft(FHover);
+        FHover = under;
     }
-    HWND target = grab_ ? grab_ : under;
+    HWND target = FGrab ? FGrab : under;
     if (kind == PointerKind::Down || kind == PointerKind::DoubleClick) {
-        if (buttonsDown_++ == 0)
-            grab_ = under;
+        if (FButtonsDown++ == 0)
+            FGrab = under;
         target = under;
     }
     // The grab ends before the release is dispatched, as on a window system: the release may
     // open a modal loop, whose own presses must not go to the window that held the grab.
-    bool released = kind == PointerKind::Up && buttonsDown_ > 0 && --buttonsDown_ == 0;
+    bool released = kind == PointerKind::Up && FButtonsDown > 0 && --FButtonsDown == 0;
     if (released)
-        grab_ = 0;
-    if (target && sink_)
-        sink_->OnPointer(target, {kind, button, shift, pointer_});
-    if (released && hover_ != under && hover_ && sink_)
-        sink_->OnPointerLeft(hover_);
+        FGrab = 0;
+    if (target && FSink)
+        FSink->OnPointer(target, {kind, button, shift, FPointer});
+    if (released && FHover != under && FHover && FSink)
+        FSink->OnPointerLeft(FHover);
 }
 
 void HeadlessBackend::MoveTo(int x, int y, TShiftState shift) {
-    queue_.push_back([this, x, y, shift] {
-        pointer_ = {x, y};
+    FQueue.push_back([this, x, y, shift] {
+        FPointer = {x, y};
         Pointer(PointerKind::Move, TMouseButton::mbLeft, shift);
     });
 }
 
 void HeadlessBackend::Press(TMouseButton button, TShiftState shift) {
-    queue_.push_back([this, button, shift] { Pointer(PointerKind::Down, button, shift); });
+    FQueue.push_back([this, button, shift] { Pointer(PointerKind::Down, button, shift); });
 }
 
 void HeadlessBackend::Release(TMouseButton button, TShiftState shift) {
-    queue_.push_back([this, button, shift] { Pointer(PointerKind::Up, button, shift); });
+    FQueue.push_back([this, button, shift] { Pointer(PointerKind::Up, button, shift); });
 }
 
 void HeadlessBackend::Click(int x, int y, TMouseButton button) {
@@ -314,43 +314,43 @@ void HeadlessBackend::DoubleClick(int x, int y, TMouseButton button) {
 }
 
 void HeadlessBackend::SecondPress(TMouseButton button) {
-    queue_.push_back([this, button] { Pointer(PointerKind::DoubleClick, button, 0); });
+    FQueue.push_back([this, button] { Pointer(PointerKind::DoubleClick, button, 0); });
 }
 
 void HeadlessBackend::KeyPress(Key key, char32_t character, TShiftState shift) {
-    queue_.push_back([this, key, character, shift] {
+    FQueue.push_back([this, key, character, shift] {
         HWND target = 0;
-        for (auto it = stack_.rbegin(); it != stack_.rend() && !target; ++it)
-            if (windows_.at(*it).shown)
+        for (auto it = FStack.rbegin(); it != FStack.rend() && !target; ++it)
+            if (FWindows.at(*it).shown)
                 target = *it;
-        if (target && sink_)
-            sink_->OnKey(target, {key, character, shift, true});
+        if (target && FSink)
+            FSink->OnKey(target, {key, character, shift, true});
     });
 }
 
 void HeadlessBackend::RequestClose(HWND window) {
-    queue_.push_back([this, window] {
-        if (sink_)
-            sink_->OnCloseRequest(window);
+    FQueue.push_back([this, window] {
+        if (FSink)
+            FSink->OnCloseRequest(window);
     });
 }
 
 void HeadlessBackend::TrayMouse(HWND window, std::uint32_t id, TrayMouseEvent event) {
-    queue_.push_back([this, window, id, event] {
-        if (sink_)
-            sink_->OnTrayMouse(window, id, event);
+    FQueue.push_back([this, window, id, event] {
+        if (FSink)
+            FSink->OnTrayMouse(window, id, event);
     });
 }
 
 void HeadlessBackend::RequestQuit() {
-    queue_.push_back([this] {
-        if (sink_)
-            sink_->OnQuitRequest();
+    FQueue.push_back([this] {
+        if (FSink)
+            FSink->OnQuitRequest();
     });
 }
 
 void HeadlessBackend::Queue(std::function<void()> step) {
-    queue_.push_back(std::move(step));
+    FQueue.push_back(std::move(step));
 }
 
 } // namespace platform::headless

@@ -77,13 +77,13 @@ public:
     HeadlessBackend();
 
     // --- set-up and inspection for tests
-    void SetScreenSize(int width, int height) { screen_ = {width, height}; }
-    void SetTrayAvailable(bool available) { trayAvailable_ = available; }
+    void SetScreenSize(int width, int height) { FScreen = {width, height}; }
+    void SetTrayAvailable(bool available) { FTrayAvailable = available; }
     std::optional<std::string> clipboard; // nullopt: holds no text (empty or a picture)
     // Run before every read or write of the clipboard; a test makes one throw to stand for a
     // failure of the window system's clipboard.
     std::function<void()> beforeClipboardRead, beforeClipboardWrite;
-    const std::map<HWND, WindowRecord>& Windows() const { return windows_; }
+    const std::map<HWND, WindowRecord>& Windows() const { return FWindows; }
     WindowRecord& Window(HWND window);
     std::vector<MenuShown> menus;
     std::vector<MessageBoxShown> messageBoxes;
@@ -115,23 +115,23 @@ public:
     void RequestQuit();
     // Runs an arbitrary step in event order (e.g. to check state inside a modal loop).
     void Queue(std::function<void()> step);
-    bool Pending() const { return !queue_.empty(); }
+    bool Pending() const { return !FQueue.empty(); }
 
     // Answers for the next menu (by caption without '&', a path "Ayarlar/Daima Üstte" for
     // submenus; empty dismisses) and the next message box.
-    void AnswerMenu(std::string path) { menuAnswers_.push_back(std::move(path)); }
+    void AnswerMenu(std::string path) { FMenuAnswers.push_back(std::move(path)); }
     void AnswerMessageBox(MessageButton button, std::function<void()> whileOpen = {}) {
-        boxAnswers_.push_back({button, std::move(whileOpen)});
+        FBoxAnswers.push_back({button, std::move(whileOpen)});
     }
 
     // --- Backend
     Capabilities Caps() const override;
-    void SetEventSink(BackendEvents* sink) override { sink_ = sink; }
+    void SetEventSink(BackendEvents* sink) override { FSink = sink; }
     bool ProcessEvents(bool wait) override;
     void SetApplicationTitle(const std::string& t) override { title = t; }
     void SetApplicationIcon(const IconData& icon) override { appIcon = icon; }
-    TSize ScreenSize() override { return screen_; }
-    TPoint CursorPos() override { return pointer_; }
+    TSize ScreenSize() override { return FScreen; }
+    TPoint CursorPos() override { return FPointer; }
     TSize TextExtent(std::string_view utf8, const FontSpec& font) override;
     void CreateWindow(HWND window, const WindowParams& params) override;
     void DestroyWindow(HWND window) override;
@@ -159,18 +159,18 @@ private:
     HWND WindowAt(TPoint p) const;
     void Paint(HWND window, const TRect& r);
 
-    BackendEvents* sink_ = nullptr;
-    TSize screen_{1024, 768};
-    TPoint pointer_;
-    bool trayAvailable_ = true;
-    HWND grab_ = 0; // the window that took the press while a button is held
-    int buttonsDown_ = 0;
-    HWND hover_ = 0;
-    std::map<HWND, WindowRecord> windows_;
-    std::vector<HWND> stack_; // bottom to top
-    std::deque<std::function<void()>> queue_;
-    std::deque<std::string> menuAnswers_;
-    std::deque<std::pair<MessageButton, std::function<void()>>> boxAnswers_;
+    BackendEvents* FSink = nullptr;
+    TSize FScreen{1024, 768};
+    TPoint FPointer;
+    bool FTrayAvailable = true;
+    HWND FGrab = 0; // the window that took the press while a button is held
+    int FButtonsDown = 0;
+    HWND FHover = 0;
+    std::map<HWND, WindowRecord> FWindows;
+    std::vector<HWND> FStack; // bottom to top
+    std::deque<std::function<void()>> FQueue;
+    std::deque<std::string> FMenuAnswers;
+    std::deque<std::pair<MessageButton, std::function<void()>>> FBoxAnswers;
 };
 
 } // namespace platform::headless

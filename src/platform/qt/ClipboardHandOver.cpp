@@ -38,18 +38,18 @@ using xcb::Intern;
 class ManagerWatch final : public QAbstractNativeEventFilter {
 public:
     ManagerWatch(xcb_window_t requestor, xcb_atom_t manager)
-        : requestor_(requestor), manager_(manager) {
-        idle_.setSingleShot(true);
-        total_.setSingleShot(true);
-        QObject::connect(&idle_, &QTimer::timeout, &loop_, &QEventLoop::quit);
-        QObject::connect(&total_, &QTimer::timeout, &loop_, &QEventLoop::quit);
+        : FRequestor(requestor), FManager(manager) {
+        FIdle.setSingleShot(true);
+        FTotal.setSingleShot(true);
+        QObject::connect(&FIdle, &QTimer::timeout, &FLoop, &QEventLoop::quit);
+        QObject::connect(&FTotal, &QTimer::timeout, &FLoop, &QEventLoop::quit);
     }
 
     bool Wait() {
-        idle_.start(kManagerFirstAnswerMs);
-        total_.start(kManagerTotalMs);
-        loop_.exec(QEventLoop::ExcludeUserInputEvents);
-        return saved_;
+        FIdle.start(kManagerFirstAnswerMs);
+        FTotal.start(kManagerTotalMs);
+        FLoop.exec(QEventLoop::ExcludeUserInputEvents);
+        return FSaved;
     }
 
     bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
@@ -59,20 +59,20 @@ public:
         switch (e->response_type & 0x7F) {
         case XCB_SELECTION_NOTIFY: {
             const auto* n = reinterpret_cast<const xcb_selection_notify_event_t*>(e);
-            if (n->requestor != requestor_ || n->selection != manager_)
+            if (n->requestor != FRequestor || n->selection != FManager)
                 return false;
-            saved_ = n->property != XCB_ATOM_NONE;
-            loop_.quit();
+            FSaved = n->property != XCB_ATOM_NONE;
+            FLoop.quit();
             return true;
         }
         case XCB_SELECTION_REQUEST:
-            reading_ = true;
-            idle_.start(kManagerIdleMs);
+            FReading = true;
+            FIdle.start(kManagerIdleMs);
             return false;
         case XCB_PROPERTY_NOTIFY: // a piece of an incremental transfer taken
-            if (reading_ && reinterpret_cast<const xcb_property_notify_event_t*>(e)->state ==
+            if (FReading && reinterpret_cast<const xcb_property_notify_event_t*>(e)->state ==
                                 XCB_PROPERTY_DELETE)
-                idle_.start(kManagerIdleMs);
+                FIdle.start(kManagerIdleMs);
             return false;
         default:
             return false;
@@ -80,12 +80,12 @@ public:
     }
 
 private:
-    xcb_window_t requestor_;
-    xcb_atom_t manager_;
-    QEventLoop loop_;
-    QTimer idle_, total_;
-    bool reading_ = false;
-    bool saved_ = false;
+    xcb_window_t FRequestor;
+    xcb_atom_t FManager;
+    QEventLoop FLoop;
+    QTimer FIdle, FTotal;
+    bool FReading = false;
+    bool FSaved = false;
 };
 
 // The SAVE_TARGETS request of the freedesktop clipboard-manager convention: the manager reads

@@ -92,81 +92,82 @@ std::string ToLatin1(const std::string& utf8, bool* lossless) {
 
 class Keeper {
 public:
-    Keeper(xcb_connection_t* c, std::string text) : c_(c) {
+    Keeper(xcb_connection_t* c, std::string text) : FConnection(c) {
         text.shrink_to_fit();
-        utf8_ = std::make_shared<const std::string>(std::move(text));
-        clipboard_ = Intern(c, "CLIPBOARD");
-        targets_ = Intern(c, "TARGETS");
-        multiple_ = Intern(c, "MULTIPLE");
-        timestamp_ = Intern(c, "TIMESTAMP");
-        incr_ = Intern(c, "INCR");
-        utf8String_ = Intern(c, "UTF8_STRING");
-        text_ = Intern(c, "TEXT");
-        plain_ = Intern(c, "text/plain");
-        plainUtf8_ = Intern(c, "text/plain;charset=utf-8");
-        manager_ = Intern(c, "CLIPBOARD_MANAGER");
-        probeProperty_ = Intern(c, "_VADODUVO_PROBE");
-        clientMask_ = ~xcb_get_setup(c)->resource_id_mask;
+        FUtf8 = std::make_shared<const std::string>(std::move(text));
+        FClipboard = Intern(c, "CLIPBOARD");
+        FTargets = Intern(c, "TARGETS");
+        FMultiple = Intern(c, "MULTIPLE");
+        FTimestamp = Intern(c, "TIMESTAMP");
+        FIncr = Intern(c, "INCR");
+        FUtf8String = Intern(c, "UTF8_STRING");
+        FText = Intern(c, "TEXT");
+        FPlain = Intern(c, "text/plain");
+        FPlainUtf8 = Intern(c, "text/plain;charset=utf-8");
+        FManager = Intern(c, "CLIPBOARD_MANAGER");
+        FProbeProperty = Intern(c, "_VADODUVO_PROBE");
+        FClientMask = ~xcb_get_setup(c)->resource_id_mask;
         auto request = xcb_get_maximum_request_length(c);
-        piece_ = std::min<std::size_t>(kMaxPiece, std::size_t{request} * 4 - 256);
+        FPiece = std::min<std::size_t>(kMaxPiece, std::size_t{request} * 4 - 256);
     }
 
     // Takes CLIPBOARD with a real server time, which SelectionClear and TIMESTAMP need.
     bool Own() {
-        const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c_)).data;
+        const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(FConnection)).data;
         if (!screen)
             return false;
-        window_ = xcb_generate_id(c_);
+        FWindow = xcb_generate_id(FConnection);
         const uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
-        xcb_create_window(c_, 0, window_, screen->root, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
-                          XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &events);
+        xcb_create_window(FConnection, 0, FWindow, screen->root, 0, 0, 1, 1, 0,
+                          XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK,
+                          &events);
         static constexpr char kName[] = "Vado Duvo clipboard";
-        xcb_change_property(c_, XCB_PROP_MODE_REPLACE, window_, XCB_ATOM_WM_NAME, XCB_ATOM_STRING,
-                            8, sizeof kName - 1, kName);
-        xcb_flush(c_);
-        while (auto e = Take(xcb_wait_for_event(c_))) {
+        xcb_change_property(FConnection, XCB_PROP_MODE_REPLACE, FWindow, XCB_ATOM_WM_NAME,
+                            XCB_ATOM_STRING, 8, sizeof kName - 1, kName);
+        xcb_flush(FConnection);
+        while (auto e = Take(xcb_wait_for_event(FConnection))) {
             if ((e->response_type & 0x7F) != XCB_PROPERTY_NOTIFY)
                 continue;
             auto* p = reinterpret_cast<xcb_property_notify_event_t*>(e.get());
-            if (p->window == window_) {
-                acquired_ = p->time;
+            if (p->window == FWindow) {
+                FAcquired = p->time;
                 break;
             }
         }
-        if (acquired_ == XCB_CURRENT_TIME)
+        if (FAcquired == XCB_CURRENT_TIME)
             return false;
-        xcb_set_selection_owner(c_, window_, clipboard_, acquired_);
-        owned_ = xcb::SelectionOwner(c_, clipboard_) == window_;
-        return owned_;
+        xcb_set_selection_owner(FConnection, FWindow, FClipboard, FAcquired);
+        FOwned = xcb::SelectionOwner(FConnection, FClipboard) == FWindow;
+        return FOwned;
     }
 
-    std::size_t Size() const { return utf8_->size(); }
+    std::size_t Size() const { return FUtf8->size(); }
 
     // Serves until the selection is lost and the transfers under way are done, or until the X
     // connection ends.
     void Serve() {
-        const int fd = xcb_get_file_descriptor(c_);
+        const int fd = xcb_get_file_descriptor(FConnection);
         for (;;) {
-            while (auto e = Take(xcb_poll_for_event(c_)))
+            while (auto e = Take(xcb_poll_for_event(FConnection)))
                 Handle(e.get());
-            if (xcb_connection_has_error(c_))
+            if (xcb_connection_has_error(FConnection))
                 return;
             DropStalled();
-            if (probing_ && Clock::now() >= probeDeadline_)
+            if (FProbing && Clock::now() >= FProbeDeadline)
                 Probed(false); // no answer: nothing that can be pasted either
-            if (!owned_ && !probing_ && transfers_.empty())
+            if (!FOwned && !FProbing && FTransfers.empty())
                 return;
-            xcb_flush(c_);
+            xcb_flush(FConnection);
             int timeout = -1;
             std::optional<Clock::time_point> next;
-            if (!transfers_.empty())
-                next = std::min_element(transfers_.begin(), transfers_.end(),
+            if (!FTransfers.empty())
+                next = std::min_element(FTransfers.begin(), FTransfers.end(),
                                         [](const Transfer& a, const Transfer& b) {
                                             return a.deadline < b.deadline;
                                         })
                            ->deadline;
-            if (probing_)
-                next = next ? std::min(*next, probeDeadline_) : probeDeadline_;
+            if (FProbing)
+                next = next ? std::min(*next, FProbeDeadline) : FProbeDeadline;
             if (next) {
                 auto left = std::chrono::ceil<std::chrono::milliseconds>(*next - Clock::now());
                 timeout = static_cast<int>(std::max<std::int64_t>(0, left.count()));
@@ -194,18 +195,18 @@ private:
             break;
         case XCB_SELECTION_CLEAR: {
             auto* clear = reinterpret_cast<const xcb_selection_clear_event_t*>(e);
-            if (clear->selection == clipboard_ && clear->owner == window_) {
+            if (clear->selection == FClipboard && clear->owner == FWindow) {
                 Log("another client took CLIPBOARD (%zu transfers still under way)",
-                    transfers_.size());
-                owned_ = false;
-                if (takeBacks_ < kMaxTakeBacks)
+                    FTransfers.size());
+                FOwned = false;
+                if (FTakeBacks < kMaxTakeBacks)
                     ProbeNewOwner(clear->time);
             }
             break;
         }
         case XCB_SELECTION_NOTIFY: {
             auto* n = reinterpret_cast<const xcb_selection_notify_event_t*>(e);
-            if (probing_ && n->requestor == window_ && n->selection == clipboard_)
+            if (FProbing && n->requestor == FWindow && n->selection == FClipboard)
                 ProbeAnswered(*n);
             break;
         }
@@ -231,24 +232,27 @@ private:
         n.selection = r.selection;
         n.target = r.target;
         n.property = XCB_ATOM_NONE;
-        const bool current = r.time == XCB_CURRENT_TIME || r.time >= acquired_;
-        if (owned_ && r.selection == clipboard_ && current) {
+        const bool current = r.time == XCB_CURRENT_TIME || r.time >= FAcquired;
+        if (FOwned && r.selection == FClipboard && current) {
             // A requestor from before ICCCM names no property: the target is the property.
             const xcb_atom_t property = r.property != XCB_ATOM_NONE ? r.property : r.target;
-            if (r.target == multiple_) {
+            if (r.target == FMultiple) {
                 if (r.property != XCB_ATOM_NONE && ConvertMultiple(r.requestor, r.property))
                     n.property = r.property;
             } else if (Convert(r.requestor, r.target, property)) {
                 n.property = property;
             }
         }
-        xcb_send_event(c_, 0, r.requestor, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<char*>(&n));
+        xcb_send_event(FConnection, 0, r.requestor, XCB_EVENT_MASK_NO_EVENT,
+                       reinterpret_cast<char*>(&n));
     }
 
     bool ConvertMultiple(xcb_window_t requestor, xcb_atom_t property) {
-        auto reply = Take(xcb_get_property_reply(
-            c_, xcb_get_property(c_, 0, requestor, property, XCB_GET_PROPERTY_TYPE_ANY, 0, 4096),
-            nullptr));
+        auto reply =
+            Take(xcb_get_property_reply(FConnection,
+                                        xcb_get_property(FConnection, 0, requestor, property,
+                                                         XCB_GET_PROPERTY_TYPE_ANY, 0, 4096),
+                                        nullptr));
         if (!reply || reply->format != 32)
             return false;
         const auto* begin = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply.get()));
@@ -261,30 +265,30 @@ private:
             }
         }
         if (refused)
-            xcb_change_property(c_, XCB_PROP_MODE_REPLACE, requestor, property, reply->type, 32,
-                                static_cast<uint32_t>(pairs.size()), pairs.data());
+            xcb_change_property(FConnection, XCB_PROP_MODE_REPLACE, requestor, property,
+                                reply->type, 32, static_cast<uint32_t>(pairs.size()), pairs.data());
         return true;
     }
 
     bool Convert(xcb_window_t requestor, xcb_atom_t target, xcb_atom_t property) {
-        if (target == targets_) {
-            const xcb_atom_t list[] = {targets_,   timestamp_, multiple_,       utf8String_,
-                                       plainUtf8_, plain_,     XCB_ATOM_STRING, text_};
-            xcb_change_property(c_, XCB_PROP_MODE_REPLACE, requestor, property, XCB_ATOM_ATOM, 32,
-                                std::size(list), list);
-        } else if (target == timestamp_) {
-            xcb_change_property(c_, XCB_PROP_MODE_REPLACE, requestor, property, XCB_ATOM_INTEGER,
-                                32, 1, &acquired_);
-        } else if (target == utf8String_ || target == plainUtf8_ || target == plain_) {
-            Put(requestor, property, target, utf8_);
+        if (target == FTargets) {
+            const xcb_atom_t list[] = {FTargets,   FTimestamp, FMultiple,       FUtf8String,
+                                       FPlainUtf8, FPlain,     XCB_ATOM_STRING, FText};
+            xcb_change_property(FConnection, XCB_PROP_MODE_REPLACE, requestor, property,
+                                XCB_ATOM_ATOM, 32, std::size(list), list);
+        } else if (target == FTimestamp) {
+            xcb_change_property(FConnection, XCB_PROP_MODE_REPLACE, requestor, property,
+                                XCB_ATOM_INTEGER, 32, 1, &FAcquired);
+        } else if (target == FUtf8String || target == FPlainUtf8 || target == FPlain) {
+            Put(requestor, property, target, FUtf8);
         } else if (target == XCB_ATOM_STRING) {
             Put(requestor, property, XCB_ATOM_STRING, Latin1());
-        } else if (target == text_) {
+        } else if (target == FText) {
             // TEXT leaves the encoding to the owner: STRING where it loses nothing.
-            if (Latin1() && latin1Lossless_)
-                Put(requestor, property, XCB_ATOM_STRING, latin1_);
+            if (Latin1() && FLatin1Lossless)
+                Put(requestor, property, XCB_ATOM_STRING, FLatin1);
             else
-                Put(requestor, property, utf8String_, utf8_);
+                Put(requestor, property, FUtf8String, FUtf8);
         } else {
             return false;
         }
@@ -293,45 +297,46 @@ private:
 
     // Made on the first request only: most readers ask for UTF-8, and the text may be large.
     const std::shared_ptr<const std::string>& Latin1() {
-        if (!latin1_)
-            latin1_ = std::make_shared<const std::string>(ToLatin1(*utf8_, &latin1Lossless_));
-        return latin1_;
+        if (!FLatin1)
+            FLatin1 = std::make_shared<const std::string>(ToLatin1(*FUtf8, &FLatin1Lossless));
+        return FLatin1;
     }
 
     void Put(xcb_window_t requestor, xcb_atom_t property, xcb_atom_t type,
              const std::shared_ptr<const std::string>& data) {
-        if (data->size() <= piece_) {
-            xcb_change_property(c_, XCB_PROP_MODE_REPLACE, requestor, property, type, 8,
+        if (data->size() <= FPiece) {
+            xcb_change_property(FConnection, XCB_PROP_MODE_REPLACE, requestor, property, type, 8,
                                 static_cast<uint32_t>(data->size()), data->data());
             return;
         }
         // Incremental: each deletion of the property by the requestor asks for the next piece.
         // Ask for its deletions before announcing the transfer, so that none is missed.
-        std::erase_if(transfers_, [&](const Transfer& t) {
+        std::erase_if(FTransfers, [&](const Transfer& t) {
             return t.requestor == requestor && t.property == property;
         });
         const uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
-        xcb_change_window_attributes(c_, requestor, XCB_CW_EVENT_MASK, &events);
+        xcb_change_window_attributes(FConnection, requestor, XCB_CW_EVENT_MASK, &events);
         const uint32_t size =
             static_cast<uint32_t>(std::min<std::size_t>(data->size(), UINT32_MAX));
-        xcb_change_property(c_, XCB_PROP_MODE_REPLACE, requestor, property, incr_, 32, 1, &size);
-        transfers_.push_back({requestor, property, type, data, 0, Clock::now() + kTransferIdle});
+        xcb_change_property(FConnection, XCB_PROP_MODE_REPLACE, requestor, property, FIncr, 32, 1,
+                            &size);
+        FTransfers.push_back({requestor, property, type, data, 0, Clock::now() + kTransferIdle});
         Log("incremental transfer of %zu bytes to window 0x%x begun", data->size(), requestor);
     }
 
     void Continue(xcb_window_t requestor, xcb_atom_t property) {
-        auto it = std::find_if(transfers_.begin(), transfers_.end(), [&](const Transfer& t) {
+        auto it = std::find_if(FTransfers.begin(), FTransfers.end(), [&](const Transfer& t) {
             return t.requestor == requestor && t.property == property;
         });
-        if (it == transfers_.end())
+        if (it == FTransfers.end())
             return;
-        const std::size_t n = std::min(piece_, it->data->size() - it->offset);
+        const std::size_t n = std::min(FPiece, it->data->size() - it->offset);
         // The last piece is an empty one: it tells the requestor that the text is complete.
-        xcb_change_property(c_, XCB_PROP_MODE_REPLACE, requestor, property, it->type, 8,
+        xcb_change_property(FConnection, XCB_PROP_MODE_REPLACE, requestor, property, it->type, 8,
                             static_cast<uint32_t>(n), it->data->data() + it->offset);
         if (n == 0) {
             Log("incremental transfer to window 0x%x done", requestor);
-            transfers_.erase(it);
+            FTransfers.erase(it);
             Unwatch(requestor);
             return;
         }
@@ -345,52 +350,53 @@ private:
     // windows are told by their client: the part of a window's id that the server fixes for
     // each connection. Any other new owner is a program that copied something.
     void ProbeNewOwner(xcb_timestamp_t taken) {
-        const xcb_window_t owner = xcb::SelectionOwner(c_, clipboard_),
-                           manager = xcb::SelectionOwner(c_, manager_);
+        const xcb_window_t owner = xcb::SelectionOwner(FConnection, FClipboard),
+                           manager = xcb::SelectionOwner(FConnection, FManager);
         if (owner == XCB_WINDOW_NONE || manager == XCB_WINDOW_NONE ||
-            (owner & clientMask_) != (manager & clientMask_))
+            (owner & FClientMask) != (manager & FClientMask))
             return;
-        taken_ = taken;
-        probing_ = true;
-        probeTarget_ = targets_;
-        probeDeadline_ = Clock::now() + kProbeWait;
-        xcb_convert_selection(c_, window_, clipboard_, targets_, probeProperty_, taken_);
+        FTaken = taken;
+        FProbing = true;
+        FProbeTarget = FTargets;
+        FProbeDeadline = Clock::now() + kProbeWait;
+        xcb_convert_selection(FConnection, FWindow, FClipboard, FTargets, FProbeProperty, FTaken);
     }
 
     // First its targets, then the text in the first text target it lists.
     void ProbeAnswered(const xcb_selection_notify_event_t& n) {
-        if (n.property == XCB_ATOM_NONE || n.target != probeTarget_) {
+        if (n.property == XCB_ATOM_NONE || n.target != FProbeTarget) {
             Probed(false);
             return;
         }
-        const bool listing = probeTarget_ == targets_;
+        const bool listing = FProbeTarget == FTargets;
         // Read no more than the head: a text sent incrementally announces only itself, and its
         // transfer is never started, as nothing deletes the announcement.
-        auto reply = Take(xcb_get_property_reply(c_,
-                                                 xcb_get_property(c_, 0, window_, probeProperty_,
-                                                                  XCB_GET_PROPERTY_TYPE_ANY, 0,
-                                                                  listing ? 1024 : 1),
-                                                 nullptr));
+        auto reply = Take(xcb_get_property_reply(
+            FConnection,
+            xcb_get_property(FConnection, 0, FWindow, FProbeProperty, XCB_GET_PROPERTY_TYPE_ANY, 0,
+                             listing ? 1024 : 1),
+            nullptr));
         if (!reply) {
             Probed(false);
             return;
         }
         if (!listing) {
-            const bool text = reply->type == incr_ || reply->value_len > 0;
-            if (reply->type != incr_)
-                xcb_delete_property(c_, window_, probeProperty_);
+            const bool text = reply->type == FIncr || reply->value_len > 0;
+            if (reply->type != FIncr)
+                xcb_delete_property(FConnection, FWindow, FProbeProperty);
             Probed(text);
             return;
         }
-        xcb_delete_property(c_, window_, probeProperty_);
+        xcb_delete_property(FConnection, FWindow, FProbeProperty);
         const auto* begin = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply.get()));
         const auto* end = begin + (reply->format == 32 ? reply->value_len : 0);
         for (xcb_atom_t text :
-             {utf8String_, plainUtf8_, xcb_atom_t{XCB_ATOM_STRING}, text_, plain_}) {
+             {FUtf8String, FPlainUtf8, xcb_atom_t{XCB_ATOM_STRING}, FText, FPlain}) {
             if (std::find(begin, end, text) != end) {
-                probeTarget_ = text;
-                probeDeadline_ = Clock::now() + kProbeWait;
-                xcb_convert_selection(c_, window_, clipboard_, text, probeProperty_, taken_);
+                FProbeTarget = text;
+                FProbeDeadline = Clock::now() + kProbeWait;
+                xcb_convert_selection(FConnection, FWindow, FClipboard, text, FProbeProperty,
+                                      FTaken);
                 return;
             }
         }
@@ -400,65 +406,65 @@ private:
     // Taken back with the time at which the manager took it: should another program have
     // copied since, the server refuses that older time, and the program keeps the clipboard.
     void Probed(bool holdsText) {
-        probing_ = false;
+        FProbing = false;
         if (holdsText) {
             Log("the clipboard manager holds a text: it stays the owner");
             return;
         }
-        xcb_set_selection_owner(c_, window_, clipboard_, taken_);
-        if (xcb::SelectionOwner(c_, clipboard_) != window_) {
+        xcb_set_selection_owner(FConnection, FWindow, FClipboard, FTaken);
+        if (xcb::SelectionOwner(FConnection, FClipboard) != FWindow) {
             Log("the clipboard manager holds no text, but a newer owner does: letting go");
             return;
         }
         Log("the clipboard manager holds no text: CLIPBOARD taken back");
-        owned_ = true;
-        acquired_ = taken_;
-        ++takeBacks_;
+        FOwned = true;
+        FAcquired = FTaken;
+        ++FTakeBacks;
     }
 
     void Forget(xcb_window_t requestor) {
-        std::erase_if(transfers_, [&](const Transfer& t) { return t.requestor == requestor; });
+        std::erase_if(FTransfers, [&](const Transfer& t) { return t.requestor == requestor; });
     }
 
     void DropStalled() {
         const auto now = Clock::now();
-        for (auto it = transfers_.begin(); it != transfers_.end();) {
+        for (auto it = FTransfers.begin(); it != FTransfers.end();) {
             if (it->deadline > now) {
                 ++it;
                 continue;
             }
             const xcb_window_t requestor = it->requestor;
             Log("incremental transfer to window 0x%x stalled: dropped", requestor);
-            it = transfers_.erase(it);
+            it = FTransfers.erase(it);
             Unwatch(requestor);
         }
     }
 
     // Stops the events of a requestor's window once no transfer to it is left.
     void Unwatch(xcb_window_t requestor) {
-        if (std::any_of(transfers_.begin(), transfers_.end(),
+        if (std::any_of(FTransfers.begin(), FTransfers.end(),
                         [&](const Transfer& t) { return t.requestor == requestor; }))
             return;
         const uint32_t none = XCB_EVENT_MASK_NO_EVENT;
-        xcb_change_window_attributes(c_, requestor, XCB_CW_EVENT_MASK, &none);
+        xcb_change_window_attributes(FConnection, requestor, XCB_CW_EVENT_MASK, &none);
     }
 
-    xcb_connection_t* c_;
-    std::shared_ptr<const std::string> utf8_, latin1_;
-    bool latin1Lossless_ = false;
-    xcb_atom_t clipboard_, targets_, multiple_, timestamp_, incr_, utf8String_, text_, plain_,
-        plainUtf8_, manager_, probeProperty_;
-    uint32_t clientMask_;
-    std::size_t piece_;
-    xcb_window_t window_ = XCB_WINDOW_NONE;
-    xcb_timestamp_t acquired_ = XCB_CURRENT_TIME;
-    bool owned_ = false;
-    std::list<Transfer> transfers_;
-    bool probing_ = false;
-    xcb_atom_t probeTarget_ = XCB_ATOM_NONE;
-    Clock::time_point probeDeadline_;
-    xcb_timestamp_t taken_ = XCB_CURRENT_TIME; // when the manager took the clipboard
-    int takeBacks_ = 0;
+    xcb_connection_t* FConnection;
+    std::shared_ptr<const std::string> FUtf8, FLatin1;
+    bool FLatin1Lossless = false;
+    xcb_atom_t FClipboard, FTargets, FMultiple, FTimestamp, FIncr, FUtf8String, FText, FPlain,
+        FPlainUtf8, FManager, FProbeProperty;
+    uint32_t FClientMask;
+    std::size_t FPiece;
+    xcb_window_t FWindow = XCB_WINDOW_NONE;
+    xcb_timestamp_t FAcquired = XCB_CURRENT_TIME;
+    bool FOwned = false;
+    std::list<Transfer> FTransfers;
+    bool FProbing = false;
+    xcb_atom_t FProbeTarget = XCB_ATOM_NONE;
+    Clock::time_point FProbeDeadline;
+    xcb_timestamp_t FTaken = XCB_CURRENT_TIME; // when the manager took the clipboard
+    int FTakeBacks = 0;
 };
 
 bool ReadAll(int fd, std::string& out) {

@@ -10,7 +10,7 @@ namespace {
 
 class SeparatorLine final : public QWidget {
 public:
-    explicit SeparatorLine(QWidget* menu) : QWidget(menu), menu_(menu) {
+    explicit SeparatorLine(QWidget* menu) : QWidget(menu), FMenu(menu) {
         // Presses and moves go to the menu, which finds nothing to choose here.
         setAttribute(Qt::WA_TransparentForMouseEvents);
         setFocusPolicy(Qt::NoFocus);
@@ -27,7 +27,7 @@ protected:
         QStyleOptionMenuItem option = Option();
         const int gap = Gap(LineSize());
         option.rect = rect().adjusted(0, gap, 0, 0);
-        style()->drawControl(QStyle::CE_MenuItem, &option, &painter, menu_);
+        style()->drawControl(QStyle::CE_MenuItem, &option, &painter, FMenu);
     }
 
 private:
@@ -36,27 +36,27 @@ private:
 
     QSize LineSize() const {
         const QStyleOptionMenuItem option = Option();
-        return style()->sizeFromContents(QStyle::CT_MenuItem, &option, QSize(2, 2), menu_);
+        return style()->sizeFromContents(QStyle::CT_MenuItem, &option, QSize(2, 2), FMenu);
     }
 
     // As the menu describes its own separators: enabled, in the active colours.
     QStyleOptionMenuItem Option() const {
         QStyleOptionMenuItem option;
-        option.initFrom(menu_);
+        option.initFrom(FMenu);
         option.rect = rect();
-        option.menuRect = menu_->rect();
+        option.menuRect = FMenu->rect();
         option.menuItemType = QStyleOptionMenuItem::Separator;
         option.checkType = QStyleOptionMenuItem::NotCheckable;
         option.state = QStyle::State_Enabled;
-        if (menu_->isActiveWindow())
+        if (FMenu->isActiveWindow())
             option.state |= QStyle::State_Active;
         option.palette.setCurrentColorGroup(QPalette::Active);
-        option.font = menu_->font();
+        option.font = FMenu->font();
         option.fontMetrics = QFontMetrics(option.font);
         return option;
     }
 
-    QWidget* menu_;
+    QWidget* FMenu;
 };
 
 } // namespace

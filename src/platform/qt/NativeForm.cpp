@@ -93,27 +93,27 @@ KeyEvent Translate(const QKeyEvent& e) {
 
 NativeForm::NativeForm(HWND hwnd, const WindowParams& params, NativeForm* owner,
                        BackendEvents* const& sink)
-    : QWidget(nullptr, FlagsFor(params)), hwnd_(hwnd), sink_(sink),
-      dialog_(params.frame == FrameStyle::Dialog), owner_(owner), topmost_(params.topmost) {
+    : QWidget(nullptr, FlagsFor(params)), FHwnd(hwnd), FSink(sink),
+      FDialog(params.frame == FrameStyle::Dialog), FOwner(owner), FTopmost(params.topmost) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_NoSystemBackground);
     setAttribute(Qt::WA_DeleteOnClose, false);
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
     setWindowTitle(ToQString(params.title));
-    if (params.icon && !dialog_)
+    if (params.icon && !FDialog)
         setWindowIcon(ToQIcon(*params.icon));
-    if (dialog_)
+    if (FDialog)
         KeepRestored(this);
     setFixedSize(std::max(1, params.client.Width()), std::max(1, params.client.Height()));
-    origin_ = QPoint(params.client.Left, params.client.Top);
-    setGeometry(QRect(origin_, size()));
+    FOrigin = QPoint(params.client.Left, params.client.Top);
+    setGeometry(QRect(FOrigin, size()));
     // The native window is made when it is first needed: shown, or given its stay-on-top
     // state while withdrawn. A form that stays hidden (a dialog) costs start-up nothing.
 }
 
 void NativeForm::SetTopmost(bool topmost) {
-    topmost_ = topmost;
+    FTopmost = topmost;
     if (x11::Active()) {
         // Qt's window flag stays off: a change of it makes Qt's xcb plugin destroy and
         // recreate the native window at the next show, and its map would merge the flag's
@@ -129,28 +129,28 @@ void NativeForm::SetTopmost(bool topmost) {
 
 void NativeForm::PrepareNative() {
     const WId id = winId();
-    if (id == prepared_)
+    if (id == FPrepared)
         return;
-    prepared_ = id;
-    if (owner_) {
-        owner_->winId(); // named by its native window
-        windowHandle()->setTransientParent(owner_->windowHandle());
+    FPrepared = id;
+    if (FOwner) {
+        FOwner->winId(); // named by its native window
+        windowHandle()->setTransientParent(FOwner->windowHandle());
     }
-    if (dialog_)
+    if (FDialog)
         x11::SetDialogFrame(this);
 }
 
 void NativeForm::SetBlockedBy(QWidget* modal) {
-    if (modal == blockedBy_)
+    if (modal == FBlockedBy)
         return;
-    const bool starts = modal && !blockedBy_;
-    blockedBy_ = modal;
+    const bool starts = modal && !FBlockedBy;
+    FBlockedBy = modal;
     if (!starts)
         return;
     // As with a window that Qt blocks: the pointer has left it, for hover tracking.
     QToolTip::hideText();
     if (BackendEvents* sink = Sink())
-        sink->OnPointerLeft(hwnd_);
+        sink->OnPointerLeft(FHwnd);
 }
 
 void NativeForm::SetModalState(bool modal) {
@@ -158,26 +158,26 @@ void NativeForm::SetModalState(bool modal) {
 }
 
 void NativeForm::MoveClientTo(QPoint origin) {
-    origin_ = origin;
+    FOrigin = origin;
     if (geometry().topLeft() == origin)
         return;
-    echoes_.push_back(origin);
-    if (echoes_.size() > kMaxPendingEchoes)
-        echoes_.pop_front();
-    ownMove_ = true;
+    FEchoes.push_back(origin);
+    if (FEchoes.size() > kMaxPendingEchoes)
+        FEchoes.pop_front();
+    FOwnMove = true;
     setGeometry(QRect(origin, size()));
-    ownMove_ = false;
+    FOwnMove = false;
 }
 
 void NativeForm::ShowForm(bool activate) {
     setAttribute(Qt::WA_ShowWithoutActivating, !activate);
     if (!isVisible()) {
         PrepareNative();
-        x11::SetAbove(this, topmost_); // the window is withdrawn: set what it maps with
-        placing_ = true;
+        x11::SetAbove(this, FTopmost); // the window is withdrawn: set what it maps with
+        FPlacing = true;
         show();
     }
-    MoveClientTo(origin_);
+    MoveClientTo(FOrigin);
     if (activate) {
         raise();
         activateWindow();
@@ -185,27 +185,27 @@ void NativeForm::ShowForm(bool activate) {
 }
 
 void NativeForm::HideForm() {
-    placing_ = false;
+    FPlacing = false;
     hide();
 }
 
 bool NativeForm::event(QEvent* e) {
     switch (e->type()) {
     case QEvent::WindowActivate:
-        if (blockedBy_) {
+        if (FBlockedBy) {
             // The window manager activated it (a click on it); the modal window takes over.
-            QTimer::singleShot(0, blockedBy_, [modal = blockedBy_] {
+            QTimer::singleShot(0, FBlockedBy, [modal = FBlockedBy] {
                 if (modal && modal->isVisible())
                     modal->activateWindow();
             });
         }
         break;
     case QEvent::ToolTip: {
-        if (blockedBy_)
+        if (FBlockedBy)
             return true;
         auto* help = static_cast<QHelpEvent*>(e);
         const std::string hint =
-            Sink() ? Sink()->HintAt(hwnd_, {help->globalX(), help->globalY()}) : std::string();
+            Sink() ? Sink()->HintAt(FHwnd, {help->globalX(), help->globalY()}) : std::string();
         if (hint.empty())
             QToolTip::hideText();
         else
@@ -213,7 +213,7 @@ bool NativeForm::event(QEvent* e) {
         return true;
     }
     case QEvent::KeyPress: {
-        if (blockedBy_)
+        if (FBlockedBy)
             return true;
         // Tab would otherwise move Qt's focus chain before the layer sees it.
         auto* key = static_cast<QKeyEvent*>(e);
@@ -230,11 +230,11 @@ bool NativeForm::event(QEvent* e) {
 }
 
 void NativeForm::paintEvent(QPaintEvent* e) {
-    placing_ = false;
+    FPlacing = false;
     QPainter painter(this);
     if (BackendEvents* sink = Sink()) {
         QtPainter adapter(painter);
-        sink->OnPaint(hwnd_, adapter, ToTRect(e->rect()));
+        sink->OnPaint(FHwnd, adapter, ToTRect(e->rect()));
     } else {
         painter.fillRect(e->rect(), palette().window());
     }
@@ -242,7 +242,7 @@ void NativeForm::paintEvent(QPaintEvent* e) {
 
 void NativeForm::Pointer(QMouseEvent* e, PointerKind kind) {
     BackendEvents* sink = Sink();
-    if (!sink || blockedBy_)
+    if (!sink || FBlockedBy)
         return;
     PointerEvent event;
     event.kind = kind;
@@ -266,7 +266,7 @@ void NativeForm::Pointer(QMouseEvent* e, PointerKind kind) {
     const QPointF global = e->globalPosition();
     event.screen = {static_cast<int>(std::lround(global.x())),
                     static_cast<int>(std::lround(global.y()))};
-    sink->OnPointer(hwnd_, event);
+    sink->OnPointer(FHwnd, event);
 }
 
 void NativeForm::mousePressEvent(QMouseEvent* e) {
@@ -287,44 +287,44 @@ void NativeForm::mouseMoveEvent(QMouseEvent* e) {
 
 void NativeForm::leaveEvent(QEvent*) {
     if (BackendEvents* sink = Sink())
-        sink->OnPointerLeft(hwnd_);
+        sink->OnPointerLeft(FHwnd);
 }
 
 void NativeForm::keyPressEvent(QKeyEvent* e) {
     BackendEvents* sink = Sink();
-    if (sink && !blockedBy_)
-        sink->OnKey(hwnd_, Translate(*e));
+    if (sink && !FBlockedBy)
+        sink->OnKey(FHwnd, Translate(*e));
 }
 
 void NativeForm::closeEvent(QCloseEvent* e) {
     e->ignore(); // the layer decides, and destroys the window itself
-    if (!closeEnabled_ || blockedBy_)
+    if (!FCloseEnabled || FBlockedBy)
         return;
     if (BackendEvents* sink = Sink())
-        sink->OnCloseRequest(hwnd_);
+        sink->OnCloseRequest(FHwnd);
 }
 
 void NativeForm::moveEvent(QMoveEvent*) {
-    if (ownMove_ || detached_)
+    if (FOwnMove || FDetached)
         return;
     const QPoint now = geometry().topLeft();
-    if (now == origin_) {
-        echoes_.clear();
+    if (now == FOrigin) {
+        FEchoes.clear();
         return;
     }
-    auto echo = std::find(echoes_.begin(), echoes_.end(), now);
-    if (echo != echoes_.end()) {
-        echoes_.erase(echoes_.begin(), echo + 1); // a late notice of one of our own moves
+    auto echo = std::find(FEchoes.begin(), FEchoes.end(), now);
+    if (echo != FEchoes.end()) {
+        FEchoes.erase(FEchoes.begin(), echo + 1); // a late notice of one of our own moves
         return;
     }
-    if (placing_) {
-        MoveClientTo(origin_); // the window manager placed it on map: put it back
+    if (FPlacing) {
+        MoveClientTo(FOrigin); // the window manager placed it on map: put it back
         return;
     }
-    origin_ = now;
-    echoes_.clear();
+    FOrigin = now;
+    FEchoes.clear();
     if (BackendEvents* sink = Sink())
-        sink->OnMoved(hwnd_, {now.x(), now.y()});
+        sink->OnMoved(FHwnd, {now.x(), now.y()});
 }
 
 } // namespace platform::qt

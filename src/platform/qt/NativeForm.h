@@ -21,10 +21,10 @@ public:
     NativeForm(HWND hwnd, const WindowParams& params, NativeForm* owner,
                BackendEvents* const& sink);
 
-    bool Framed() const { return dialog_; }
-    bool Topmost() const { return topmost_; }
+    bool Framed() const { return FDialog; }
+    bool Topmost() const { return FTopmost; }
     void SetTopmost(bool topmost);
-    void SetCloseEnabled(bool enabled) { closeEnabled_ = enabled; }
+    void SetCloseEnabled(bool enabled) { FCloseEnabled = enabled; }
     // Makes the native window with what the window manager must know before it maps it.
     void PrepareNative();
     // While another window is modal this one passes no input on and hands its activation to
@@ -36,7 +36,7 @@ public:
     void ShowForm(bool activate);
     void HideForm();
     // Called when the layer destroys the window; no more events reach the layer from it.
-    void Detach() { detached_ = true; }
+    void Detach() { FDetached = true; }
 
 protected:
     bool event(QEvent* e) override;
@@ -51,22 +51,22 @@ protected:
     void moveEvent(QMoveEvent* e) override;
 
 private:
-    BackendEvents* Sink() const { return detached_ ? nullptr : sink_; }
+    BackendEvents* Sink() const { return FDetached ? nullptr : FSink; }
     void Pointer(QMouseEvent* e, PointerKind kind);
 
-    HWND hwnd_;
-    BackendEvents* const& sink_;
-    const bool dialog_;
-    QPointer<NativeForm> owner_;
-    QPointer<QWidget> blockedBy_;
-    WId prepared_ = 0;          // the native window that got its hints
-    QPoint origin_;             // where the layer last put the client area
-    std::deque<QPoint> echoes_; // our own moves whose notifications may still arrive
-    bool topmost_ = false;
-    bool placing_ = false; // shown, not yet painted: the window manager may still place it
-    bool ownMove_ = false;
-    bool closeEnabled_ = true;
-    bool detached_ = false;
+    HWND FHwnd;
+    BackendEvents* const& FSink;
+    const bool FDialog;
+    QPointer<NativeForm> FOwner;
+    QPointer<QWidget> FBlockedBy;
+    WId FPrepared = 0;          // the native window that got its hints
+    QPoint FOrigin;             // where the layer last put the client area
+    std::deque<QPoint> FEchoes; // our own moves whose notifications may still arrive
+    bool FTopmost = false;
+    bool FPlacing = false; // shown, not yet painted: the window manager may still place it
+    bool FOwnMove = false;
+    bool FCloseEnabled = true;
+    bool FDetached = false;
 };
 
 } // namespace platform::qt

@@ -146,29 +146,29 @@ using namespace qt;
 QtBackend::QtBackend(int& argc, char** argv) {
     SetUpLogging();
     PrepareEnvironment();
-    warmUp_.StartFonts();
-    app_ = std::make_unique<QApplication>(argc, argv);
-    warmUp_.FinishFonts();
-    warmUp_.StartSessionBus();
+    FWarmUp.StartFonts();
+    FApp = std::make_unique<QApplication>(argc, argv);
+    FWarmUp.FinishFonts();
+    FWarmUp.StartSessionBus();
     // The layer ends the program, not the last window.
     QApplication::setQuitOnLastWindowClosed(false);
-    tray_ = std::make_unique<QtTray>(sink_);
-    quitSignals_ = std::make_unique<QuitSignalWatcher>([this] {
-        if (sink_)
-            sink_->OnQuitRequest();
+    FTray = std::make_unique<QtTray>(FSink);
+    FQuitSignals = std::make_unique<QuitSignalWatcher>([this] {
+        if (FSink)
+            FSink->OnQuitRequest();
     });
 }
 
 QtBackend::~QtBackend() {
     // A signal during the hand-over below changes nothing: the program is ending already.
-    quitSignals_.reset();
-    tray_.reset();
-    forms_.clear();
+    FQuitSignals.reset();
+    FTray.reset();
+    FForms.clear();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     // A clipboard manager or a keeper process takes over a clipboard that we own.
     KeepClipboardAfterExit();
-    warmUp_.FinishSessionBus();
-    app_.reset();
+    FWarmUp.FinishSessionBus();
+    FApp.reset();
 }
 
 bool QtBackend::DisplayAvailable() {
@@ -180,29 +180,29 @@ bool QtBackend::DisplayAvailable() {
 
 Capabilities QtBackend::Caps() const {
     Capabilities caps;
-    caps.tray = tray_->Available();
+    caps.tray = FTray->Available();
     caps.moveWindows = x11::Active();
     caps.keepOnTop = x11::Active();
     return caps;
 }
 
 void QtBackend::SetEventSink(BackendEvents* sink) {
-    sink_ = sink;
+    FSink = sink;
 }
 
 bool QtBackend::ProcessEvents(bool wait) {
     QEventLoop::ProcessEventsFlags flags = QEventLoop::AllEvents;
     if (wait)
         flags |= QEventLoop::WaitForMoreEvents;
-    ++processDepth_;
+    ++FProcessDepth;
     bool dispatched = true;
     if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance())
         dispatched = dispatcher->processEvents(flags);
     // Objects deleted later outside any Qt event (tool tips, destroyed windows) go now, but
     // only from the outermost call: a nested one may run inside the object's own handler.
-    if (processDepth_ == 1)
+    if (FProcessDepth == 1)
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    --processDepth_;
+    --FProcessDepth;
     return dispatched;
 }
 
@@ -237,25 +237,25 @@ TSize QtBackend::TextExtent(std::string_view utf8, const FontSpec& font) {
 }
 
 NativeForm* QtBackend::Find(HWND window) const {
-    auto it = forms_.find(window);
-    return it == forms_.end() ? nullptr : it->second.get();
+    auto it = FForms.find(window);
+    return it == FForms.end() ? nullptr : it->second.get();
 }
 
 void QtBackend::CreateWindow(HWND window, const WindowParams& params) {
     DestroyWindow(window);
-    forms_[window] = std::make_unique<NativeForm>(window, params, Find(params.owner), sink_);
+    FForms[window] = std::make_unique<NativeForm>(window, params, Find(params.owner), FSink);
     UpdateBlocking();
 }
 
 void QtBackend::DestroyWindow(HWND window) {
-    auto it = forms_.find(window);
-    if (it == forms_.end())
+    auto it = FForms.find(window);
+    if (it == FForms.end())
         return;
     NativeForm* form = it->second.release();
-    forms_.erase(it);
+    FForms.erase(it);
     form->Detach();
     form->hide();
-    std::erase_if(modal_, [form](const QPointer<QWidget>& w) { return w == form; });
+    std::erase_if(FModal, [form](const QPointer<QWidget>& w) { return w == form; });
     UpdateBlocking();
     // The request may come from within one of the window's own event handlers.
     form->deleteLater();
@@ -313,21 +313,21 @@ void QtBackend::SetModal(HWND window, bool modal) {
     NativeForm* form = Find(window);
     if (!form)
         return;
-    std::erase_if(modal_, [form](const QPointer<QWidget>& w) { return w == form; });
+    std::erase_if(FModal, [form](const QPointer<QWidget>& w) { return w == form; });
     if (modal)
-        modal_.emplace_back(form);
+        FModal.emplace_back(form);
     form->SetModalState(modal);
     UpdateBlocking();
 }
 
 void QtBackend::UpdateBlocking() {
-    std::erase_if(modal_, [](const QPointer<QWidget>& w) { return w.isNull(); });
-    QWidget* top = modal_.empty() ? nullptr : modal_.back().data();
-    for (const auto& [hwnd, form] : forms_)
+    std::erase_if(FModal, [](const QPointer<QWidget>& w) { return w.isNull(); });
+    QWidget* top = FModal.empty() ? nullptr : FModal.back().data();
+    for (const auto& [hwnd, form] : FForms)
         form->SetBlockedBy(form.get() == top ? nullptr : top);
     // A message box under a later modal window takes no input either; it is no form of ours,
     // so Qt's own disabling does.
-    for (const QPointer<QWidget>& window : modal_)
+    for (const QPointer<QWidget>& window : FModal)
         if (!dynamic_cast<NativeForm*>(window.data()))
             window->setEnabled(window == top);
 }
@@ -383,10 +383,10 @@ MessageButton QtBackend::MessageBox(HWND owner, const MessageBoxRequest& request
     const MessageButton dismissed = set.buttons.testFlag(QMessageBox::Cancel)
                                         ? MessageButton::Cancel
                                         : AnswerFor(set.order.front()).value_or(MessageButton::Ok);
-    if (quitting_)
+    if (FQuitting)
         return dismissed;
     bool topmost = request.topmost;
-    for (const auto& [hwnd, form] : forms_)
+    for (const auto& [hwnd, form] : FForms)
         topmost = topmost || (form->isVisible() && form->Topmost());
     NativeForm* parent = Find(owner);
     if (parent && !parent->isVisible())
@@ -409,12 +409,12 @@ MessageButton QtBackend::MessageBox(HWND owner, const MessageBoxRequest& request
 
     bool finished = false;
     QObject::connect(&box, &QDialog::finished, [&finished] { finished = true; });
-    modal_.emplace_back(&box);
+    FModal.emplace_back(&box);
     UpdateBlocking();
     box.show();
-    while (!finished && !quitting_)
+    while (!finished && !FQuitting)
         ProcessEvents(true);
-    std::erase_if(modal_, [&box](const QPointer<QWidget>& w) { return w == &box; });
+    std::erase_if(FModal, [&box](const QPointer<QWidget>& w) { return w == &box; });
     UpdateBlocking();
     box.hide();
 
@@ -424,13 +424,13 @@ MessageButton QtBackend::MessageBox(HWND owner, const MessageBoxRequest& request
 }
 
 void QtBackend::Quit() {
-    quitting_ = true;
+    FQuitting = true;
     if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance())
         dispatcher->wakeUp();
 }
 
 bool QtBackend::Tray(const TrayRequest& request) {
-    return tray_->Apply(request);
+    return FTray->Apply(request);
 }
 
 } // namespace platform

@@ -82,15 +82,15 @@ private:
     // Blocks every window but the latest modal one, or none when nothing is modal.
     void UpdateBlocking();
 
-    qt::StartUpWarmUp warmUp_;
-    std::unique_ptr<QApplication> app_; // first in, last out: everything below needs it
-    BackendEvents* sink_ = nullptr;
-    std::map<HWND, std::unique_ptr<qt::NativeForm>> forms_;
-    std::unique_ptr<qt::QtTray> tray_;
-    std::unique_ptr<qt::QuitSignalWatcher> quitSignals_;
-    std::vector<QPointer<QWidget>> modal_; // forms and message boxes, the latest last
-    int processDepth_ = 0;
-    bool quitting_ = false;
+    qt::StartUpWarmUp FWarmUp;
+    std::unique_ptr<QApplication> FApp; // first in, last out: everything below needs it
+    BackendEvents* FSink = nullptr;
+    std::map<HWND, std::unique_ptr<qt::NativeForm>> FForms;
+    std::unique_ptr<qt::QtTray> FTray;
+    std::unique_ptr<qt::QuitSignalWatcher> FQuitSignals;
+    std::vector<QPointer<QWidget>> FModal; // forms and message boxes, the latest last
+    int FProcessDepth = 0;
+    bool FQuitting = false;
 };
 
 } // namespace platform

@@ -9,13 +9,13 @@
 
 namespace platform::qt {
 
-QtPainter::QtPainter(QPainter& painter) : painter_(painter) {
-    painter_.setRenderHint(QPainter::Antialiasing, false);
+QtPainter::QtPainter(QPainter& painter) : FPainter(painter) {
+    FPainter.setRenderHint(QPainter::Antialiasing, false);
 }
 
 void QtPainter::FillRect(const TRect& r, TColor color) {
     if (!r.Empty())
-        painter_.fillRect(ToQRect(r), ToQColor(color));
+        FPainter.fillRect(ToQRect(r), ToQColor(color));
 }
 
 void QtPainter::FrameRect(const TRect& r, TColor color, int width) {
@@ -37,8 +37,8 @@ void QtPainter::Line(TPoint from, TPoint to, TColor color) {
     const int steps = std::max(std::abs(dx), std::abs(dy));
     const QPoint last(from.X + static_cast<int>(std::lround(dx * double(steps - 1) / steps)),
                       from.Y + static_cast<int>(std::lround(dy * double(steps - 1) / steps)));
-    painter_.setPen(QPen(ToQColor(color), 0));
-    painter_.drawLine(QPoint(from.X, from.Y), last);
+    FPainter.setPen(QPen(ToQColor(color), 0));
+    FPainter.drawLine(QPoint(from.X, from.Y), last);
 }
 
 void QtPainter::Text(int x, int y, std::string_view utf8, const FontSpec& font, TColor color,
@@ -48,12 +48,12 @@ void QtPainter::Text(int x, int y, std::string_view utf8, const FontSpec& font, 
     const QString text = ToQString(utf8);
     const QFont& qfont = ToQFont(font);
     const QFontMetrics metrics(qfont);
-    painter_.save();
-    painter_.setClipRect(ToQRect(clip), Qt::IntersectClip);
-    painter_.setFont(qfont);
-    painter_.setPen(ToQColor(color));
+    FPainter.save();
+    FPainter.setClipRect(ToQRect(clip), Qt::IntersectClip);
+    FPainter.setFont(qfont);
+    FPainter.setPen(ToQColor(color));
     const int baseline = y + metrics.ascent();
-    painter_.drawText(QPoint(x, baseline), text);
+    FPainter.drawText(QPoint(x, baseline), text);
 
     if (underlineIndex >= 0) {
         // The index counts characters; find that character's span in UTF-16 units.
@@ -65,17 +65,17 @@ void QtPainter::Text(int x, int y, std::string_view utf8, const FontSpec& font, 
             const int left = x + metrics.horizontalAdvance(text.left(begin));
             const int width = metrics.horizontalAdvance(text.mid(begin, length));
             const int lineY = baseline + std::max(1, metrics.underlinePos());
-            painter_.fillRect(QRect(left, lineY, width, std::max(1, metrics.lineWidth())),
+            FPainter.fillRect(QRect(left, lineY, width, std::max(1, metrics.lineWidth())),
                               ToQColor(color));
         }
     }
-    painter_.restore();
+    FPainter.restore();
 }
 
 void QtPainter::Icon(int x, int y, int size, const IconData& icon) {
     const QImage image = IconImage(icon, size);
     if (!image.isNull())
-        painter_.drawImage(QPoint(x, y), image);
+        FPainter.drawImage(QPoint(x, y), image);
 }
 
 } // namespace platform::qt

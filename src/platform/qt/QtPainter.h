@@ -21,7 +21,7 @@ public:
     void Icon(int x, int y, int size, const IconData& icon) override;
 
 private:
-    QPainter& painter_;
+    QPainter& FPainter;
 };
 
 } // namespace platform::qt

@@ -8,8 +8,8 @@
 
 namespace platform::qt {
 
-QtTray::QtTray(BackendEvents* const& sink) : sink_(sink) {
-    clock_.start();
+QtTray::QtTray(BackendEvents* const& sink) : FSink(sink) {
+    FClock.start();
 }
 
 QtTray::~QtTray() {
@@ -22,12 +22,12 @@ bool QtTray::Available() const {
 
 bool QtTray::Apply(const TrayRequest& request) {
     const Key key{request.window, request.id};
-    auto it = icons_.find(key);
+    auto it = FIcons.find(key);
     switch (request.command) {
     case TrayCommand::Add: {
-        if (it != icons_.end())
+        if (it != FIcons.end())
             return false;
-        Entry& entry = icons_[key];
+        Entry& entry = FIcons[key];
         entry.icon = std::make_unique<QSystemTrayIcon>();
         if (const IconData* picture = request.picture.value_or(nullptr))
             entry.icon->setIcon(ToQIcon(*picture));
@@ -42,7 +42,7 @@ bool QtTray::Apply(const TrayRequest& request) {
         return Available();
     }
     case TrayCommand::Modify:
-        if (it == icons_.end())
+        if (it == FIcons.end())
             return false;
         if (const IconData* picture = request.picture.value_or(nullptr))
             it->second.icon->setIcon(ToQIcon(*picture));
@@ -50,35 +50,35 @@ bool QtTray::Apply(const TrayRequest& request) {
             it->second.icon->setToolTip(ToDisplayText(*request.tip));
         return true;
     case TrayCommand::Delete:
-        if (it == icons_.end())
+        if (it == FIcons.end())
             return false;
         it->second.icon->hide();
         qCDebug(lcTray) << "icon" << key.second << "deleted";
         // The request may come from within this icon's own activation signal.
         it->second.icon.release()->deleteLater();
-        icons_.erase(it);
+        FIcons.erase(it);
         return true;
     }
     return false;
 }
 
 void QtTray::Clear() {
-    for (auto& [key, entry] : icons_)
+    for (auto& [key, entry] : FIcons)
         entry.icon->hide();
-    icons_.clear();
+    FIcons.clear();
 }
 
 void QtTray::Activated(Key key, QSystemTrayIcon::ActivationReason reason) {
-    auto it = icons_.find(key);
-    if (it == icons_.end())
+    auto it = FIcons.find(key);
+    if (it == FIcons.end())
         return;
     const std::optional<TrayMouseEvent> event = it->second.clicks.Translate(
-        reason, clock_.elapsed(), QGuiApplication::styleHints()->mouseDoubleClickInterval());
+        reason, FClock.elapsed(), QGuiApplication::styleHints()->mouseDoubleClickInterval());
     qCDebug(lcTray) << "icon" << key.second << "activated:" << reason << "-> event"
                     << (event ? static_cast<int>(*event) : -1);
     // The handler may delete this very icon; nothing of the entry is used after the call.
-    if (event && sink_)
-        sink_->OnTrayMouse(key.first, key.second, *event);
+    if (event && FSink)
+        FSink->OnTrayMouse(key.first, key.second, *event);
 }
 
 } // namespace platform::qt

@@ -35,9 +35,9 @@ private:
 
     void Activated(Key key, QSystemTrayIcon::ActivationReason reason);
 
-    BackendEvents* const& sink_;
-    std::map<Key, Entry> icons_;
-    QElapsedTimer clock_;
+    BackendEvents* const& FSink;
+    std::map<Key, Entry> FIcons;
+    QElapsedTimer FClock;
 };
 
 } // namespace platform::qt

@@ -63,15 +63,15 @@ void CatchQuitSignals() {
     }
 }
 
-QuitSignalWatcher::QuitSignalWatcher(std::function<void()> onQuit) : onQuit_(std::move(onQuit)) {
+QuitSignalWatcher::QuitSignalWatcher(std::function<void()> onQuit) : FOnQuit(std::move(onQuit)) {
     if (readEnd < 0)
         return;
-    notifier_ = std::make_unique<QSocketNotifier>(readEnd, QSocketNotifier::Read);
-    connect(notifier_.get(), &QSocketNotifier::activated, this, &QuitSignalWatcher::Arrived);
+    FNotifier = std::make_unique<QSocketNotifier>(readEnd, QSocketNotifier::Read);
+    connect(FNotifier.get(), &QSocketNotifier::activated, this, &QuitSignalWatcher::Arrived);
     // A menu or a message box may still open in the same pass of the loop that heard the
     // signal, before the layer sees that it is to end.
-    closer_.setInterval(100);
-    connect(&closer_, &QTimer::timeout, this, [] { EndNativeModalLoops(); });
+    FCloser.setInterval(100);
+    connect(&FCloser, &QTimer::timeout, this, [] { EndNativeModalLoops(); });
 }
 
 QuitSignalWatcher::~QuitSignalWatcher() = default;
@@ -80,10 +80,10 @@ void QuitSignalWatcher::Arrived() {
     char buffer[64];
     while (read(readEnd, buffer, sizeof buffer) > 0) {
     }
-    if (onQuit_)
-        onQuit_();
+    if (FOnQuit)
+        FOnQuit();
     EndNativeModalLoops();
-    closer_.start();
+    FCloser.start();
 }
 
 } // namespace platform::qt

@@ -31,9 +31,9 @@ public:
 private:
     void Arrived();
 
-    std::function<void()> onQuit_;
-    std::unique_ptr<QSocketNotifier> notifier_;
-    QTimer closer_;
+    std::function<void()> FOnQuit;
+    std::unique_ptr<QSocketNotifier> FNotifier;
+    QTimer FCloser;
 };
 
 } // namespace platform::qt

@@ -11,23 +11,23 @@ StartUpWarmUp::~StartUpWarmUp() {
 }
 
 void StartUpWarmUp::StartFonts() {
-    if (!fonts_.joinable())
-        fonts_ = std::thread([] { FcInit(); }); // safe alongside another FcInit: the first wins
+    if (!FFonts.joinable())
+        FFonts = std::thread([] { FcInit(); }); // safe alongside another FcInit: the first wins
 }
 
 void StartUpWarmUp::FinishFonts() {
-    if (fonts_.joinable())
-        fonts_.join();
+    if (FFonts.joinable())
+        FFonts.join();
 }
 
 void StartUpWarmUp::StartSessionBus() {
-    if (!sessionBus_.joinable())
-        sessionBus_ = std::thread([] { QDBusConnection::sessionBus(); });
+    if (!FSessionBus.joinable())
+        FSessionBus = std::thread([] { QDBusConnection::sessionBus(); });
 }
 
 void StartUpWarmUp::FinishSessionBus() {
-    if (sessionBus_.joinable())
-        sessionBus_.join();
+    if (FSessionBus.joinable())
+        FSessionBus.join();
 }
 
 } // namespace platform::qt

@@ -28,8 +28,8 @@ public:
     void FinishSessionBus();
 
 private:
-    std::thread fonts_;
-    std::thread sessionBus_;
+    std::thread FFonts;
+    std::thread FSessionBus;
 };
 
 } // namespace platform::qt

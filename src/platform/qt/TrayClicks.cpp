@@ -7,25 +7,25 @@ std::optional<TrayMouseEvent> TrayClicks::Translate(QSystemTrayIcon::ActivationR
                                                     std::int64_t doubleClickMs) {
     switch (reason) {
     case QSystemTrayIcon::Trigger:
-        if (lastPress_ && nowMs - *lastPress_ <= doubleClickMs) {
-            lastPress_.reset();
-            madeDouble_ = true;
+        if (FLastPress && nowMs - *FLastPress <= doubleClickMs) {
+            FLastPress.reset();
+            FMadeDouble = true;
             return TrayMouseEvent::LeftDoubleClick;
         }
-        lastPress_ = nowMs;
-        madeDouble_ = false;
+        FLastPress = nowMs;
+        FMadeDouble = false;
         return TrayMouseEvent::LeftDown;
     case QSystemTrayIcon::DoubleClick: {
-        lastPress_.reset();
-        const bool reported = madeDouble_;
-        madeDouble_ = false;
+        FLastPress.reset();
+        const bool reported = FMadeDouble;
+        FMadeDouble = false;
         if (reported)
             return std::nullopt;
         return TrayMouseEvent::LeftDoubleClick;
     }
     case QSystemTrayIcon::Context:
-        lastPress_.reset();
-        madeDouble_ = false;
+        FLastPress.reset();
+        FMadeDouble = false;
         return TrayMouseEvent::RightDown;
     default:
         return std::nullopt; // the middle button means nothing to the layer

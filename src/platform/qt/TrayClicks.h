@@ -18,8 +18,8 @@ public:
                                             std::int64_t nowMs, std::int64_t doubleClickMs);
 
 private:
-    std::optional<std::int64_t> lastPress_; // a press that may still become a double-click
-    bool madeDouble_ = false;               // the last double-click came from two presses
+    std::optional<std::int64_t> FLastPress; // a press that may still become a double-click
+    bool FMadeDouble = false;               // the last double-click came from two presses
 };
 
 } // namespace platform::qt

@@ -42,50 +42,52 @@ void Say(const std::string& line) {
 
 class Manager {
 public:
-    Manager(xcb_connection_t* c, xcb_window_t root) : c_(c) {
-        window_ = xcb_generate_id(c);
+    Manager(xcb_connection_t* c, xcb_window_t root) : FConnection(c) {
+        FWindow = xcb_generate_id(c);
         const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
-        xcb_create_window(c, XCB_COPY_FROM_PARENT, window_, root, 0, 0, 1, 1, 0,
+        xcb_create_window(c, XCB_COPY_FROM_PARENT, FWindow, root, 0, 0, 1, 1, 0,
                           XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK,
                           &mask);
-        clipboard_ = Intern(c, "CLIPBOARD");
-        manager_ = Intern(c, "CLIPBOARD_MANAGER");
-        targets_ = Intern(c, "TARGETS");
-        saveTargets_ = Intern(c, "SAVE_TARGETS");
-        utf8_ = Intern(c, "UTF8_STRING");
-        incr_ = Intern(c, "INCR");
-        property_ = Intern(c, "CLIP_MANAGER");
-        maxBytes_ = std::size_t{xcb_get_maximum_request_length(c)} * 4 - 100;
+        FClipboard = Intern(c, "CLIPBOARD");
+        FManager = Intern(c, "CLIPBOARD_MANAGER");
+        FTargets = Intern(c, "TARGETS");
+        FSaveTargets = Intern(c, "SAVE_TARGETS");
+        FUtf8 = Intern(c, "UTF8_STRING");
+        FIncr = Intern(c, "INCR");
+        FProperty = Intern(c, "CLIP_MANAGER");
+        FMaxBytes = std::size_t{xcb_get_maximum_request_length(c)} * 4 - 100;
     }
 
-    void BecomeManager() { xcb_set_selection_owner(c_, window_, manager_, XCB_CURRENT_TIME); }
+    void BecomeManager() {
+        xcb_set_selection_owner(FConnection, FWindow, FManager, XCB_CURRENT_TIME);
+    }
 
     void Claim(bool withText, std::string text) {
-        hasText_ = withText;
-        text_ = std::move(text);
+        FHasText = withText;
+        FText = std::move(text);
         TakeClipboard();
     }
 
-    bool Owns(xcb_atom_t selection) { return SelectionOwner(c_, selection) == window_; }
-    xcb_atom_t ManagerAtom() const { return manager_; }
-    xcb_atom_t ClipboardAtom() const { return clipboard_; }
+    bool Owns(xcb_atom_t selection) { return SelectionOwner(FConnection, selection) == FWindow; }
+    xcb_atom_t ManagerAtom() const { return FManager; }
+    xcb_atom_t ClipboardAtom() const { return FClipboard; }
 
     void Run(int pauseMs) {
-        pauseMs_ = pauseMs;
-        pollfd fd{xcb_get_file_descriptor(c_), POLLIN, 0};
+        FPauseMs = pauseMs;
+        pollfd fd{xcb_get_file_descriptor(FConnection), POLLIN, 0};
         for (;;) {
-            while (xcb_generic_event_t* e = xcb_poll_for_event(c_)) {
+            while (xcb_generic_event_t* e = xcb_poll_for_event(FConnection)) {
                 const auto event = Take(e);
                 Handle(e);
             }
-            if (xcb_connection_has_error(c_))
+            if (xcb_connection_has_error(FConnection))
                 return;
-            if (receiving_ && Clock::now() >= pieceDeadline_)
+            if (FReceiving && Clock::now() >= FPieceDeadline)
                 Lost();
-            xcb_flush(c_);
+            xcb_flush(FConnection);
             int timeout = -1;
-            if (receiving_) {
-                auto left = std::chrono::duration_cast<std::chrono::milliseconds>(pieceDeadline_ -
+            if (FReceiving) {
+                auto left = std::chrono::duration_cast<std::chrono::milliseconds>(FPieceDeadline -
                                                                                   Clock::now());
                 timeout = static_cast<int>(std::max<long long>(0, left.count()) + 1);
             }
@@ -104,18 +106,18 @@ private:
             break;
         case XCB_PROPERTY_NOTIFY: {
             const auto* p = reinterpret_cast<const xcb_property_notify_event_t*>(e);
-            if (receiving_ && p->window == window_ && p->atom == property_ &&
+            if (FReceiving && p->window == FWindow && p->atom == FProperty &&
                 p->state == XCB_PROPERTY_NEW_VALUE)
                 Piece();
             break;
         }
         case XCB_DESTROY_NOTIFY:
-            if (saving_ &&
-                reinterpret_cast<const xcb_destroy_notify_event_t*>(e)->window == requestor_)
+            if (FSaving &&
+                reinterpret_cast<const xcb_destroy_notify_event_t*>(e)->window == FRequestor)
                 Lost();
             break;
         case XCB_SELECTION_CLEAR:
-            if (reinterpret_cast<const xcb_selection_clear_event_t*>(e)->selection == clipboard_)
+            if (reinterpret_cast<const xcb_selection_clear_event_t*>(e)->selection == FClipboard)
                 Say("cleared");
             break;
         default:
@@ -126,31 +128,32 @@ private:
     void Request(const xcb_selection_request_event_t& r) {
         const xcb_atom_t property = r.property != XCB_ATOM_NONE ? r.property : r.target;
         bool answered = false;
-        if (r.selection == manager_ && r.target == targets_) {
-            const xcb_atom_t list[] = {targets_, saveTargets_};
+        if (r.selection == FManager && r.target == FTargets) {
+            const xcb_atom_t list[] = {FTargets, FSaveTargets};
             Put(r.requestor, property, XCB_ATOM_ATOM, 32, list, 2);
             answered = true;
-        } else if (r.selection == manager_ && r.target == saveTargets_ && pauseMs_ > 0 &&
-                   !saving_) {
-            saving_ = true;
-            requestor_ = r.requestor;
-            requestorProperty_ = r.property;
-            requestTime_ = r.time;
+        } else if (r.selection == FManager && r.target == FSaveTargets && FPauseMs > 0 &&
+                   !FSaving) {
+            FSaving = true;
+            FRequestor = r.requestor;
+            FRequestorProperty = r.property;
+            FRequestTime = r.time;
             const uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
-            xcb_change_window_attributes(c_, r.requestor, XCB_CW_EVENT_MASK, &mask);
-            xcb_convert_selection(c_, window_, clipboard_, utf8_, property_, XCB_CURRENT_TIME);
-            xcb_flush(c_);
-            std::this_thread::sleep_for(std::chrono::milliseconds(pauseMs_));
+            xcb_change_window_attributes(FConnection, r.requestor, XCB_CW_EVENT_MASK, &mask);
+            xcb_convert_selection(FConnection, FWindow, FClipboard, FUtf8, FProperty,
+                                  XCB_CURRENT_TIME);
+            xcb_flush(FConnection);
+            std::this_thread::sleep_for(std::chrono::milliseconds(FPauseMs));
             return; // answered when the save is over
-        } else if (r.selection == clipboard_ && r.target == targets_) {
-            std::vector<xcb_atom_t> list{targets_};
-            if (offersText_)
-                list.push_back(utf8_);
+        } else if (r.selection == FClipboard && r.target == FTargets) {
+            std::vector<xcb_atom_t> list{FTargets};
+            if (FOffersText)
+                list.push_back(FUtf8);
             Put(r.requestor, property, XCB_ATOM_ATOM, 32, list.data(), list.size());
             answered = true;
-        } else if (r.selection == clipboard_ && r.target == utf8_ && hasText_ &&
-                   text_.size() <= maxBytes_) {
-            Put(r.requestor, property, utf8_, 8, text_.data(), text_.size());
+        } else if (r.selection == FClipboard && r.target == FUtf8 && FHasText &&
+                   FText.size() <= FMaxBytes) {
+            Put(r.requestor, property, FUtf8, 8, FText.data(), FText.size());
             answered = true;
         }
         Notify(r.requestor, r.selection, r.target, answered ? property : xcb_atom_t{XCB_ATOM_NONE},
@@ -158,68 +161,68 @@ private:
     }
 
     void Notified(const xcb_selection_notify_event_t& n) {
-        if (!saving_ || n.requestor != window_ || n.selection != clipboard_)
+        if (!FSaving || n.requestor != FWindow || n.selection != FClipboard)
             return;
         if (n.property == XCB_ATOM_NONE) {
             Lost();
             return;
         }
-        const auto head = GetProperty(c_, window_, property_);
-        if (head && head->type == incr_) {
+        const auto head = GetProperty(FConnection, FWindow, FProperty);
+        if (head && head->type == FIncr) {
             // As xfsettingsd does: the clipboard is taken over before the pieces come.
-            hasText_ = false;
+            FHasText = false;
             TakeClipboard();
-            receiving_ = true;
-            pieceDeadline_ = Clock::now() + kPieceWait;
-            xcb_delete_property(c_, window_, property_); // asks for the first piece
+            FReceiving = true;
+            FPieceDeadline = Clock::now() + kPieceWait;
+            xcb_delete_property(FConnection, FWindow, FProperty); // asks for the first piece
             return;
         }
-        text_.assign(head ? static_cast<const char*>(xcb_get_property_value(head.get())) : "",
+        FText.assign(head ? static_cast<const char*>(xcb_get_property_value(head.get())) : "",
                      head ? xcb_get_property_value_length(head.get()) : 0);
-        xcb_delete_property(c_, window_, property_);
+        xcb_delete_property(FConnection, FWindow, FProperty);
         Saved();
     }
 
     void Piece() {
-        const auto piece = GetProperty(c_, window_, property_, true);
+        const auto piece = GetProperty(FConnection, FWindow, FProperty, true);
         const int length = piece ? xcb_get_property_value_length(piece.get()) : 0;
         if (length == 0) {
             Saved();
             return;
         }
-        text_.append(static_cast<const char*>(xcb_get_property_value(piece.get())), length);
-        pieceDeadline_ = Clock::now() + kPieceWait;
+        FText.append(static_cast<const char*>(xcb_get_property_value(piece.get())), length);
+        FPieceDeadline = Clock::now() + kPieceWait;
     }
 
     void Saved() {
-        receiving_ = saving_ = false;
-        hasText_ = true;
-        if (!Owns(clipboard_))
+        FReceiving = FSaving = false;
+        FHasText = true;
+        if (!Owns(FClipboard))
             TakeClipboard();
-        Say("saved " + std::to_string(text_.size()));
-        Notify(requestor_, manager_, saveTargets_, requestorProperty_, requestTime_);
+        Say("saved " + std::to_string(FText.size()));
+        Notify(FRequestor, FManager, FSaveTargets, FRequestorProperty, FRequestTime);
     }
 
     void Lost() {
-        receiving_ = saving_ = false;
-        hasText_ = false;
-        text_.clear();
-        if (!Owns(clipboard_))
+        FReceiving = FSaving = false;
+        FHasText = false;
+        FText.clear();
+        if (!Owns(FClipboard))
             TakeClipboard();
-        offersText_ = true; // the target it meant to save, which it cannot give
+        FOffersText = true; // the target it meant to save, which it cannot give
         Say("lost");
-        Notify(requestor_, manager_, saveTargets_, XCB_ATOM_NONE, requestTime_);
+        Notify(FRequestor, FManager, FSaveTargets, XCB_ATOM_NONE, FRequestTime);
     }
 
     void TakeClipboard() {
-        offersText_ = hasText_;
-        xcb_set_selection_owner(c_, window_, clipboard_, XCB_CURRENT_TIME);
+        FOffersText = FHasText;
+        xcb_set_selection_owner(FConnection, FWindow, FClipboard, XCB_CURRENT_TIME);
         Say("claimed");
     }
 
     void Put(xcb_window_t w, xcb_atom_t property, xcb_atom_t type, uint8_t format, const void* data,
              std::size_t count) {
-        xcb_change_property(c_, XCB_PROP_MODE_REPLACE, w, property, type, format,
+        xcb_change_property(FConnection, XCB_PROP_MODE_REPLACE, w, property, type, format,
                             static_cast<uint32_t>(count), data);
     }
 
@@ -232,22 +235,23 @@ private:
         n.selection = selection;
         n.target = target;
         n.property = property;
-        xcb_send_event(c_, 0, requestor, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<char*>(&n));
-        xcb_flush(c_);
+        xcb_send_event(FConnection, 0, requestor, XCB_EVENT_MASK_NO_EVENT,
+                       reinterpret_cast<char*>(&n));
+        xcb_flush(FConnection);
     }
 
-    xcb_connection_t* c_;
-    xcb_window_t window_;
-    xcb_atom_t clipboard_, manager_, targets_, saveTargets_, utf8_, incr_, property_;
-    std::size_t maxBytes_;
-    int pauseMs_ = 0;
-    std::string text_;
-    bool hasText_ = false, offersText_ = false;
-    bool saving_ = false, receiving_ = false;
-    xcb_window_t requestor_ = XCB_WINDOW_NONE;
-    xcb_atom_t requestorProperty_ = XCB_ATOM_NONE;
-    xcb_timestamp_t requestTime_ = XCB_CURRENT_TIME;
-    Clock::time_point pieceDeadline_;
+    xcb_connection_t* FConnection;
+    xcb_window_t FWindow;
+    xcb_atom_t FClipboard, FManager, FTargets, FSaveTargets, FUtf8, FIncr, FProperty;
+    std::size_t FMaxBytes;
+    int FPauseMs = 0;
+    std::string FText;
+    bool FHasText = false, FOffersText = false;
+    bool FSaving = false, FReceiving = false;
+    xcb_window_t FRequestor = XCB_WINDOW_NONE;
+    xcb_atom_t FRequestorProperty = XCB_ATOM_NONE;
+    xcb_timestamp_t FRequestTime = XCB_CURRENT_TIME;
+    Clock::time_point FPieceDeadline;
 };
 
 } // namespace

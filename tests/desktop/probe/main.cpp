@@ -96,7 +96,7 @@ const char* ButtonName(TMouseButton button) {
 
 class Probe final : public BackendEvents {
 public:
-    Probe(QtBackend& backend, const IconData& icon) : backend_(backend), icon_(icon) {}
+    Probe(QtBackend& backend, const IconData& icon) : FBackend(backend), FIcon(icon) {}
 
     void OnPointer(HWND window, const PointerEvent& e) override {
         if (e.kind == PointerKind::Move && e.shift == 0)
@@ -124,7 +124,7 @@ public:
         painter.Text(16, 16, "Vado Duvole (1)", kFont, clWhite, all, 11);
         painter.Text(16, 40, "Çıkış ğüşiöç", kFont, clYellow, all);
         painter.Line({16, 70}, {116, 70}, clRed);
-        painter.Icon(230, 90, 32, icon_);
+        painter.Icon(230, 90, 32, FIcon);
     }
     std::string HintAt(HWND, TPoint) override { return "Probe hint\r   second line"; }
     void OnTrayMouse(HWND window, std::uint32_t id, TrayMouseEvent event) override {
@@ -150,19 +150,19 @@ public:
         if (command == "topmost") {
             int on = 1;
             in >> on;
-            backend_.SetTopmost(kMain, on != 0);
+            FBackend.SetTopmost(kMain, on != 0);
         } else if (command == "hide") {
-            backend_.ShowWindow(kMain, false, false);
+            FBackend.ShowWindow(kMain, false, false);
         } else if (command == "show") {
-            backend_.ShowWindow(kMain, true, true);
+            FBackend.ShowWindow(kMain, true, true);
         } else if (command == "move") {
             TPoint p;
             in >> p.X >> p.Y;
-            backend_.MoveWindow(kMain, p);
+            FBackend.MoveWindow(kMain, p);
         } else if (command == "closable") {
             int on = 1;
             in >> on;
-            backend_.SetCloseEnabled(kMain, on != 0);
+            FBackend.SetCloseEnabled(kMain, on != 0);
         } else if (command == "dialog") {
             WindowParams params;
             int x = 0, y = 0;
@@ -171,25 +171,25 @@ public:
             params.title = "Probe Dialog";
             params.client = Bounds(x, y, 200, 100);
             params.owner = kMain;
-            backend_.CreateWindow(kDialog, params);
-            const FrameExtents frame = backend_.WindowFrame(kDialog);
+            FBackend.CreateWindow(kDialog, params);
+            const FrameExtents frame = FBackend.WindowFrame(kDialog);
             Say("frame %d %d %d %d", frame.left, frame.top, frame.right, frame.bottom);
-            backend_.ShowWindow(kDialog, true, true);
+            FBackend.ShowWindow(kDialog, true, true);
         } else if (command == "modal") {
             int on = 1;
             in >> on;
-            backend_.SetModal(kDialog, on != 0);
+            FBackend.SetModal(kDialog, on != 0);
         } else if (command == "destroy") {
-            backend_.DestroyWindow(kDialog);
+            FBackend.DestroyWindow(kDialog);
         } else if (command == "put") {
             std::string path;
             in >> path;
             std::ifstream file(path, std::ios::binary);
-            backend_.SetClipboardText(std::string(std::istreambuf_iterator<char>(file), {}));
+            FBackend.SetClipboardText(std::string(std::istreambuf_iterator<char>(file), {}));
         } else if (command == "get") {
             std::string path;
             in >> path;
-            const auto text = backend_.ClipboardText();
+            const auto text = FBackend.ClipboardText();
             if (text)
                 std::ofstream(path, std::ios::binary) << *text;
             Say("clipboard %s", text ? std::to_string(text->size()).c_str() : "none");
@@ -204,10 +204,10 @@ public:
                                                  : TrayCommand::Modify;
             if (what == "add") {
                 request.callback = true;
-                request.picture = &icon_;
+                request.picture = &FIcon;
             }
             std::getline(in >> std::ws, request.tip.emplace());
-            Say("tray-request %d", backend_.Tray(request) ? 1 : 0);
+            Say("tray-request %d", FBackend.Tray(request) ? 1 : 0);
         } else if (command == "menu") {
             TPoint p;
             in >> p.X >> p.Y;
@@ -224,21 +224,21 @@ public:
             entries[2].enabled = false;
             entries[3].children.push_back(item(3, "D&aima Üstte"));
             entries[3].children[0].checked = true;
-            Say("menu %d", backend_.PopupMenu(entries, p));
+            Say("menu %d", FBackend.PopupMenu(entries, p));
         } else if (command == "msgbox") {
             unsigned flags = 0;
             in >> flags;
-            const MessageButton answer = backend_.MessageBox(
+            const MessageButton answer = FBackend.MessageBox(
                 kMain, MessageBoxRequestFor("Line one\rLine two", "Yardım", flags));
             Say("msgbox %d", MessageBoxResult(answer));
         } else if (command == "extent") {
             std::string text;
             std::getline(in >> std::ws, text);
-            const TSize size = backend_.TextExtent(text, kFont);
+            const TSize size = FBackend.TextExtent(text, kFont);
             Say("extent %d %d", size.cx, size.cy);
         } else if (command == "state") {
-            const Capabilities caps = backend_.Caps();
-            const TSize screen = backend_.ScreenSize();
+            const Capabilities caps = FBackend.Caps();
+            const TSize screen = FBackend.ScreenSize();
             Say("caps tray=%d move=%d top=%d screen=%dx%d", caps.tray, caps.moveWindows,
                 caps.keepOnTop, screen.cx, screen.cy);
         }
@@ -247,8 +247,8 @@ public:
     }
 
 private:
-    QtBackend& backend_;
-    const IconData& icon_;
+    QtBackend& FBackend;
+    const IconData& FIcon;
 };
 
 } // namespace
