@@ -240,6 +240,22 @@ settle() {
     return 1
 }
 
+# fixed_dialog_of DIALOG MAIN WIDTH HEIGHT: checks the hints a window manager needs for a fixed
+# dialog of the main window: a fixed size, the dialog type, transient for MAIN, and Motif
+# functions and decorations that offer moving only, with border, title and window menu.
+fixed_dialog_of() {
+    local hints
+    hints=$(xprop -id "$1" WM_NORMAL_HINTS _NET_WM_WINDOW_TYPE WM_TRANSIENT_FOR _MOTIF_WM_HINTS)
+    grep -q "minimum size: $3 by $4" <<<"$hints" && grep -q "maximum size: $3 by $4" <<<"$hints" ||
+        fail "not of a fixed size: $hints"
+    grep -q '_NET_WM_WINDOW_TYPE(ATOM) = _NET_WM_WINDOW_TYPE_DIALOG' <<<"$hints" ||
+        fail "no dialog: $hints"
+    [[ $(xprop -id "$1" WM_TRANSIENT_FOR | awk '{print $NF}') == $(printf '0x%x' "$2") ]] ||
+        fail "not a dialog of the main window $2: $(xprop -id "$1" WM_TRANSIENT_FOR)"
+    grep -q '_MOTIF_WM_HINTS(_MOTIF_WM_HINTS) = 0x3, 0x4, 0x1a, 0x0, 0x0' <<<"$hints" ||
+        fail "motif hints: $(grep MOTIF <<<"$hints")"
+}
+
 # label N: the screen point of the middle of the Nth command label (1 to 6).
 label() { echo $((wx + 58)) $((wy + 18 + 16 * ($1 - 1) + 6)); }
 

@@ -28,14 +28,7 @@ centred="$(((1024 - (fl + 281 + fr)) / 2 + fl)) $(((768 - (ft + 175 + fb)) / 2 +
 read -r dx dy < <(about_place)
 
 note "a fixed dialog of the main window: no resizing, only moving offered"
-hints=$(xprop -id "$d" WM_NORMAL_HINTS _NET_WM_WINDOW_TYPE WM_TRANSIENT_FOR _MOTIF_WM_HINTS)
-grep -q 'minimum size: 281 by 175' <<<"$hints" && grep -q 'maximum size: 281 by 175' <<<"$hints" ||
-    fail "not of a fixed size: $hints"
-grep -q '_NET_WM_WINDOW_TYPE(ATOM) = _NET_WM_WINDOW_TYPE_DIALOG' <<<"$hints" || fail "$hints"
-[[ $(xprop -id "$d" WM_TRANSIENT_FOR | awk '{print $NF}') == $(printf '0x%x' "$w") ]] ||
-    fail "not a dialog of the main window: $(xprop -id "$d" WM_TRANSIENT_FOR)"
-grep -q '_MOTIF_WM_HINTS(_MOTIF_WM_HINTS) = 0x3, 0x4, 0x1a, ' <<<"$hints" ||
-    fail "$(grep MOTIF <<<"$hints")"
+fixed_dialog_of "$d" "$w" 281 175
 # The top of Button1 lies over the main window: drawn there, the dialog is the upper one.
 button_x=$((dx + 88 + 44)) button_y=$((dy + 144 + 5))
 wait_for 5 pixel_is "$button_x" "$((dy + 144 + 1))" "255,255,255" ||

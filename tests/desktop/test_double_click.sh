@@ -14,7 +14,9 @@ for n in 1 2; do
     converts "Vado Duvo" "$result" click $(label $n)
     settle "$before" || fail "the counters did not change after one click"
     once=$SETTLED
-    converts "xy" "xy" click $(label $n) # other figures in between
+    # Other figures in between, from the other hack label: two clicks on one place within the
+    # double-click time are a double-click, whatever the test means by them.
+    converts "xy" "xy" click $(label $((3 - n)))
     settle "$once" || fail "the counters did not change for another text"
     converts "Vado Duvo" "$result" click $(label $n) 1 2
     # The case command runs after every event of the double-click: its result on the

@@ -94,16 +94,9 @@ told=$(probe_lines "Probe" 'frame .*' | tail -n1)
 
 note "a fixed dialog of the main window: the hints the window manager needs"
 p=$(window_id "Probe")
-hints=$(xprop -id "$d" WM_NORMAL_HINTS _NET_WM_WINDOW_TYPE WM_TRANSIENT_FOR _MOTIF_WM_HINTS _NET_WM_ICON)
-grep -q 'minimum size: 200 by 100' <<<"$hints" && grep -q 'maximum size: 200 by 100' <<<"$hints" ||
-    fail "not of a fixed size: $hints"
-grep -q '_NET_WM_WINDOW_TYPE(ATOM) = _NET_WM_WINDOW_TYPE_DIALOG' <<<"$hints" || fail "no dialog: $hints"
-[[ $(xprop -id "$d" WM_TRANSIENT_FOR | awk '{print $NF}') == $(printf '0x%x' "$p") ]] ||
-    fail "not a dialog of the main window $p: $(xprop -id "$d" WM_TRANSIENT_FOR)"
-# Functions and decorations given; move only; border, title and window menu.
-grep -q '_MOTIF_WM_HINTS(_MOTIF_WM_HINTS) = 0x3, 0x4, 0x1a, 0x0, 0x0' <<<"$hints" ||
-    fail "motif hints: $(grep MOTIF <<<"$hints")"
-grep -q '_NET_WM_ICON:  not found' <<<"$hints" || fail "the dialog offers an icon for its title"
+fixed_dialog_of "$d" "$p" 200 100
+xprop -id "$d" _NET_WM_ICON | grep -q '_NET_WM_ICON:  not found' ||
+    fail "the dialog offers an icon for its title"
 
 note "minimized, the dialog shows again at once"
 minimized_and_back "$d" || fail "the dialog did not come back after minimizing ($?)"
