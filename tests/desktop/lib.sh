@@ -274,8 +274,18 @@ converts() {
         fail "after '$*': clipboard '$(timeout 10 xclip -selection clipboard -o)', expected '$expected'"
 }
 
-# A menu of ours is open when a window of the program other than the main one is visible.
-menu_open() { xdotool search --onlyvisible --classname vadoduvo 2>/dev/null | grep -qv "^$w\$"; }
+# A menu of ours is open when the program shows a window that no window manager frames
+# (override redirect) right on the root window: its icon, the other such window, sits in the
+# notification area's panel.
+menu_open() {
+    local id
+    for id in $(xdotool search --onlyvisible --classname vadoduvo 2>/dev/null); do
+        xwininfo -id "$id" 2>/dev/null | grep -q 'Override Redirect State: yes' &&
+            xwininfo -id "$id" -tree 2>/dev/null | grep -q 'Parent window id: .*(the root window)' &&
+            return 0
+    done
+    return 1
+}
 
 # menu_then KEY: right-click the face, then press KEY in the open menu.
 menu_then() {

@@ -17,16 +17,14 @@ cx=$((x + iw / 2))
 cy=$((y + ih / 2))
 
 d=0 b=0
-# A menu is open when a window of the program is visible besides the main window, the dialog
-# and the help message.
-tray_menu_open() {
-    xdotool search --onlyvisible --classname vadoduvo 2>/dev/null | grep -qvx -e "$w" -e "$d" -e "$b"
-}
+menu_closed() { ! menu_open; }
 double_click_icon() { click "$cx" "$cy" 1 2; }
 # icon_menu KEY...: right-click the icon, then type the keys into its menu.
 icon_menu() {
+    # A menu that is still on its way out would take the click and the keys.
+    wait_for 5 menu_closed || fail "a menu of the program is still open"
     xdotool mousemove "$cx" "$cy" click 3
-    wait_for 5 tray_menu_open || fail "the icon's menu did not open"
+    wait_for 5 menu_open || fail "the icon's menu did not open"
     xdotool key --delay 60 "$@"
 }
 # press_until_gone TITLE KEY: the focus may still be on its way to the window (the window
