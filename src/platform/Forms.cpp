@@ -53,6 +53,8 @@ TForm::~TForm() {
         Application->UnregisterWindow(FHandle);
         Application->Native().DestroyWindow(FHandle);
     }
+    if (Application)
+        Application->FormDestroyed(this);
 }
 
 void TForm::AfterConstruction() {

@@ -110,6 +110,11 @@ public:
         FormCreated(reference);
     }
     TForm* MainForm() const { return FMainForm; }
+    // A freed main form is the main form no more; the next form created becomes it.
+    void FormDestroyed(const TForm* form) {
+        if (FMainForm == form)
+            FMainForm = nullptr;
+    }
 
     // Shows the main form, then dispatches messages until the application is told to end.
     void Run();
