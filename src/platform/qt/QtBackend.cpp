@@ -369,6 +369,8 @@ void QtBackend::SetClipboardText(std::string_view utf8) {
 }
 
 int QtBackend::PopupMenu(const std::vector<MenuEntry>& entries, TPoint screen) {
+    if (FQuitting)
+        return 0;
     QMenu menu;
     menu.setSeparatorsCollapsible(false); // a menu may begin with a separator
     std::map<QAction*, int> ids;
@@ -425,6 +427,10 @@ MessageButton QtBackend::MessageBox(HWND owner, const MessageBoxRequest& request
 
 void QtBackend::Quit() {
     FQuitting = true;
+    // A popup menu's exec() returns once the menu is hidden; the message box's loop and the
+    // layer's own loops see the flag.
+    if (QWidget* popup = QApplication::activePopupWidget())
+        popup->close();
     if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance())
         dispatcher->wakeUp();
 }

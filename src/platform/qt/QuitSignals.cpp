@@ -1,9 +1,6 @@
 #include "platform/qt/QuitSignals.h"
 
-#include <QApplication>
-#include <QDialog>
 #include <QSocketNotifier>
-#include <QWidget>
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
@@ -22,21 +19,6 @@ void OnQuitSignal(int) {
     // A full pipe already holds a request; nothing is lost by dropping this one.
     [[maybe_unused]] const ssize_t n = write(writeEnd, &byte, 1);
     errno = saved;
-}
-
-// A menu's exec() returns once the menu is hidden, a message box's once it is done; the layer's
-// own modal loops end by themselves once the application is told to terminate.
-void EndNativeModalLoops() {
-    QWidget* last = nullptr;
-    while (QWidget* popup = QApplication::activePopupWidget()) {
-        if (popup == last)
-            break; // it refused to close
-        last = popup;
-        popup->close();
-    }
-    for (QWidget* window : QApplication::topLevelWidgets())
-        if (auto* dialog = qobject_cast<QDialog*>(window); dialog && dialog->isVisible())
-            dialog->done(QDialog::Rejected);
 }
 
 } // namespace
@@ -68,10 +50,6 @@ QuitSignalWatcher::QuitSignalWatcher(std::function<void()> onQuit) : FOnQuit(std
         return;
     FNotifier = std::make_unique<QSocketNotifier>(readEnd, QSocketNotifier::Read);
     connect(FNotifier.get(), &QSocketNotifier::activated, this, &QuitSignalWatcher::Arrived);
-    // A menu or a message box may still open in the same pass of the loop that heard the
-    // signal, before the layer sees that it is to end.
-    FCloser.setInterval(100);
-    connect(&FCloser, &QTimer::timeout, this, [] { EndNativeModalLoops(); });
 }
 
 QuitSignalWatcher::~QuitSignalWatcher() = default;
@@ -82,8 +60,6 @@ void QuitSignalWatcher::Arrived() {
     }
     if (FOnQuit)
         FOnQuit();
-    EndNativeModalLoops();
-    FCloser.start();
 }
 
 } // namespace platform::qt

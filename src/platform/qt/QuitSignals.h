@@ -6,7 +6,6 @@
 #pragma once
 
 #include <QObject>
-#include <QTimer>
 #include <functional>
 #include <memory>
 
@@ -19,10 +18,9 @@ namespace platform::qt {
 // whose reader is gone does not end the program.
 void CatchQuitSignals();
 
-// Hears the caught signals in Qt's event loop, once the application object exists. For each
-// arrival it calls onQuit, then ends the modal loops of Qt's own that the layer cannot end (a
-// popup menu, a message box), and keeps ending any that open afterwards while the program winds
-// down. Does nothing when CatchQuitSignals was not called.
+// Hears the caught signals in Qt's event loop, once the application object exists, and calls
+// onQuit for each arrival (the application then terminates, which ends every modal loop).
+// Does nothing when CatchQuitSignals was not called.
 class QuitSignalWatcher final : public QObject {
 public:
     explicit QuitSignalWatcher(std::function<void()> onQuit);
@@ -33,7 +31,6 @@ private:
 
     std::function<void()> FOnQuit;
     std::unique_ptr<QSocketNotifier> FNotifier;
-    QTimer FCloser;
 };
 
 } // namespace platform::qt
