@@ -10,6 +10,7 @@
 #include <exception>
 #include <new>
 #include <stdexcept>
+#include <string_view>
 
 namespace platform {
 
@@ -583,7 +584,7 @@ void TApplication::HandleException() {
 
 void TApplication::ShowException(std::string message) {
     // The platform's error message: the text as a sentence, the title as caption.
-    if (!message.empty() && static_cast<unsigned char>(message.back()) > '.')
+    if (!message.empty() && std::string_view(".!?").find(message.back()) == std::string_view::npos)
         message += '.';
     try {
         MessageBox(message, FTitle, MB_OK | MB_ICONSTOP);

@@ -124,16 +124,7 @@ public:
         static constexpr char kName[] = "Vado Duvo clipboard";
         xcb_change_property(FConnection, XCB_PROP_MODE_REPLACE, FWindow, XCB_ATOM_WM_NAME,
                             XCB_ATOM_STRING, 8, sizeof kName - 1, kName);
-        xcb_flush(FConnection);
-        while (auto e = Take(xcb_wait_for_event(FConnection))) {
-            if ((e->response_type & 0x7F) != XCB_PROPERTY_NOTIFY)
-                continue;
-            auto* p = reinterpret_cast<xcb_property_notify_event_t*>(e.get());
-            if (p->window == FWindow) {
-                FAcquired = p->time;
-                break;
-            }
-        }
+        FAcquired = xcb::ServerTime(FConnection, FWindow);
         if (FAcquired == XCB_CURRENT_TIME)
             return false;
         xcb_set_selection_owner(FConnection, FWindow, FClipboard, FAcquired);
