@@ -28,6 +28,13 @@ constexpr std::size_t GaugeSlices = 100;
 
 TForm1::TForm1(TComponent* AOwner) : TForm(AOwner) {
     LoadLayout();
+    Application->OnClipboardLost = [this](TObject*) { ForgetReplaced(); };
+}
+
+TForm1::~TForm1() {
+    Application->OnClipboardLost = nullptr;
+    if (Form1 == this)
+        Form1 = nullptr;
 }
 
 void TForm1::FormCreate(TObject*) {
@@ -73,9 +80,15 @@ void TForm1::HackSteps(const textconv::SubstitutionTable& table) {
     Label4->SetCaption(IntToStr(total));
     Label6->SetCaption(IntToStr(FKept));
     Label5->SetCaption(IntToStr(total - FKept));
+    FCounters = {static_cast<std::uint64_t>(total), static_cast<std::uint64_t>(total - FKept),
+                 static_cast<std::uint64_t>(FKept)};
     Memo2->SetText(FResult);
     Memo2->SelectAll();
+    // Copied before the clipboard changes: a lack of memory here leaves the clipboard and the
+    // last undo as they were.
+    std::string replaced = Memo1->Text();
     Memo2->CopyToClipboard();
+    KeepReplaced(std::move(replaced));
     Memo1->Clear();
     Memo2->Clear();
     // Nothing reads the result between commands; do not hold a copy of a large text.
@@ -85,12 +98,14 @@ void TForm1::HackSteps(const textconv::SubstitutionTable& table) {
 void TForm1::ChangeCase(void (*convert)(std::string&)) {
     try {
         Memo1->PasteFromClipboard();
-        std::string text = Memo1->Text();
+        std::string replaced = Memo1->Text();
+        std::string text = replaced;
         convert(text);
         Memo1->SetText(std::move(text));
         Memo1->SelectAll();
         Memo1->CopyToClipboard();
         Memo1->Clear();
+        KeepReplaced(std::move(replaced));
     } catch (...) {
         Memo1->Clear();
         throw;
@@ -108,6 +123,40 @@ void TForm1::SpeedButton5Click(TObject*) {
 }
 void TForm1::SpeedButton6Click(TObject*) {
     ChangeCase(textconv::ToLowerAscii);
+}
+
+// ---------------------------------------------------------------------------------------
+// Undo
+
+void TForm1::KeepReplaced(std::string text) {
+    FReplaced = std::move(text);
+    GeriAl1->SetEnabled(true);
+}
+
+void TForm1::ForgetReplaced() {
+    // Whatever it held was the user's text: its memory goes at once.
+    std::optional<std::string>().swap(FReplaced);
+    GeriAl1->SetEnabled(false);
+}
+
+bool TForm1::Undo() {
+    if (!FReplaced)
+        return false;
+    try {
+        Memo1->SetText(*FReplaced);
+        Memo1->SelectAll();
+        Memo1->CopyToClipboard();
+        Memo1->Clear();
+    } catch (...) {
+        Memo1->Clear();
+        throw;
+    }
+    ForgetReplaced();
+    return true;
+}
+
+void TForm1::GeriAl1Click(TObject*) {
+    Undo();
 }
 
 // ---------------------------------------------------------------------------------------

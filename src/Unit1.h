@@ -10,9 +10,11 @@
 #include "platform/Gauges.h"
 #include "platform/Menus.h"
 #include "platform/StdCtrls.h"
+#include "textconv/Counts.h"
 #include "textconv/SubstitutionTable.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 class TForm1 : public platform::TForm {
@@ -56,6 +58,7 @@ public:
     TCamLabel* CamLabel4;
     TCamLabel* CamLabel5;
     TCamLabel* CamLabel6;
+    platform::TMenuItem* GeriAl1;
 
     void SpeedButton1Click(platform::TObject* Sender);
     void Yardm1Click(platform::TObject* Sender);
@@ -85,13 +88,25 @@ public:
     void CamLabel1Click(platform::TObject* Sender);
     void CamLabel2Click(platform::TObject* Sender);
     void SpeedButton2Click(platform::TObject* Sender);
+    void GeriAl1Click(platform::TObject* Sender);
 
     explicit TForm1(platform::TComponent* AOwner);
+    ~TForm1() override;
+
+    // What the counters show: the characters of the last hack, none before the first.
+    const textconv::Counts& Counters() const { return FCounters; }
+    // Puts back on the clipboard the text that the last conversion replaced, while the
+    // clipboard still holds that conversion's result; false when there is nothing to put back.
+    bool Undo();
 
 private:
     // What the hack commands leave behind: the kept count and the result of the last run.
     std::int64_t FKept = 0;
     std::string FResult;
+    textconv::Counts FCounters;
+    // The text that the last conversion replaced, while its result is on the clipboard. Held
+    // in memory only.
+    std::optional<std::string> FReplaced;
 
     // The drag state of the face.
     int FGrabX = 0;
@@ -104,6 +119,8 @@ private:
     void Hack(const textconv::SubstitutionTable& table);
     void HackSteps(const textconv::SubstitutionTable& table);
     void ChangeCase(void (*convert)(std::string&));
+    void KeepReplaced(std::string text);
+    void ForgetReplaced();
 };
 
 extern TForm1* Form1;

@@ -165,6 +165,8 @@ void TForm1::LoadLayout() {
     N4 = Item(this, root, "N4", "-");
     VadoDuvo11 = Item(this, root, "VadoDuvo11", "Vado Duvo [&1]", on(&TForm1::VadoDuvo11Click));
     VadoDuvo21 = Item(this, root, "VadoDuvo21", "Vado Duvo [&2]", on(&TForm1::VadoDuvo21Click));
+    GeriAl1 = Item(this, root, "GeriAl1", "&Geri Al", on(&TForm1::GeriAl1Click));
+    GeriAl1->SetEnabled(false);
     N1 = Item(this, root, "N1", "-");
     Ayarlar1 = Item(this, root, "Ayarlar1", "&Ayarlar");
     Daimastte1 = Item(this, Ayarlar1, "Daimastte1", "D&aima Üstte", on(&TForm1::Daimastte1Click));

@@ -1,20 +1,67 @@
 #include "Project1.h"
+#include "RemoteCommands.h"
+#include "Windowless.h"
 #include "platform/Forms.h"
+#include "platform/StandardStreams.h"
+#include "platform/SysUtils.h"
 #include "platform/qt/ClipboardKeeper.h"
 #include "platform/qt/DisplayOption.h"
 #include "platform/qt/QtBackend.h"
 #include "platform/qt/QuitSignals.h"
-#include "platform/qt/StandardStreams.h"
+#include "remote/CommandLine.h"
+#include "remote/DBusService.h"
 
 #include <cstdio>
+#include <exception>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+int RunConversion(platform::Backend& backend, const remote::CommandLine& line) {
+    try {
+        const remote::Outcome outcome = RunWindowless(backend, *line.command);
+        if (line.stats)
+            std::fputs(textconv::CountsReport(outcome.counts).c_str(), stderr);
+        return 0;
+    } catch (...) {
+        std::fprintf(stderr, "vadoduvo: %s\n",
+                     platform::ExceptionText(std::current_exception()).c_str());
+        return 1;
+    }
+}
+
+// The window and its icon, unless the session has its instance already: that one shows its
+// window instead.
+int RunInstance() {
+    remote::DBusService service(RunRemoteCommand, [](const std::string& text) {
+        platform::Application->ShowException(text);
+    });
+    if (service.ClaimName() == remote::DBusService::Claim::Elsewhere) {
+        remote::ShowRunningInstance();
+        return 0;
+    }
+    return Project1();
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
     // Before anything opens a file or a connection, in both modes.
-    if (!platform::qt::OpenStandardStreams())
+    if (!platform::OpenStandardStreams())
         return 1;
     // The program starts itself in this mode at its end; it must not touch Qt.
     if (const auto status = platform::qt::ClipboardKeeperMode(argc, argv))
         return *status;
+    const remote::ParsedCommandLine parsed =
+        remote::ParseCommandLine(std::vector<std::string_view>(argv + 1, argv + argc));
+    if (const auto status = remote::AnswerDirectly(parsed))
+        return *status;
+    const auto& line = std::get<remote::CommandLine>(parsed);
+    if (line.command)
+        if (const auto status = remote::AnswerNotRunning(*line.command))
+            return *status;
+
     platform::qt::CatchQuitSignals();
     platform::qt::UseDisplayOption(argc, argv);
     if (!platform::QtBackend::DisplayAvailable()) {
@@ -25,8 +72,10 @@ int main(int argc, char** argv) {
     }
     RegisterProgramResources();
     platform::QtBackend backend(argc, argv);
+    if (line.command && remote::IsConversion(*line.command))
+        return RunConversion(backend, line);
     platform::InitPlatform(backend);
-    int status = Project1();
+    const int status = RunInstance();
     platform::DonePlatform();
     return status;
 }

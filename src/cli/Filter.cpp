@@ -145,11 +145,7 @@ int RunFilter(const Options& options) {
     }
     outputOk = outputOk && pipeline.Finish();
     if (options.stats) {
-        const textconv::Counts& c = pipeline.Totals();
-        std::fprintf(stderr, "total %llu\nreplaced %llu\nkept %llu\n",
-                     static_cast<unsigned long long>(c.total),
-                     static_cast<unsigned long long>(c.replaced),
-                     static_cast<unsigned long long>(c.kept));
+        std::fputs(textconv::CountsReport(pipeline.Totals()).c_str(), stderr);
     }
     return inputFailed || !outputOk ? 1 : 0;
 }

@@ -144,6 +144,8 @@ public:
     virtual void OnTrayMouse(HWND window, std::uint32_t id, TrayMouseEvent event) = 0;
     // The system asks the program to end (its session ends, its terminal closes).
     virtual void OnQuitRequest() = 0;
+    // Another program has put something on the clipboard, which held this program's text.
+    virtual void OnClipboardTaken() = 0;
 };
 
 class Backend {
@@ -186,6 +188,7 @@ public:
 
     // nullopt when the clipboard holds no text.
     virtual std::optional<std::string> ClipboardText() = 0;
+    // The clipboard holds this text, served by this program until another one copies.
     virtual void SetClipboardText(std::string_view utf8) = 0;
 
     // Opens a menu at a screen point and returns the id of the chosen entry, 0 for none.

@@ -3,6 +3,7 @@
 #include "platform/Menus.h"
 #include "platform/Resources.h"
 #include "platform/ShellApi.h"
+#include "platform/SysUtils.h"
 #include "platform/WinApi.h"
 
 #include <algorithm>
@@ -567,19 +568,17 @@ void TApplication::OnTrayMouse(HWND window, std::uint32_t id, TrayMouseEvent eve
     }
 }
 
-void TApplication::HandleException() {
-    // Naming a lack of memory takes none: the text fits the string's own buffer.
-    std::string text;
+void TApplication::OnClipboardTaken() {
     try {
-        throw;
-    } catch (const std::bad_alloc&) {
-        text = "Out of memory";
-    } catch (const std::exception& e) {
-        text = e.what();
+        if (OnClipboardLost)
+            OnClipboardLost(this);
     } catch (...) {
-        text = "Unknown error";
+        HandleException();
     }
-    ShowException(text);
+}
+
+void TApplication::HandleException() {
+    ShowException(ExceptionText(std::current_exception()));
 }
 
 void TApplication::ShowException(std::string message) {

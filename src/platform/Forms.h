@@ -172,6 +172,10 @@ public:
     void OnTrayMouse(HWND window, std::uint32_t id, TrayMouseEvent event) override;
     // Ends the program as its exit command does; modal loops end with the main one.
     void OnQuitRequest() override { Terminate(); }
+    void OnClipboardTaken() override;
+
+    // Another program has put something on the clipboard, which held this program's text.
+    TNotifyEvent OnClipboardLost;
 
     // Where a tray icon's callbacks go: set by the notification-icon call.
     void SetTrayCallback(HWND window, std::uint32_t id, unsigned message);

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <langinfo.h>
 #include <locale.h>
+#include <new>
 #include <vector>
 
 namespace platform {
@@ -237,6 +238,21 @@ std::string Format(std::string_view pattern, std::initializer_list<FormatArg> ar
         out += piece;
     }
     return out;
+}
+
+std::string ExceptionText(const std::exception_ptr& error) {
+    // Naming a lack of memory takes none: the text fits the string's own buffer.
+    std::string text;
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::bad_alloc&) {
+        text = "Out of memory";
+    } catch (const std::exception& e) {
+        text = e.what();
+    } catch (...) {
+        text = "Unknown error";
+    }
+    return text;
 }
 
 } // namespace platform

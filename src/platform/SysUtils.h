@@ -1,7 +1,8 @@
-// Number formatting of the run-time library.
+// Number formatting of the run-time library, and the text of an error.
 #pragma once
 
 #include <cstdint>
+#include <exception>
 #include <initializer_list>
 #include <stdexcept>
 #include <string>
@@ -39,5 +40,9 @@ std::string FormatFloat(std::string_view pattern, double value);
 // argument, or a missing argument, throws EConvertError.
 using FormatArg = std::variant<std::int64_t, std::string>;
 std::string Format(std::string_view pattern, std::initializer_list<FormatArg> args);
+
+// What an error says, as the program tells it: "Out of memory" for a lack of memory, the
+// error's own text for any other standard error, "Unknown error" for the rest.
+std::string ExceptionText(const std::exception_ptr& error);
 
 } // namespace platform

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace textconv {
 
@@ -16,6 +17,13 @@ struct Counts {
     }
     friend bool operator==(const Counts&, const Counts&) = default;
 };
+
+// The counts as the programs report them on request: "total N", "replaced N" and "kept N",
+// one line each.
+inline std::string CountsReport(const Counts& c) {
+    return "total " + std::to_string(c.total) + "\nreplaced " + std::to_string(c.replaced) +
+           "\nkept " + std::to_string(c.kept) + "\n";
+}
 
 // How the bytes of a text are read. Cp1254 is one byte per character, every byte with a
 // meaning of its own; Utf8 looks each character up through its Windows-1254 byte.

@@ -66,10 +66,10 @@ TEST_F(ProgramTest, LayoutPlacesEveryComponentInCreationOrder) {
     std::vector<std::string> names;
     for (TComponent* c : Form1->Components())
         names.push_back(c->Name());
-    const std::vector<std::string> tail = {"PopupMenu1", "N5",         "Sakla1",     "Gster1",
-                                           "N4",         "VadoDuvo11", "VadoDuvo21", "N1",
-                                           "Ayarlar1",   "Daimastte1", "N3",         "Yardm1",
-                                           "Hakknda1",   "N2",         "k1",         "TrayIcon1"};
+    const std::vector<std::string> tail = {
+        "PopupMenu1", "N5",       "Sakla1", "Gster1",   "N4",         "VadoDuvo11",
+        "VadoDuvo21", "GeriAl1",  "N1",     "Ayarlar1", "Daimastte1", "N3",
+        "Yardm1",     "Hakknda1", "N2",     "k1",       "TrayIcon1"};
     EXPECT_EQ(std::vector<std::string>(names.end() - static_cast<long>(tail.size()), names.end()),
               tail);
 }
@@ -186,6 +186,7 @@ TEST_F(ProgramTest, MenuHasItsItemsStatesAndAccessKeys) {
         {"-", true, true, false},
         {"Vado Duvo [&1]", false, true, false},
         {"Vado Duvo [&2]", false, true, false},
+        {"&Geri Al", false, false, false},
         {"-", true, true, false},
         {"&Ayarlar", false, true, false},
         {"-", true, true, false},
@@ -202,9 +203,9 @@ TEST_F(ProgramTest, MenuHasItsItemsStatesAndAccessKeys) {
         EXPECT_EQ(entries[i].enabled, rows[i].enabled);
         EXPECT_EQ(entries[i].checked, rows[i].checked);
     }
-    ASSERT_EQ(entries[7].children.size(), 1u);
-    EXPECT_EQ(entries[7].children[0].caption, "D&aima Üstte");
-    EXPECT_TRUE(entries[7].children[0].checked);
+    ASSERT_EQ(entries[8].children.size(), 1u);
+    EXPECT_EQ(entries[8].children[0].caption, "D&aima Üstte");
+    EXPECT_TRUE(entries[8].children[0].checked);
     for (TComponent* c : Form1->Components())
         if (auto* item = dynamic_cast<TMenuItem*>(c)) {
             EXPECT_EQ(item->ShortCut(), 0) << item->Name();

@@ -1,6 +1,7 @@
 #include "platform/headless/HeadlessBackend.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace platform::headless {
 
@@ -211,6 +212,7 @@ void HeadlessBackend::SetClipboardText(std::string_view utf8) {
     if (beforeClipboardWrite)
         beforeClipboardWrite();
     clipboard = std::string(utf8);
+    ownsClipboard = true;
     ++clipboardWrites;
 }
 
@@ -332,6 +334,15 @@ void HeadlessBackend::RequestClose(HWND window) {
     FQueue.push_back([this, window] {
         if (FSink)
             FSink->OnCloseRequest(window);
+    });
+}
+
+void HeadlessBackend::OtherProgramCopies(std::optional<std::string> text) {
+    FQueue.push_back([this, text = std::move(text)] {
+        clipboard = text;
+        const bool owned = std::exchange(ownsClipboard, false);
+        if (owned && FSink)
+            FSink->OnClipboardTaken();
     });
 }
 

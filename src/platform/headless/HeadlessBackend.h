@@ -80,6 +80,7 @@ public:
     void SetScreenSize(int width, int height) { FScreen = {width, height}; }
     void SetTrayAvailable(bool available) { FTrayAvailable = available; }
     std::optional<std::string> clipboard; // nullopt: holds no text (empty or a picture)
+    bool ownsClipboard = false;           // the program's last write is still there
     // Run before every read or write of the clipboard; a test makes one throw to stand for a
     // failure of the window system's clipboard.
     std::function<void()> beforeClipboardRead, beforeClipboardWrite;
@@ -113,6 +114,9 @@ public:
     void TrayMouse(HWND window, std::uint32_t id, TrayMouseEvent event);
     // The system asks the program to end (a signal on the desktop).
     void RequestQuit();
+    // Another program copies: the clipboard takes its text (none: a picture), and a program
+    // that held the clipboard hears that it lost it.
+    void OtherProgramCopies(std::optional<std::string> text);
     // Runs an arbitrary step in event order (e.g. to check state inside a modal loop).
     void Queue(std::function<void()> step);
     bool Pending() const { return !FQueue.empty(); }

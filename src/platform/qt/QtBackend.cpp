@@ -157,6 +157,17 @@ QtBackend::QtBackend(int& argc, char** argv) {
         if (FSink)
             FSink->OnQuitRequest();
     });
+    // Qt reports its own writes as changes too; only the loss of what we wrote is news.
+    QObject::connect(QGuiApplication::clipboard(), &QClipboard::changed, FApp.get(),
+                     [this](QClipboard::Mode mode) {
+                         if (mode != QClipboard::Clipboard || !FOwnsClipboard ||
+                             QGuiApplication::clipboard()->ownsClipboard())
+                             return;
+                         FOwnsClipboard = false;
+                         qCDebug(lcClipboard) << "another program took the clipboard";
+                         if (FSink)
+                             FSink->OnClipboardTaken();
+                     });
 }
 
 QtBackend::~QtBackend() {
@@ -366,6 +377,7 @@ std::optional<std::string> QtBackend::ClipboardText() {
 
 void QtBackend::SetClipboardText(std::string_view utf8) {
     QGuiApplication::clipboard()->setText(ToQString(utf8), QClipboard::Clipboard);
+    FOwnsClipboard = QGuiApplication::clipboard()->ownsClipboard();
 }
 
 int QtBackend::PopupMenu(const std::vector<MenuEntry>& entries, TPoint screen) {

@@ -91,6 +91,7 @@ private:
     std::vector<QPointer<QWidget>> FModal; // forms and message boxes, the latest last
     int FProcessDepth = 0;
     bool FQuitting = false;
+    bool FOwnsClipboard = false; // the clipboard holds what this program last wrote
 };
 
 } // namespace platform

@@ -131,6 +131,7 @@ public:
         Say("tray %u %u 0x%04x", window, id, TrayMouseMessage(event));
     }
     void OnQuitRequest() override { Say("quit"); }
+    void OnClipboardTaken() override { Say("clipboard taken"); }
 
     void Say(const char* format, ...) __attribute__((format(printf, 2, 3))) {
         va_list args;

@@ -1,10 +1,10 @@
-#include "platform/qt/StandardStreams.h"
+#include "platform/StandardStreams.h"
 
 #include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
 
-namespace platform::qt {
+namespace platform {
 
 bool OpenStandardStreams() {
     for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
@@ -22,4 +22,4 @@ bool OpenStandardStreams() {
     return true;
 }
 
-} // namespace platform::qt
+} // namespace platform

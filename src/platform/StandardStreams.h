@@ -4,10 +4,10 @@
 // which puts /dev/null on its standard streams, would cut its own X connection.
 #pragma once
 
-namespace platform::qt {
+namespace platform {
 
 // Puts /dev/null on each of descriptors 0 to 2 that is closed. Call it first in main(), before
 // anything opens a file or a connection. Returns false when /dev/null cannot be opened.
 bool OpenStandardStreams();
 
-} // namespace platform::qt
+} // namespace platform

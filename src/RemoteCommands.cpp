@@ -1,0 +1,43 @@
+#include "RemoteCommands.h"
+
+#include "Unit1.h"
+#include "platform/WinApi.h"
+
+using namespace platform;
+using remote::Command;
+
+remote::Outcome RunRemoteCommand(Command command) {
+    remote::Outcome outcome;
+    if (!Form1)
+        return outcome;
+    switch (command) {
+    case Command::Glyph:
+        Form1->SpeedButton3->Click();
+        break;
+    case Command::Digit:
+        Form1->SpeedButton2->Click();
+        break;
+    case Command::Upper:
+        Form1->SpeedButton5->Click();
+        break;
+    case Command::Lower:
+        Form1->SpeedButton6->Click();
+        break;
+    case Command::Undo:
+        outcome.restored = Form1->Undo();
+        break;
+    case Command::Show:
+        // A shown window is already where "Göster" would leave it: it comes to the front.
+        Form1->Gster1->Click();
+        SetForegroundWindow(Form1->Handle());
+        break;
+    case Command::Hide:
+        Form1->Sakla1->Click();
+        break;
+    case Command::Quit:
+        Application->Terminate();
+        break;
+    }
+    outcome.counts = Form1->Counters();
+    return outcome;
+}

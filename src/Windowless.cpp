@@ -1,0 +1,30 @@
+#include "Windowless.h"
+
+#include "textconv/Case.h"
+#include "textconv/Hack.h"
+#include "textconv/Tables.h"
+
+#include <cassert>
+
+using remote::Command;
+
+remote::Outcome RunWindowless(platform::Backend& backend, Command conversion) {
+    assert(remote::IsConversion(conversion));
+    // A clipboard without text converts as an empty text, as the window's commands do.
+    std::string text = backend.ClipboardText().value_or(std::string());
+    remote::Outcome outcome;
+    if (conversion == Command::Glyph || conversion == Command::Digit) {
+        std::string result;
+        result.reserve(text.size() + text.size() / 8);
+        outcome.counts = textconv::Hack(conversion == Command::Glyph ? textconv::GlyphTable
+                                                                     : textconv::DigitTable,
+                                        text, result);
+        text = std::move(result);
+    } else if (conversion == Command::Upper) {
+        textconv::ToUpperAscii(text);
+    } else {
+        textconv::ToLowerAscii(text);
+    }
+    backend.SetClipboardText(text);
+    return outcome;
+}

@@ -1,0 +1,10 @@
+// A conversion for when the program does not run: the clipboard's text in, the result out,
+// with no window and no icon. The result stays on the clipboard as the window's command would
+// leave it; the backend hands it over when it ends.
+#pragma once
+
+#include "platform/Backend.h"
+#include "remote/Command.h"
+
+// The counts are those the window's counters would show afterwards: none for a case change.
+remote::Outcome RunWindowless(platform::Backend& backend, remote::Command conversion);

@@ -1,0 +1,30 @@
+// Runs a command in the program that already runs for this user, over the session bus. Only
+// the D-Bus client library is used: forwarding opens no X connection and loads no toolkit.
+#pragma once
+
+#include "remote/Command.h"
+
+#include <optional>
+#include <string>
+
+namespace launcher {
+
+enum class ForwardStatus {
+    Done,       // the running program ran the command
+    NotRunning, // no program serves the name, or there is no session bus to ask on
+    Failed,     // the program or the bus answered with an error
+};
+
+struct Forwarded {
+    ForwardStatus status = ForwardStatus::NotRunning;
+    remote::Outcome outcome;
+    std::string error; // for Failed: the error's text
+};
+
+Forwarded Forward(remote::Command command);
+
+// Where the session bus listens: the address the session names, else the bus socket in the
+// user's runtime directory. None without either: the bus is never launched from here.
+std::optional<std::string> SessionBusAddress();
+
+} // namespace launcher

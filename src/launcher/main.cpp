@@ -1,0 +1,55 @@
+// vadoduvo: hands a command to the program that runs already, or starts the program. It stays
+// small on purpose: a desktop shortcut waits for it, so it links neither Qt nor X.
+#include "launcher/DesktopProgram.h"
+#include "launcher/Forward.h"
+#include "platform/StandardStreams.h"
+#include "remote/CommandLine.h"
+
+#include <cstdio>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+using remote::Command;
+
+int Run(char** argv, const remote::CommandLine& line) {
+    const Command command = line.command.value_or(Command::Show);
+    const launcher::Forwarded forwarded = launcher::Forward(command);
+    switch (forwarded.status) {
+    case launcher::ForwardStatus::Done:
+        if (command == Command::Undo && !forwarded.outcome.restored) {
+            std::fputs("vadoduvo: nothing to undo\n", stderr);
+            return 1;
+        }
+        if (line.stats)
+            std::fputs(textconv::CountsReport(forwarded.outcome.counts).c_str(), stderr);
+        return 0;
+    case launcher::ForwardStatus::Failed:
+        std::fprintf(stderr, "vadoduvo: %s\n", forwarded.error.c_str());
+        return 1;
+    case launcher::ForwardStatus::NotRunning:
+        break;
+    }
+    if (const auto status = remote::AnswerNotRunning(command))
+        return *status;
+    // The program starts, with its window or, for a conversion, without one.
+    launcher::StartDesktopProgram(argv);
+    return 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (!platform::OpenStandardStreams())
+        return 1;
+    if (argc > 1 && argv[1] == remote::KeeperOption) {
+        launcher::StartDesktopProgram(argv);
+        return 1;
+    }
+    const remote::ParsedCommandLine parsed =
+        remote::ParseCommandLine(std::vector<std::string_view>(argv + 1, argv + argc));
+    if (const auto status = remote::AnswerDirectly(parsed))
+        return *status;
+    return Run(argv, std::get<remote::CommandLine>(parsed));
+}

@@ -1,0 +1,97 @@
+#include "remote/CommandLine.h"
+
+#include <cstdio>
+
+namespace remote {
+
+const char* const Usage =
+    "usage: vadoduvo [glyph|digit|upper|lower|undo|show|hide|quit] [--stats] [--display NAME]";
+
+const char* const Help =
+    "Usage: vadoduvo [COMMAND] [--stats] [--display NAME]\n"
+    "Rewrites the text on the clipboard. Without a command, starts the program, or shows the\n"
+    "window of the one that runs already.\n"
+    "\n"
+    "Commands run in the running program; the four conversions run without a window when\n"
+    "none runs, and their result stays on the clipboard.\n"
+    "  glyph    letters to look-alike letters and signs (Vado Duvole (1))\n"
+    "  digit    letters to digits and a vertical line (Vado Duvole (2))\n"
+    "  upper    ASCII letters to upper case (Text Büyüt)\n"
+    "  lower    ASCII letters to lower case (Text Küçült)\n"
+    "  undo     puts back the text that the last conversion replaced (Geri Al)\n"
+    "  show     shows the window, starting the program when none runs\n"
+    "  hide     hides the window\n"
+    "  quit     ends the program\n"
+    "\n"
+    "Options:\n"
+    "  --stats                after a conversion, prints the total, replaced and kept\n"
+    "                         characters to standard error\n"
+    "  -display NAME, --display NAME\n"
+    "                         the X server to show the window on, in place of $DISPLAY\n"
+    "  -h, --help             prints this help and exits\n"
+    "  --version              prints the version and exits\n"
+    "\n"
+    "Exit status: 0 done; 1 the program does not run, nothing to undo, no display, or the\n"
+    "program reported an error; 2 a wrong command line.\n";
+
+std::optional<int> AnswerDirectly(const ParsedCommandLine& parsed) {
+    if (std::holds_alternative<ShowHelp>(parsed)) {
+        std::fputs(Help, stdout);
+        return 0;
+    }
+    if (std::holds_alternative<ShowVersion>(parsed)) {
+        std::puts("vadoduvo " VADODUVO_VERSION);
+        return 0;
+    }
+    if (const auto* error = std::get_if<UsageError>(&parsed)) {
+        std::fprintf(stderr, "vadoduvo: %s; %s\n", error->message.c_str(), Usage);
+        return 2;
+    }
+    return std::nullopt;
+}
+
+std::optional<int> AnswerNotRunning(Command command) {
+    switch (command) {
+    case Command::Undo:
+        // Only a running program holds what it replaced.
+        std::fputs("vadoduvo: nothing to undo\n", stderr);
+        return 1;
+    case Command::Hide:
+    case Command::Quit:
+        std::fputs("vadoduvo: not running\n", stderr);
+        return 1;
+    default:
+        return std::nullopt;
+    }
+}
+
+ParsedCommandLine ParseCommandLine(const std::vector<std::string_view>& args) {
+    CommandLine line;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string_view arg = args[i];
+        if (arg == "-h" || arg == "--help")
+            return ShowHelp{};
+        if (arg == "--version")
+            return ShowVersion{};
+        if (arg == "--stats") {
+            line.stats = true;
+        } else if (arg == "-display" || arg == "--display") {
+            if (++i == args.size())
+                return UsageError{"option '" + std::string(arg) + "' needs a display name"};
+        } else if (arg.starts_with('-')) {
+            return UsageError{"unknown option '" + std::string(arg) + "'"};
+        } else if (const auto command = CommandNamed(arg)) {
+            if (line.command)
+                return UsageError{"one command at a time ('" + std::string(NameOf(*line.command)) +
+                                  "' and '" + std::string(arg) + "')"};
+            line.command = command;
+        } else {
+            return UsageError{"unknown command '" + std::string(arg) + "'"};
+        }
+    }
+    if (line.stats && !(line.command && IsConversion(*line.command)))
+        return UsageError{"'--stats' goes with glyph, digit, upper or lower"};
+    return line;
+}
+
+} // namespace remote

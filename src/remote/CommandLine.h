@@ -1,0 +1,46 @@
+// The command line of vadoduvo, read the same way by the launcher and by the program.
+#pragma once
+
+#include "remote/Command.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace remote {
+
+struct CommandLine {
+    std::optional<Command> command; // none: start the program, or show the running one
+    bool stats = false;
+};
+
+struct ShowHelp {};
+struct ShowVersion {};
+struct UsageError {
+    std::string message; // one line, without the program's name
+};
+
+using ParsedCommandLine = std::variant<CommandLine, ShowHelp, ShowVersion, UsageError>;
+
+// The arguments after the program's name. The display option is accepted here and used by the
+// program itself.
+ParsedCommandLine ParseCommandLine(const std::vector<std::string_view>& args);
+
+// Answers what needs no program: help, the version, a wrong command line (on standard error,
+// with the usage). Gives the exit status then; nullopt for a command line to carry out.
+std::optional<int> AnswerDirectly(const ParsedCommandLine& parsed);
+
+// A command that only a running program can carry out (undo, hide, quit) when none runs:
+// says so on standard error and gives the exit status; nullopt for the others.
+std::optional<int> AnswerNotRunning(Command command);
+
+// One line that shows every form of the command line.
+extern const char* const Usage;
+extern const char* const Help;
+
+// The option that starts the keeper process; the program gives it to itself, alone.
+inline constexpr std::string_view KeeperOption = "--keep-clipboard";
+
+} // namespace remote

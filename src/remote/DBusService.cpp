@@ -1,0 +1,156 @@
+#include "remote/DBusService.h"
+
+#include "platform/SysUtils.h"
+
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusVirtualObject>
+#include <exception>
+#include <utility>
+
+namespace remote {
+
+const char* const InterfaceXml = "  <interface name=\"io.github.korvel.vadoduvo\">\n"
+                                 "    <method name=\"Hack\">\n"
+                                 "      <arg name=\"command\" type=\"s\" direction=\"in\"/>\n"
+                                 "      <arg name=\"total\" type=\"t\" direction=\"out\"/>\n"
+                                 "      <arg name=\"replaced\" type=\"t\" direction=\"out\"/>\n"
+                                 "      <arg name=\"kept\" type=\"t\" direction=\"out\"/>\n"
+                                 "    </method>\n"
+                                 "    <method name=\"Undo\">\n"
+                                 "      <arg name=\"restored\" type=\"b\" direction=\"out\"/>\n"
+                                 "    </method>\n"
+                                 "    <method name=\"Show\"/>\n"
+                                 "    <method name=\"Hide\"/>\n"
+                                 "    <method name=\"Quit\"/>\n"
+                                 "  </interface>\n";
+
+namespace {
+
+QDBusConnection Bus() {
+    return QDBusConnection::sessionBus();
+}
+
+// The command a call asks for, or the error to answer it with.
+struct Request {
+    std::optional<Command> command;
+    QString error;
+};
+
+Request Read(const QDBusMessage& message) {
+    const QString member = message.member();
+    const QString signature = message.signature();
+    if (member == QLatin1String("Hack")) {
+        const QString name =
+            signature == QLatin1String("s") ? message.arguments().at(0).toString() : QString();
+        const auto command = CommandNamed(name.toStdString());
+        if (command && IsConversion(*command))
+            return {command, {}};
+        return {std::nullopt, QStringLiteral("Hack takes one of glyph, digit, upper or lower, "
+                                             "not '%1'")
+                                  .arg(name)};
+    }
+    constexpr std::pair<const char*, Command> WithoutArguments[] = {{"Undo", Command::Undo},
+                                                                    {"Show", Command::Show},
+                                                                    {"Hide", Command::Hide},
+                                                                    {"Quit", Command::Quit}};
+    for (const auto& [name, command] : WithoutArguments) {
+        if (member != QLatin1String(name))
+            continue;
+        if (!signature.isEmpty())
+            return {std::nullopt, member + QStringLiteral(" takes no arguments")};
+        return {command, {}};
+    }
+    return {};
+}
+
+} // namespace
+
+class DBusService::Object final : public QDBusVirtualObject {
+public:
+    Object(std::function<Outcome(Command)> run, std::function<void(const std::string&)> failed)
+        : FRun(std::move(run)), FFailed(std::move(failed)) {}
+
+    QString introspect(const QString&) const override { return QString::fromUtf8(InterfaceXml); }
+
+    bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override {
+        if (message.interface() != QLatin1String(Interface) && !message.interface().isEmpty())
+            return false;
+        const Request request = Read(message);
+        if (!request.error.isEmpty()) {
+            connection.send(message.createErrorReply(QDBusError::InvalidArgs, request.error));
+            return true;
+        }
+        if (!request.command)
+            return false; // Qt answers that the method is unknown
+        Outcome outcome;
+        try {
+            outcome = FRun(*request.command);
+        } catch (...) {
+            // The caller hears of it first: the program's own message may wait for the user.
+            const std::string text = platform::ExceptionText(std::current_exception());
+            connection.send(
+                message.createErrorReply(QDBusError::Failed, QString::fromStdString(text)));
+            FFailed(text);
+            return true;
+        }
+        QDBusMessage reply = message.createReply();
+        if (IsConversion(*request.command)) {
+            reply << static_cast<qulonglong>(outcome.counts.total)
+                  << static_cast<qulonglong>(outcome.counts.replaced)
+                  << static_cast<qulonglong>(outcome.counts.kept);
+        } else if (*request.command == Command::Undo) {
+            reply << outcome.restored;
+        }
+        connection.send(reply);
+        return true;
+    }
+
+private:
+    std::function<Outcome(Command)> FRun;
+    std::function<void(const std::string&)> FFailed;
+};
+
+DBusService::DBusService(std::function<Outcome(Command)> run,
+                         std::function<void(const std::string&)> failed)
+    : FObject(std::make_unique<Object>(std::move(run), std::move(failed))) {}
+
+DBusService::~DBusService() {
+    if (!FOwned)
+        return;
+    QDBusConnection bus = Bus();
+    bus.unregisterObject(QString::fromLatin1(ObjectPath));
+    // A call that waits for its answer: the answers sent before it (a Quit's) are on their way.
+    bus.interface()->unregisterService(QString::fromLatin1(BusName));
+}
+
+DBusService::Claim DBusService::ClaimName() {
+    QDBusConnection bus = Bus();
+    if (!bus.isConnected() || !bus.interface())
+        return Claim::NoBus;
+    const QString path = QString::fromLatin1(ObjectPath);
+    if (!bus.registerVirtualObject(path, FObject.get(), QDBusConnection::SingleNode))
+        return Claim::NoBus;
+    const QDBusReply<QDBusConnectionInterface::RegisterServiceReply> reply =
+        bus.interface()->registerService(QString::fromLatin1(BusName),
+                                         QDBusConnectionInterface::DontQueueService,
+                                         QDBusConnectionInterface::DontAllowReplacement);
+    if (reply.isValid() && reply.value() == QDBusConnectionInterface::ServiceRegistered) {
+        FOwned = true;
+        return Claim::Owned;
+    }
+    bus.unregisterObject(path);
+    // A bus that refuses the name for another reason (its policy) leaves the program alone.
+    return reply.isValid() ? Claim::Elsewhere : Claim::NoBus;
+}
+
+bool ShowRunningInstance() {
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        QString::fromLatin1(BusName), QString::fromLatin1(ObjectPath),
+        QString::fromLatin1(Interface), QStringLiteral("Show"));
+    call.setAutoStartService(false);
+    return Bus().call(call).type() == QDBusMessage::ReplyMessage;
+}
+
+} // namespace remote

@@ -1,0 +1,46 @@
+// The running program's object on the session bus: the well-known name that makes it the one
+// instance of the session, and the methods through which other programs run its commands.
+//
+// Calls are served on the main thread, from whatever event loop runs (the main one, a modal
+// dialog's, a menu's), each once the one before it has been answered.
+#pragma once
+
+#include "remote/Command.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace remote {
+
+class DBusService {
+public:
+    // run carries a command out and may throw; failed hears the error's text once the caller
+    // has had it as a D-Bus error.
+    DBusService(std::function<Outcome(Command)> run,
+                std::function<void(const std::string&)> failed);
+    // Gives the name back: a program started next becomes the instance at once.
+    ~DBusService();
+    DBusService(const DBusService&) = delete;
+    DBusService& operator=(const DBusService&) = delete;
+
+    enum class Claim {
+        Owned,     // this program is the session's instance
+        Elsewhere, // another program of this user holds the name
+        NoBus,     // no session bus: the program runs alone, unchecked
+    };
+    Claim ClaimName();
+
+private:
+    class Object;
+    std::unique_ptr<Object> FObject;
+    bool FOwned = false;
+};
+
+// Asks the instance that holds the name to show its window; false when none answers.
+bool ShowRunningInstance();
+
+// The interface's description, as introspection gives it.
+extern const char* const InterfaceXml;
+
+} // namespace remote

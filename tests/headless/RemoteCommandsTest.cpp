@@ -1,0 +1,185 @@
+// Commands from outside the window (command line, D-Bus), the one-level undo, and the
+// conversion without a window.
+#include "RemoteCommands.h"
+
+#include "Fixture.h"
+#include "Windowless.h"
+#include "platform/Forms.h"
+
+#include <stdexcept>
+
+using namespace platform;
+using remote::Command;
+
+namespace {
+
+class RemoteCommandsTest : public ProgramTest {
+protected:
+    bool Shown() { return backend.Window(MainWindow()).shown; }
+    bool UndoEnabled() const { return Form1->GeriAl1->Enabled(); }
+    textconv::Counts Shown3() const {
+        return {std::stoull("0" + Form1->Label4->Caption()),
+                std::stoull("0" + Form1->Label5->Caption()),
+                std::stoull("0" + Form1->Label6->Caption())};
+    }
+};
+
+const std::string Original = "Şişli çarşı 😀 Vado\r\nDuvo";
+
+struct ConversionCase {
+    Command command;
+    TSpeedButton* TForm1::*button;
+};
+const ConversionCase Conversions[] = {
+    {Command::Glyph, &TForm1::SpeedButton3},
+    {Command::Digit, &TForm1::SpeedButton2},
+    {Command::Upper, &TForm1::SpeedButton5},
+    {Command::Lower, &TForm1::SpeedButton6},
+};
+
+} // namespace
+
+TEST_F(RemoteCommandsTest, ConversionsDoWhatTheirButtonsDoShownAndHidden) {
+    for (const bool hidden : {false, true}) {
+        if (hidden)
+            Form1->Sakla1->Click();
+        for (const ConversionCase& c : Conversions) {
+            SCOPED_TRACE(std::string(remote::NameOf(c.command)) + (hidden ? " hidden" : ""));
+            backend.clipboard = Original;
+            (Form1->*c.button)->Click();
+            const auto byButton = backend.clipboard;
+            const auto countsByButton = Shown3();
+
+            backend.clipboard = Original;
+            const remote::Outcome outcome = RunRemoteCommand(c.command);
+            EXPECT_EQ(backend.clipboard, byButton);
+            EXPECT_EQ(outcome.counts, countsByButton) << "the counts are those the counters show";
+            EXPECT_EQ(Shown3(), countsByButton);
+            EXPECT_EQ(Shown(), !hidden);
+        }
+    }
+}
+
+TEST_F(RemoteCommandsTest, ShowHideAndQuitActAsTheMenuDoes) {
+    RunRemoteCommand(Command::Hide);
+    EXPECT_FALSE(Shown());
+    EXPECT_TRUE(Form1->Gster1->Enabled());
+    RunRemoteCommand(Command::Hide); // hidden already: nothing changes
+    EXPECT_FALSE(Shown());
+
+    backend.foreground.clear();
+    RunRemoteCommand(Command::Show);
+    EXPECT_TRUE(Shown());
+    EXPECT_FALSE(Form1->Gster1->Enabled());
+    EXPECT_TRUE(Form1->Sakla1->Enabled());
+    EXPECT_EQ(backend.foreground, std::vector<HWND>{MainWindow()});
+    // Shown already: it comes to the front.
+    RunRemoteCommand(Command::Show);
+    EXPECT_TRUE(Shown());
+    EXPECT_EQ(backend.foreground.size(), 2u);
+
+    EXPECT_FALSE(Application->Terminated());
+    RunRemoteCommand(Command::Quit);
+    EXPECT_TRUE(Application->Terminated());
+}
+
+TEST_F(RemoteCommandsTest, UndoPutsBackTheReplacedTextOnceForEachConversion) {
+    EXPECT_FALSE(UndoEnabled()) << "nothing converted yet";
+    EXPECT_FALSE(RunRemoteCommand(Command::Undo).restored);
+    for (const ConversionCase& c : Conversions) {
+        SCOPED_TRACE(std::string(remote::NameOf(c.command)));
+        backend.clipboard = Original;
+        (Form1->*c.button)->Click();
+        EXPECT_NE(backend.clipboard, Original);
+        EXPECT_TRUE(UndoEnabled());
+        EXPECT_TRUE(RunRemoteCommand(Command::Undo).restored);
+        EXPECT_EQ(backend.clipboard, Original) << "byte for byte";
+        EXPECT_FALSE(UndoEnabled());
+        EXPECT_FALSE(RunRemoteCommand(Command::Undo).restored) << "one level";
+        EXPECT_EQ(backend.clipboard, Original);
+    }
+    // Through the menu item, as the user chooses it.
+    backend.clipboard = "abc";
+    RunRemoteCommand(Command::Glyph);
+    Form1->GeriAl1->Click();
+    EXPECT_EQ(backend.clipboard, "abc");
+    // The last conversion is the one undone.
+    backend.clipboard = "first";
+    RunRemoteCommand(Command::Upper);
+    RunRemoteCommand(Command::Glyph);
+    EXPECT_TRUE(Form1->Undo());
+    EXPECT_EQ(backend.clipboard, "FIRST");
+}
+
+TEST_F(RemoteCommandsTest, AnotherProgramCopyingDropsTheUndo) {
+    backend.clipboard = Original;
+    RunRemoteCommand(Command::Glyph);
+    ASSERT_TRUE(UndoEnabled());
+    backend.OtherProgramCopies("copied elsewhere");
+    Pump();
+    EXPECT_FALSE(UndoEnabled());
+    EXPECT_FALSE(RunRemoteCommand(Command::Undo).restored);
+    EXPECT_EQ(backend.clipboard, "copied elsewhere");
+    // A picture taken over the clipboard counts the same.
+    RunRemoteCommand(Command::Digit);
+    backend.OtherProgramCopies(std::nullopt);
+    Pump();
+    EXPECT_FALSE(Form1->Undo());
+}
+
+TEST_F(RemoteCommandsTest, FailedWritesKeepTheClipboardAndTheUndoInStep) {
+    backend.clipboard = "abc";
+    RunRemoteCommand(Command::Glyph);
+    const auto result = backend.clipboard;
+    backend.beforeClipboardWrite = [] { throw std::runtime_error("The clipboard is busy"); };
+    // A conversion that cannot write leaves the last one's undo as it was.
+    EXPECT_THROW(RunRemoteCommand(Command::Digit), std::runtime_error);
+    EXPECT_THROW(RunRemoteCommand(Command::Undo), std::runtime_error);
+    EXPECT_EQ(backend.clipboard, result);
+    EXPECT_TRUE(UndoEnabled()) << "an undo that failed can be tried again";
+    EXPECT_EQ(Form1->Memo1->Text(), "");
+    backend.beforeClipboardWrite = nullptr;
+    EXPECT_TRUE(RunRemoteCommand(Command::Undo).restored);
+    EXPECT_EQ(backend.clipboard, "abc");
+}
+
+TEST_F(RemoteCommandsTest, CommandsRunInsideTheAboutDialogsLoop) {
+    backend.clipboard = "abc";
+    backend.Queue([&] {
+        EXPECT_TRUE(Form2->Modal());
+        RunRemoteCommand(Command::Glyph);
+        RunRemoteCommand(Command::Hide);
+    });
+    backend.KeyPress(Key::Enter); // closes the dialog
+    Form1->Hakknda1->Click();
+    EXPECT_EQ(backend.clipboard, "âb©");
+    EXPECT_FALSE(Shown());
+}
+
+TEST(WindowlessTest, ConvertsTheClipboardAsTheWindowWould) {
+    struct Case {
+        Command command;
+        std::optional<std::string> before;
+        std::string after;
+        textconv::Counts counts;
+    };
+    const Case cases[] = {
+        {Command::Glyph, "Vado Duvo", "Vâdø Dµvø", {9, 4, 5}},
+        {Command::Digit, "Vado Duvo", "V4d0 Duv0", {9, 3, 6}},
+        {Command::Upper, "çay ve su", "çAY VE SU", {}},
+        {Command::Lower, "ÇAY VE SU", "Çay ve su", {}},
+        {Command::Glyph, std::nullopt, "", {}},
+        {Command::Digit, "ab\r\n😀", "46\r\n😀", {5, 2, 3}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(remote::NameOf(c.command)) + " " + c.before.value_or("(none)"));
+        headless::HeadlessBackend backend;
+        backend.clipboard = c.before;
+        const remote::Outcome outcome = RunWindowless(backend, c.command);
+        EXPECT_EQ(backend.clipboard, c.after);
+        EXPECT_TRUE(backend.ownsClipboard);
+        EXPECT_EQ(outcome.counts, c.counts);
+        EXPECT_TRUE(backend.Windows().empty());
+        EXPECT_TRUE(backend.tray.empty());
+    }
+}
