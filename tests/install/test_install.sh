@@ -124,8 +124,9 @@ note "the installed executables run"
     fail "installed vadoduvo-cli digit"
 [[ $("$PREFIX/bin/vadoduvo-cli" --version) == "vadoduvo-cli $VERSION" ]] ||
     fail "installed vadoduvo-cli --version: $("$PREFIX/bin/vadoduvo-cli" --version)"
-env -u DISPLAY -u WAYLAND_DISPLAY timeout 20 "$PREFIX/bin/vadoduvo" </dev/null >/dev/null \
-    2>"$TMP/nodisplay.err"
+# No session bus to reach: a program already running in this session would answer instead.
+env -u DISPLAY -u WAYLAND_DISPLAY DBUS_SESSION_BUS_ADDRESS="unix:path=$TMP/no-bus" \
+    timeout 20 "$PREFIX/bin/vadoduvo" </dev/null >/dev/null 2>"$TMP/nodisplay.err"
 status=$?
 [[ $status == 1 && $(wc -l <"$TMP/nodisplay.err") == 1 ]] ||
     fail "installed vadoduvo without a display: status $status, $(cat "$TMP/nodisplay.err")"
