@@ -1,5 +1,6 @@
 # Installs Vado Duvo as a desktop program (executables, desktop entry, AppStream metainfo,
-# hicolor icons, manual pages) and packages the same tree as a .deb through CPack.
+# hicolor icons, manual pages, bash completions) and packages the same tree as a .deb through
+# CPack.
 # The vadoduvo target's own install rule sits beside the target in src/.
 include(GNUInstallDirs)
 
@@ -7,7 +8,8 @@ set(VADODUVO_APP_ID io.github.korvel.vadoduvo)
 set(VADODUVO_DATA ${PROJECT_SOURCE_DIR}/data)
 
 install(TARGETS vadoduvo-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(FILES ${VADODUVO_DATA}/vadoduvo.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${VADODUVO_DATA}/${VADODUVO_APP_ID}.desktop
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${VADODUVO_DATA}/${VADODUVO_APP_ID}.metainfo.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 foreach(size 16 32 48)
@@ -15,6 +17,10 @@ foreach(size 16 32 48)
           DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
           RENAME vadoduvo.png)
 endforeach()
+
+# bash-completion loads a completion on first use by the executable's name, from here.
+install(FILES ${VADODUVO_DATA}/completions/vadoduvo ${VADODUVO_DATA}/completions/vadoduvo-cli
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions)
 
 # Debian ships manual pages compressed; -n keeps the archive free of names and times.
 set(man_pages)
@@ -62,3 +68,8 @@ add_test(NAME install.package
          COMMAND bash ${PROJECT_SOURCE_DIR}/tests/install/test_install.sh
                  ${PROJECT_BINARY_DIR} ${PROJECT_VERSION})
 set_tests_properties(install.package PROPERTIES TIMEOUT 300 SKIP_RETURN_CODE 77 LABELS install)
+
+add_test(NAME install.completion
+         COMMAND bash ${PROJECT_SOURCE_DIR}/tests/completion/test_completion.sh
+                 ${VADODUVO_DATA}/completions)
+set_tests_properties(install.completion PROPERTIES TIMEOUT 60 SKIP_RETURN_CODE 77 LABELS install)

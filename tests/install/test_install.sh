@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The installed program: `cmake --install` into a temporary prefix gives exactly the expected
 # tree, whose desktop entry and metainfo pass their validators and point at what is
-# installed beside them; the executables run from there; and the .deb that CPack builds holds
-# the same files under /usr, with the Qt libraries among its dependencies.
+# installed beside them, and whose bash completions load by the executables' names; the
+# executables run from there; and the .deb that CPack builds holds the same files under /usr,
+# with the Qt libraries among its dependencies.
 # Usage: test_install.sh BUILD_DIR PROJECT_VERSION
 set -uo pipefail
 BUILD=$(cd "$1" && pwd)
@@ -24,7 +25,10 @@ APP_ID=io.github.korvel.vadoduvo
 EXPECTED=(
     bin/vadoduvo
     bin/vadoduvo-cli
-    share/applications/vadoduvo.desktop
+    libexec/vadoduvo/vadoduvo
+    share/applications/$APP_ID.desktop
+    share/bash-completion/completions/vadoduvo
+    share/bash-completion/completions/vadoduvo-cli
     share/icons/hicolor/16x16/apps/vadoduvo.png
     share/icons/hicolor/32x32/apps/vadoduvo.png
     share/icons/hicolor/48x48/apps/vadoduvo.png
@@ -43,12 +47,12 @@ cmake --install "$BUILD" --prefix "$PREFIX" >"$TMP/install.log" 2>&1 ||
 diff <(expected_list "") <(cd "$PREFIX" && find . -type f -o -type l | sed 's|^\./||' | sort) \
     >"$TMP/tree.diff" || fail "installed tree (< expected, > installed):
 $(cat "$TMP/tree.diff")"
-for exe in vadoduvo vadoduvo-cli; do
-    [[ -x $PREFIX/bin/$exe ]] || fail "bin/$exe is not executable"
+for exe in bin/vadoduvo bin/vadoduvo-cli libexec/vadoduvo/vadoduvo; do
+    [[ -x $PREFIX/$exe ]] || fail "$exe is not executable"
 done
 
 note "the desktop entry and the metainfo pass their validators"
-desktop=$PREFIX/share/applications/vadoduvo.desktop
+desktop=$PREFIX/share/applications/$APP_ID.desktop
 metainfo=$PREFIX/share/metainfo/$APP_ID.metainfo.xml
 desktop-file-validate "$desktop" >"$TMP/validate.log" 2>&1 && [[ ! -s $TMP/validate.log ]] ||
     fail "desktop-file-validate: $(cat "$TMP/validate.log")"
@@ -57,7 +61,12 @@ appstreamcli validate --no-net --pedantic "$metainfo" >"$TMP/validate.log" 2>&1 
 grep -q '^[EW]:' "$TMP/validate.log" && fail "appstreamcli validate: $(cat "$TMP/validate.log")"
 
 note "desktop entry and metainfo name what is installed"
-entry() { sed -n "s/^$1=//p" "$desktop"; }
+# entry KEY [GROUP]: the value of KEY in GROUP (the main "Desktop Entry" group by default).
+entry() {
+    awk -v key="$1" -v group="[${2:-Desktop Entry}]" '
+        /^\[/ { inside = ($0 == group) }
+        inside && index($0, key "=") == 1 { print substr($0, length(key) + 2) }' "$desktop"
+}
 [[ $(entry Name) == "Korvel Vado Duvo" ]] || fail "Name=$(entry Name)"
 [[ $(entry Categories) == *Utility\;* ]] || fail "Categories=$(entry Categories)"
 [[ -x $PREFIX/bin/$(entry Exec) ]] || fail "Exec=$(entry Exec) is not installed"
@@ -68,9 +77,26 @@ for size in 16 32 48; do
     dims=$(od -An -tu1 -j16 -N8 "$png" | awk '{print $3 * 256 + $4 "x" $7 * 256 + $8}')
     [[ $dims == "${size}x$size" ]] || fail "the ${size}x$size icon is $dims"
 done
+# Each action carries the caption of its command in the window and runs an installed
+# executable with that command; a shortcut that the desktop builds from an action needs both.
+declare -A ACTION_NAMES=(
+    [glyph]="Vado Duvole (1)" [digit]="Vado Duvole (2)" [upper]="Text Büyüt"
+    [lower]="Text Küçült" [undo]="Geri Al"
+)
+actions=$(entry Actions)
+[[ $actions == "glyph;digit;upper;lower;undo;" ]] || fail "Actions=$actions"
+IFS=';' read -ra actions <<<"$actions"
+for action in "${actions[@]}"; do
+    name=$(entry Name "Desktop Action $action")
+    [[ $name == "${ACTION_NAMES[$action]}" ]] || fail "action $action: Name=$name"
+    read -r exe command rest <<<"$(entry Exec "Desktop Action $action")"
+    [[ -x $PREFIX/bin/$exe ]] || fail "action $action: Exec names $exe, which is not installed"
+    [[ $command == @(glyph|digit|upper|lower|undo) && -z $rest ]] ||
+        fail "action $action: Exec=$(entry Exec "Desktop Action $action")"
+done
 tag() { sed -n "s|.*<$1[^>]*>\(.*\)</$1>.*|\1|p" "$metainfo" | head -n1; }
 [[ $(tag id) == "$APP_ID" ]] || fail "metainfo id $(tag id)"
-[[ $(tag launchable) == vadoduvo.desktop ]] || fail "launchable $(tag launchable)"
+[[ $(tag launchable) == "$APP_ID.desktop" ]] || fail "launchable $(tag launchable)"
 [[ $(tag name) == "$(entry Name)" ]] || fail "metainfo name $(tag name)"
 release=$(sed -n 's/.*<release version="\([^"]*\)".*/\1/p' "$metainfo" | head -n1)
 [[ $release == "$VERSION" ]] || fail "newest release in the metainfo is $release, the project is $VERSION"
@@ -87,13 +113,20 @@ done
     grep -q -- "$option" "$TMP/vadoduvo-cli.txt" || fail "man vadoduvo-cli lacks $option"
 done || exit 1
 
+note "the bash completions load from the installed tree"
+bash "$(dirname "${BASH_SOURCE[0]}")/../completion/test_completion.sh" \
+    "$PREFIX/share/bash-completion/completions" >"$TMP/completion.log" 2>&1
+status=$?
+[[ $status == 0 || $status == 77 ]] || fail "completions: $(cat "$TMP/completion.log")"
+
 note "the installed executables run"
 [[ $(printf 'Vado Duvo' | "$PREFIX/bin/vadoduvo-cli" digit) == "V4d0 Duv0" ]] ||
     fail "installed vadoduvo-cli digit"
 [[ $("$PREFIX/bin/vadoduvo-cli" --version) == "vadoduvo-cli $VERSION" ]] ||
     fail "installed vadoduvo-cli --version: $("$PREFIX/bin/vadoduvo-cli" --version)"
-env -u DISPLAY -u WAYLAND_DISPLAY timeout 20 "$PREFIX/bin/vadoduvo" </dev/null >/dev/null \
-    2>"$TMP/nodisplay.err"
+# No session bus to reach: a program already running in this session would answer instead.
+env -u DISPLAY -u WAYLAND_DISPLAY DBUS_SESSION_BUS_ADDRESS="unix:path=$TMP/no-bus" \
+    timeout 20 "$PREFIX/bin/vadoduvo" </dev/null >/dev/null 2>"$TMP/nodisplay.err"
 status=$?
 [[ $status == 1 && $(wc -l <"$TMP/nodisplay.err") == 1 ]] ||
     fail "installed vadoduvo without a display: status $status, $(cat "$TMP/nodisplay.err")"

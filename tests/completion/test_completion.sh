@@ -1,0 +1,111 @@
+#!/usr/bin/env bash
+# The bash completions of both executables: bash-completion's own loader finds each one by
+# the executable's name in DIR, and a line typed so far completes to the expected words.
+# Usage: test_completion.sh [DIR]   (DIR holds the completion files; data/completions by default)
+set -uo pipefail
+HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+DIR=$(cd "${1:-$HERE/../../data/completions}" && pwd)
+BASH_COMPLETION=/usr/share/bash-completion/bash_completion
+[[ -r $BASH_COMPLETION ]] || { echo "SKIP: bash-completion is not installed" >&2; exit 77; }
+
+TMP=$(mktemp -d "${TMPDIR:-/tmp}/vadoduvo-completion.XXXXXX")
+trap 'rm -rf "$TMP"' EXIT
+# The loader looks in $BASH_COMPLETION_USER_DIR/completions before the system's folders.
+mkdir -p "$TMP/user"
+ln -s "$DIR" "$TMP/user/completions"
+export BASH_COMPLETION_USER_DIR=$TMP/user
+# shellcheck source=/dev/null
+source "$BASH_COMPLETION"
+
+failures=0
+fail() {
+    echo "FAIL: $*" >&2
+    failures=$((failures + 1))
+}
+
+for exe in vadoduvo vadoduvo-cli; do
+    __load_completion "$exe" || fail "the loader finds no completion named $exe in $DIR"
+    complete -p "$exe" >/dev/null 2>&1 || fail "$DIR/$exe registers no completion for $exe"
+done
+((failures == 0)) || exit 1
+
+# complete LINE: runs the completion registered for LINE's first word as readline would at
+# the end of LINE, and prints the candidates sorted, one a line. Readline cuts words at
+# blanks and also at each run of COMP_WORDBREAKS characters (":" and "=" among them).
+complete_line() {
+    local line=$1 word part
+    COMP_WORDS=()
+    for word in $line; do
+        while [[ -n $word ]]; do
+            if [[ $word =~ ^[:=]+ ]] || [[ $word =~ ^[^:=]+ ]]; then
+                part=${BASH_REMATCH[0]}
+            fi
+            COMP_WORDS+=("$part")
+            word=${word#"$part"}
+        done
+    done
+    [[ $line == *' ' ]] && COMP_WORDS+=("")
+    COMP_CWORD=$((${#COMP_WORDS[@]} - 1))
+    COMP_LINE=$line
+    COMP_POINT=${#line}
+    COMPREPLY=()
+    local spec function
+    spec=$(complete -p "${COMP_WORDS[0]}")
+    function=${spec#*-F }
+    function=${function%% *}
+    "$function" "${COMP_WORDS[0]}" "${COMP_WORDS[COMP_CWORD]}" "${COMP_WORDS[COMP_CWORD - 1]}"
+    ((${#COMPREPLY[@]})) && printf '%s\n' "${COMPREPLY[@]}" | sort
+}
+
+# A folder to complete file names in: a plain file, one whose name begins with a dash, a
+# folder.
+mkdir -p "$TMP/files/sub"
+touch "$TMP/files/notes.txt" "$TMP/files/-dash.txt"
+cd "$TMP/files" || exit 1
+export DISPLAY=:97
+
+# line | "=" the candidates are exactly these, "~" they include these | words
+CASES=(
+    'vadoduvo |=|digit glyph hide lower quit show undo upper'
+    'vadoduvo u|=|undo upper'
+    'vadoduvo -|=|--display --help --version -display'
+    'vadoduvo glyph |=|--display --stats -display'
+    'vadoduvo lower -|=|--display --stats -display'
+    'vadoduvo undo -|=|--display -display'
+    'vadoduvo show |=|--display -display'
+    'vadoduvo glyph --stats -|=|--display -display'
+    'vadoduvo glyph upper|=|'
+    'vadoduvo --help |=|'
+    'vadoduvo --display |~|:97'
+    'vadoduvo -display :9|~|97'
+    'vadoduvo --display :97 |=|digit glyph hide lower quit show undo upper'
+    'vadoduvo --display :97 digit -|=|--stats'
+    'vadoduvo -display :97 -|=|--help --version'
+    'vadoduvo-cli |=|digit glyph lower upper'
+    'vadoduvo-cli -|=|--encoding --help --stats --version'
+    'vadoduvo-cli --encoding |=|cp1254 utf-8'
+    'vadoduvo-cli --encoding=c|=|cp1254'
+    'vadoduvo-cli --stats |=|digit glyph lower upper'
+    'vadoduvo-cli --encoding cp1254 d|=|digit'
+    'vadoduvo-cli --encoding=cp1254 g|=|glyph'
+    'vadoduvo-cli glyph |=|-dash.txt notes.txt sub'
+    'vadoduvo-cli glyph n|=|notes.txt'
+    'vadoduvo-cli upper notes.txt s|=|sub'
+    'vadoduvo-cli glyph --stats -|=|--encoding'
+    'vadoduvo-cli digit -- -|=|-dash.txt'
+    'vadoduvo-cli --version |=|'
+)
+for case in "${CASES[@]}"; do
+    IFS='|' read -r line mode expected <<<"$case"
+    got=$(complete_line "$line")
+    want=$(printf '%s\n' $expected | sed '/^$/d' | sort)
+    if [[ $mode == = ]]; then
+        [[ $got == "$want" ]] || fail "'$line' completes to [$(echo $got)], not [$(echo $want)]"
+    else
+        missing=$(comm -13 <(echo "$got") <(echo "$want"))
+        [[ -z $missing ]] || fail "'$line' completes to [$(echo $got)], without [$(echo $missing)]"
+    fi
+done
+
+((failures == 0)) || exit 1
+echo "PASS"
