@@ -1,7 +1,7 @@
 # Installs Vado Duvo as a desktop program (executables, desktop entry, AppStream metainfo,
 # hicolor icons, manual pages, bash completions) and packages the same tree as a .deb through
 # CPack.
-# The vadoduvo target's own install rule sits beside the target in src/.
+# The launcher and the desktop program have their install rules beside their targets in src/.
 include(GNUInstallDirs)
 
 set(VADODUVO_APP_ID io.github.korvel.vadoduvo)

@@ -1,11 +1,15 @@
 # Helpers on top of lib.sh for the tests of the clipboard after the program's end. Needs
-# $VADODUVO (the program, a full path) and $REQUESTOR (the clip-requestor executable).
+# $VADODUVO (the launcher, a full path) and $REQUESTOR (the clip-requestor executable).
 
-# ours: the processes that run our executable, one pid a line.
+# The desktop program that the launcher $VADODUVO starts, and that starts the keeper.
+PROGRAM=$(realpath "$(dirname "$VADODUVO")/../libexec/vadoduvo/vadoduvo")
+
+# ours: the processes that run one of our executables, one pid a line.
 ours() {
-    local p
+    local p exe
     for p in /proc/[0-9]*; do
-        [[ $(readlink "$p/exe" 2>/dev/null) == "$VADODUVO" ]] && echo "${p#/proc/}"
+        exe=$(readlink "$p/exe" 2>/dev/null)
+        [[ $exe == "$VADODUVO" || $exe == "$PROGRAM" ]] && echo "${p#/proc/}"
     done
 }
 none_of_ours() { [[ -z $(ours) ]]; }
