@@ -19,16 +19,10 @@
 namespace {
 
 int RunConversion(platform::Backend& backend, const remote::CommandLine& line) {
-    try {
-        const remote::Outcome outcome = RunWindowless(backend, *line.command);
-        if (line.stats)
-            std::fputs(textconv::CountsReport(outcome.counts).c_str(), stderr);
-        return 0;
-    } catch (...) {
-        std::fprintf(stderr, "vadoduvo: %s\n",
-                     platform::ExceptionText(std::current_exception()).c_str());
-        return 1;
-    }
+    const remote::Outcome outcome = RunWindowless(backend, *line.command);
+    if (line.stats)
+        std::fputs(textconv::CountsReport(outcome.counts).c_str(), stderr);
+    return 0;
 }
 
 // The window and its icon, unless the session has its instance already: that one shows its
@@ -44,15 +38,7 @@ int RunInstance() {
     return Project1();
 }
 
-} // namespace
-
-int main(int argc, char** argv) {
-    // Before anything opens a file or a connection, in both modes.
-    if (!platform::OpenStandardStreams())
-        return 1;
-    // The program starts itself in this mode at its end; it must not touch Qt.
-    if (const auto status = platform::qt::ClipboardKeeperMode(argc, argv))
-        return *status;
+int Main(int argc, char** argv) {
     const remote::ParsedCommandLine parsed =
         remote::ParseCommandLine(std::vector<std::string_view>(argv + 1, argv + argc));
     if (const auto status = remote::AnswerDirectly(parsed))
@@ -78,4 +64,23 @@ int main(int argc, char** argv) {
     const int status = RunInstance();
     platform::DonePlatform();
     return status;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    // Before anything opens a file or a connection, in both modes.
+    if (!platform::OpenStandardStreams())
+        return 1;
+    // The program starts itself in this mode at its end; it must not touch Qt.
+    if (const auto status = platform::qt::ClipboardKeeperMode(argc, argv))
+        return *status;
+    try {
+        return Main(argc, argv);
+    } catch (...) {
+        // The layer shows its handlers' errors itself; this is what escaped before or after.
+        std::fprintf(stderr, "vadoduvo: %s\n",
+                     platform::ExceptionText(std::current_exception()).c_str());
+        return 1;
+    }
 }
