@@ -49,6 +49,17 @@ run 0 show
 [[ $(main_windows) == 1 && $(our_windows) == "$windows" ]] ||
     fail "windows after a second start: $(main_windows) main, $(our_windows) in all (was $windows)"
 kill -0 "$PROGRAM_PID" || fail "the first program ended"
+# Shown already but behind another window that has the focus: it comes to the front, active.
+xmessage -geometry +600+500 "another window" >/dev/null 2>&1 &
+other=$!
+desktop_track $other
+wait_for 10 window_visible xmessage || fail "xmessage did not show"
+xdotool windowactivate --sync "$(window_id xmessage)"
+active_is() { [[ $(xprop -root _NET_ACTIVE_WINDOW | awk '{print $NF}') == $(printf '0x%x' "$1") ]]; }
+active_is "$(window_id xmessage)" || fail "xmessage did not take the focus"
+run 0
+wait_for 10 active_is "$w" || fail "a second start did not make the window active"
+kill $other
 run 0 hide
 wait_for 10 window_gone "Korvel Vado Duvo" || fail "hide left the window shown"
 run 0
