@@ -1,8 +1,9 @@
-// The keeper process and its start. Plain xcb and POSIX: no Qt may run here.
+// The keeper process and its start. Plain xcb, Wayland and POSIX: no Qt may run here.
 #include "platform/qt/ClipboardKeeper.h"
 
 #include "platform/qt/DebugSwitch.h"
 #include "platform/qt/Xcb.h"
+#include "platform/qt/wayland/DataControl.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -490,6 +491,38 @@ int Remaining(Clock::time_point deadline) {
     return static_cast<int>(std::max<std::int64_t>(0, left.count()));
 }
 
+// Tells the starter that the keeper holds the clipboard, and leaves it.
+void Ready() {
+    const char ready = '1';
+    if (write(STDOUT_FILENO, &ready, 1) != 1) {
+        // the starter is gone; the text is still worth keeping
+    }
+    Detach();
+}
+
+// Serves the text as the selection of a Wayland seat until another client takes it and every
+// reader has had it, or the compositor goes.
+int KeepOnWayland(wayland::DataControl& control, std::string text) {
+    const std::size_t size = text.size();
+    control.Offer(std::make_shared<const std::string>(std::move(text)));
+    if (!control.Roundtrip() || !control.Offering()) {
+        Log("could not take the clipboard (%zu bytes, %s)", size, control.Protocol());
+        return 1;
+    }
+    Log("serving %zu bytes as the clipboard (%s)", size, control.Protocol());
+    Ready();
+    while (control.Offering() || control.Transfers() > 0) {
+        // Readers end by themselves: look at them now and then while nothing else comes.
+        pollfd p{control.Fd(), POLLIN, 0};
+        if (poll(&p, 1, 200) < 0 && errno != EINTR)
+            break;
+        if (!control.Dispatch())
+            break;
+    }
+    Log("the clipboard lost and its transfers done, or the compositor gone: ending");
+    return 0;
+}
+
 int RunKeeper() {
     std::signal(SIGHUP, SIG_IGN);
     std::signal(SIGPIPE, SIG_IGN);
@@ -504,6 +537,8 @@ int RunKeeper() {
         Log("the text could not be read: %s", std::strerror(errno));
         return 1;
     }
+    if (auto control = wayland::DataControl::Connect())
+        return KeepOnWayland(*control, std::move(text));
     int screen = 0;
     xcb_connection_t* c = xcb_connect(nullptr, &screen);
     if (!c || xcb_connection_has_error(c)) {
@@ -517,11 +552,7 @@ int RunKeeper() {
         Log(owned ? "serving %zu bytes as CLIPBOARD" : "could not take CLIPBOARD (%zu bytes)",
             keeper.Size());
         if (owned) {
-            const char ready = '1';
-            if (write(STDOUT_FILENO, &ready, 1) != 1) {
-                // the starter is gone; the text is still worth keeping
-            }
-            Detach();
+            Ready();
             keeper.Serve();
             Log("CLIPBOARD lost and its transfers done, or the X server gone: ending");
             status = 0;

@@ -1,13 +1,14 @@
 // Keeps the program's last clipboard text pasteable after the program ends, as it is on
-// Windows. At exit, a clipboard manager (the owner of CLIPBOARD_MANAGER) is asked to save the
-// text; when there is none, or it does not answer, a small keeper process takes the CLIPBOARD
-// selection over and serves the text until another program takes the selection or the X server
-// goes away. A clipboard manager that takes the selection with no text in it (one that was too
-// busy to finish saving the text while the program ended) does not count: the keeper takes the
-// selection back.
+// Windows. On X11, at exit, a clipboard manager (the owner of CLIPBOARD_MANAGER) is asked to
+// save the text; when there is none, or it does not answer, a small keeper process takes the
+// CLIPBOARD selection over and serves the text until another program takes the selection or the
+// X server goes away. A clipboard manager that takes the selection with no text in it (one that
+// was too busy to finish saving the text while the program ended) does not count: the keeper
+// takes the selection back. On a Wayland desktop whose clipboard the program reaches through
+// data-control, the keeper serves the text through that protocol until another program copies.
 //
 // The keeper is the program itself in a hidden mode, started with exec only (a forked copy of a
-// threaded Qt process may not run Qt), and written against xcb alone.
+// threaded Qt process may not run Qt), and written against xcb and libwayland-client alone.
 #pragma once
 
 #include <optional>

@@ -9,6 +9,7 @@
 #include "platform/qt/QtConvert.h"
 #include "platform/qt/QtTray.h"
 #include "platform/qt/QuitSignals.h"
+#include "platform/qt/WaylandClipboard.h"
 #include "platform/qt/X11Wm.h"
 
 #include <QAbstractEventDispatcher>
@@ -157,6 +158,12 @@ QtBackend::QtBackend(int& argc, char** argv) {
         if (FSink)
             FSink->OnQuitRequest();
     });
+    // Where the compositor lets us, the clipboard of a Wayland desktop is reached directly:
+    // through XWayland it is there only while one of our windows has the focus.
+    FWayland = WaylandClipboard::Open([this] {
+        if (FSink)
+            FSink->OnClipboardTaken();
+    });
     // Qt reports its own writes as changes too; only the loss of what we wrote is news.
     QObject::connect(QGuiApplication::clipboard(), &QClipboard::changed, FApp.get(),
                      [this](QClipboard::Mode mode) {
@@ -177,7 +184,11 @@ QtBackend::~QtBackend() {
     FForms.clear();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     // A clipboard manager or a keeper process takes over a clipboard that we own.
-    KeepClipboardAfterExit();
+    if (FWayland)
+        FWayland->KeepAfterExit();
+    else
+        KeepClipboardAfterExit();
+    FWayland.reset();
     FWarmUp.FinishSessionBus();
     FApp.reset();
 }
@@ -367,6 +378,8 @@ void QtBackend::RepaintNow(HWND window, const TRect& r) {
 }
 
 std::optional<std::string> QtBackend::ClipboardText() {
+    if (FWayland)
+        return FWayland->Text();
     const QMimeData* data = QGuiApplication::clipboard()->mimeData(QClipboard::Clipboard);
     // Not hasText(): it asks an owner that offers no text for its formats a second time (for
     // URLs), so an owner that never answers would cost two time-outs instead of one.
@@ -376,6 +389,10 @@ std::optional<std::string> QtBackend::ClipboardText() {
 }
 
 void QtBackend::SetClipboardText(std::string_view utf8) {
+    if (FWayland) {
+        FWayland->SetText(utf8);
+        return;
+    }
     QGuiApplication::clipboard()->setText(ToQString(utf8), QClipboard::Clipboard);
     FOwnsClipboard = QGuiApplication::clipboard()->ownsClipboard();
 }

@@ -29,6 +29,7 @@ namespace qt {
 class NativeForm;
 class QtTray;
 class QuitSignalWatcher;
+class WaylandClipboard;
 } // namespace qt
 
 class QtBackend final : public Backend {
@@ -92,6 +93,7 @@ private:
     int FProcessDepth = 0;
     bool FQuitting = false;
     bool FOwnsClipboard = false; // the clipboard holds what this program last wrote
+    std::unique_ptr<qt::WaylandClipboard> FWayland; // none: the clipboard of the X server
 };
 
 } // namespace platform

@@ -1,0 +1,70 @@
+#include "platform/qt/WaylandClipboard.h"
+
+#include "platform/qt/ClipboardKeeper.h"
+#include "platform/qt/Logging.h"
+#include "platform/qt/wayland/DataControl.h"
+
+#include <QMetaObject>
+#include <QString>
+
+namespace platform::qt {
+namespace {
+
+// As long as an X11 owner is given to answer before its text counts as none.
+constexpr int kOwnerIdleMs = 5000;
+constexpr int kKeeperStartMs = 3000;
+
+} // namespace
+
+std::unique_ptr<WaylandClipboard> WaylandClipboard::Open(std::function<void()> taken) {
+    auto control = wayland::DataControl::Connect();
+    if (!control)
+        return nullptr;
+    qCDebug(lcClipboard) << "the clipboard goes through" << control->Protocol();
+    std::unique_ptr<WaylandClipboard> clipboard(new WaylandClipboard(std::move(control)));
+    // Told in the middle of a read or a write; heard once that step is over.
+    clipboard->FControl->onTaken = [notifier = &clipboard->FNotifier, taken = std::move(taken)] {
+        qCDebug(lcClipboard) << "another program took the clipboard";
+        QMetaObject::invokeMethod(notifier, taken, Qt::QueuedConnection);
+    };
+    return clipboard;
+}
+
+WaylandClipboard::WaylandClipboard(std::unique_ptr<wayland::DataControl> control)
+    : FControl(std::move(control)), FNotifier(FControl->Fd(), QSocketNotifier::Read) {
+    QObject::connect(&FNotifier, &QSocketNotifier::activated, [this] {
+        if (!FControl->Dispatch()) {
+            qCDebug(lcClipboard) << "the compositor closed the connection";
+            FNotifier.setEnabled(false);
+        }
+    });
+}
+
+WaylandClipboard::~WaylandClipboard() = default;
+
+std::optional<std::string> WaylandClipboard::Text() {
+    std::optional<std::string> bytes = FControl->Text(kOwnerIdleMs);
+    if (!bytes)
+        return std::nullopt;
+    // As the X11 path reads it: bytes that are not UTF-8 become replacement characters.
+    return QString::fromUtf8(bytes->data(), static_cast<qsizetype>(bytes->size())).toStdString();
+}
+
+void WaylandClipboard::SetText(std::string_view utf8) {
+    FControl->Offer(std::make_shared<const std::string>(utf8));
+}
+
+void WaylandClipboard::KeepAfterExit() {
+    // Whatever the compositor told meanwhile: another program may have copied since.
+    FControl->Roundtrip();
+    if (!FControl->Offering()) {
+        qCDebug(lcClipboard) << "at exit: the clipboard is not ours, nothing to hand over";
+        return;
+    }
+    qCDebug(lcClipboard) << "at exit: handing over" << FControl->Offered().size()
+                         << "bytes to the keeper";
+    if (!StartClipboardKeeper(FControl->Offered(), kKeeperStartMs))
+        qCDebug(lcClipboard) << "at exit: the keeper did not start; the text goes with us";
+}
+
+} // namespace platform::qt

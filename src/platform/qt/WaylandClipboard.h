@@ -1,0 +1,40 @@
+// The clipboard on a Wayland desktop whose compositor offers data-control: read and set there
+// directly, whichever window has the focus, while the program's windows stay on XWayland.
+#pragma once
+
+#include <QSocketNotifier>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace platform::wayland {
+class DataControl;
+}
+
+namespace platform::qt {
+
+class WaylandClipboard {
+public:
+    // nullptr off Wayland, and where the compositor offers no data-control protocol.
+    // taken is called from the event loop when another program has taken the clipboard.
+    static std::unique_ptr<WaylandClipboard> Open(std::function<void()> taken);
+    ~WaylandClipboard();
+    WaylandClipboard(const WaylandClipboard&) = delete;
+    WaylandClipboard& operator=(const WaylandClipboard&) = delete;
+
+    std::optional<std::string> Text();
+    void SetText(std::string_view utf8);
+    // At exit: a text of ours on the clipboard goes to a keeper process, which serves it
+    // through the same protocol until another program copies.
+    void KeepAfterExit();
+
+private:
+    explicit WaylandClipboard(std::unique_ptr<wayland::DataControl> control);
+
+    std::unique_ptr<wayland::DataControl> FControl;
+    QSocketNotifier FNotifier;
+};
+
+} // namespace platform::qt
