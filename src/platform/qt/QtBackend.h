@@ -12,6 +12,8 @@
 // passed on or refused as usual, and a minimized dialog is shown again at once.
 // Modal windows and message boxes block the application's other windows themselves, without
 // Qt's modality, which would block the notification area's icons as well.
+// Clipboard: the X server's, through Qt; on a Wayland desktop whose compositor offers a
+// data-control protocol, the compositor's own, whichever window has the focus.
 #pragma once
 
 #include "platform/Backend.h"
