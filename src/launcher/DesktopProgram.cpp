@@ -22,7 +22,8 @@ void StartDesktopProgram(char** argv) {
     std::string path(self, static_cast<std::size_t>(length));
     path.resize(path.rfind('/') + 1);
     path += VADODUVO_DESKTOP_PROGRAM;
-    // The same name and arguments: the window's class and the processes are "vadoduvo".
+    // The same arguments, the name it was started by included: the window's class stays
+    // "vadoduvo".
     execv(path.c_str(), argv);
     std::fprintf(stderr, "vadoduvo: cannot start %s: %s\n", path.c_str(), std::strerror(errno));
 }

@@ -25,7 +25,7 @@ APP_ID=io.github.korvel.vadoduvo
 EXPECTED=(
     bin/vadoduvo
     bin/vadoduvo-cli
-    libexec/vadoduvo/vadoduvo
+    libexec/vadoduvo/vadoduvo-app
     share/applications/$APP_ID.desktop
     share/bash-completion/completions/vadoduvo
     share/bash-completion/completions/vadoduvo-cli
@@ -47,7 +47,7 @@ cmake --install "$BUILD" --prefix "$PREFIX" >"$TMP/install.log" 2>&1 ||
 diff <(expected_list "") <(cd "$PREFIX" && find . -type f -o -type l | sed 's|^\./||' | sort) \
     >"$TMP/tree.diff" || fail "installed tree (< expected, > installed):
 $(cat "$TMP/tree.diff")"
-for exe in bin/vadoduvo bin/vadoduvo-cli libexec/vadoduvo/vadoduvo; do
+for exe in bin/vadoduvo bin/vadoduvo-cli libexec/vadoduvo/vadoduvo-app; do
     [[ -x $PREFIX/$exe ]] || fail "$exe is not executable"
 done
 

@@ -2,7 +2,7 @@
 # $VADODUVO (the launcher, a full path) and $REQUESTOR (the clip-requestor executable).
 
 # The desktop program that the launcher $VADODUVO starts, and that starts the keeper.
-PROGRAM=$(realpath "$(dirname "$VADODUVO")/../libexec/vadoduvo/vadoduvo")
+PROGRAM=$(realpath "$(dirname "$VADODUVO")/../libexec/vadoduvo/vadoduvo-app")
 
 # ours: the processes that run one of our executables, one pid a line.
 ours() {
