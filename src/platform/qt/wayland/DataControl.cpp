@@ -120,7 +120,6 @@ private:
 struct Ext {
     static constexpr const char* name = "ext-data-control-v1";
     static constexpr const wl_interface* interface = &ext_data_control_manager_v1_interface;
-    static constexpr std::uint32_t version = 1;
     using Manager = ext_data_control_manager_v1;
     using Device = ext_data_control_device_v1;
     using Source = ext_data_control_source_v1;
@@ -145,7 +144,6 @@ struct Ext {
 struct Wlr {
     static constexpr const char* name = "wlr-data-control-unstable-v1";
     static constexpr const wl_interface* interface = &zwlr_data_control_manager_v1_interface;
-    static constexpr std::uint32_t version = 1;
     using Manager = zwlr_data_control_manager_v1;
     using Device = zwlr_data_control_device_v1;
     using Source = zwlr_data_control_source_v1;
@@ -181,9 +179,10 @@ std::string Latin1ToUtf8(const std::string& latin1) {
     return utf8;
 }
 
-// Writes the whole text to a reader, then closes the descriptor.
-void Serve(int fd, std::shared_ptr<const std::string> text,
-           std::shared_ptr<std::atomic<int>> transfers) {
+// Writes the whole text to a reader, then closes the descriptor. The thread that runs it holds
+// the text and the count.
+void Serve(int fd, const std::shared_ptr<const std::string>& text,
+           const std::shared_ptr<std::atomic<int>>& transfers) {
     fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
     std::size_t sent = 0;
     while (sent < text->size()) {
