@@ -96,6 +96,22 @@ struct KeyEvent {
     char32_t character = 0; // for Key::Character, lower case
     TShiftState shift = 0;
     bool down = true;
+    // The key with the modifiers held, as a key sequence's portable text ("Ctrl+Alt+G",
+    // "F5"); empty for a modifier key alone.
+    std::string keys;
+};
+
+// A key sequence that is to reach the program whichever window has the focus, in the portable
+// text of a key sequence; the description names it where the desktop lists such keys.
+struct GlobalShortcut {
+    int id = 0;
+    std::string keys;
+    std::string description;
+};
+enum class ShortcutBinding {
+    Bound,
+    Taken,       // another program holds the same keys
+    Unavailable, // the desktop lets no program hold keys of its own
 };
 
 // Requests of the notification area, keyed by the owning window and the icon's identifier.
@@ -146,6 +162,8 @@ public:
     virtual void OnQuitRequest() = 0;
     // Another program has put something on the clipboard, which held this program's text.
     virtual void OnClipboardTaken() = 0;
+    // The keys of a global shortcut were pressed.
+    virtual void OnGlobalShortcut(int id) = 0;
 };
 
 class Backend {
@@ -203,6 +221,18 @@ public:
 
     // Returns whether the notification area took the request.
     virtual bool Tray(const TrayRequest& request) = 0;
+
+    // Replaces the program's global shortcuts with these, and tells how each fared, in order.
+    // None given: the program holds no keys.
+    virtual std::vector<ShortcutBinding>
+    SetGlobalShortcuts(const std::vector<GlobalShortcut>& shortcuts) = 0;
+
+    // The user's settings of the program, by group and key; an empty value removes a key. A
+    // store that cannot be read reads as empty; one that cannot be written keeps nothing.
+    virtual std::optional<std::string> ReadSetting(const std::string& group,
+                                                   const std::string& key) = 0;
+    virtual void WriteSetting(const std::string& group, const std::string& key,
+                              const std::string& value) = 0;
 };
 
 } // namespace platform

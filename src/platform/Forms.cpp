@@ -577,6 +577,15 @@ void TApplication::OnClipboardTaken() {
     }
 }
 
+void TApplication::OnGlobalShortcut(int id) {
+    try {
+        if (OnShortcut)
+            OnShortcut(id);
+    } catch (...) {
+        HandleException();
+    }
+}
+
 void TApplication::HandleException() {
     ShowException(ExceptionText(std::current_exception()));
 }

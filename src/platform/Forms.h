@@ -10,6 +10,7 @@
 #include "platform/Controls.h"
 
 #include <cassert>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -173,9 +174,12 @@ public:
     // Ends the program as its exit command does; modal loops end with the main one.
     void OnQuitRequest() override { Terminate(); }
     void OnClipboardTaken() override;
+    void OnGlobalShortcut(int id) override;
 
     // Another program has put something on the clipboard, which held this program's text.
     TNotifyEvent OnClipboardLost;
+    // The keys of a global shortcut were pressed, whichever window has the focus.
+    std::function<void(int id)> OnShortcut;
 
     // Where a tray icon's callbacks go: set by the notification-icon call.
     void SetTrayCallback(HWND window, std::uint32_t id, unsigned message);

@@ -319,14 +319,14 @@ void HeadlessBackend::SecondPress(TMouseButton button) {
     FQueue.push_back([this, button] { Pointer(PointerKind::DoubleClick, button, 0); });
 }
 
-void HeadlessBackend::KeyPress(Key key, char32_t character, TShiftState shift) {
-    FQueue.push_back([this, key, character, shift] {
+void HeadlessBackend::KeyPress(Key key, char32_t character, TShiftState shift, std::string keys) {
+    FQueue.push_back([this, key, character, shift, keys = std::move(keys)] {
         HWND target = 0;
         for (auto it = FStack.rbegin(); it != FStack.rend() && !target; ++it)
             if (FWindows.at(*it).shown)
                 target = *it;
         if (target && FSink)
-            FSink->OnKey(target, {key, character, shift, true});
+            FSink->OnKey(target, {key, character, shift, true, keys});
     });
 }
 
@@ -344,6 +344,47 @@ void HeadlessBackend::OtherProgramCopies(std::optional<std::string> text) {
         if (owned && FSink)
             FSink->OnClipboardTaken();
     });
+}
+
+void HeadlessBackend::PressKeys(std::string keys) {
+    FQueue.push_back([this, keys = std::move(keys)] {
+        for (const GlobalShortcut& s : shortcuts)
+            if (s.keys == keys && FSink)
+                FSink->OnGlobalShortcut(s.id);
+    });
+}
+
+std::vector<ShortcutBinding>
+HeadlessBackend::SetGlobalShortcuts(const std::vector<GlobalShortcut>& requested) {
+    shortcuts.clear();
+    std::vector<ShortcutBinding> outcome;
+    for (const GlobalShortcut& s : requested) {
+        if (!shortcutsAvailable) {
+            outcome.push_back(ShortcutBinding::Unavailable);
+        } else if (std::find(keysTaken.begin(), keysTaken.end(), s.keys) != keysTaken.end()) {
+            outcome.push_back(ShortcutBinding::Taken);
+        } else {
+            shortcuts.push_back(s);
+            outcome.push_back(ShortcutBinding::Bound);
+        }
+    }
+    return outcome;
+}
+
+std::optional<std::string> HeadlessBackend::ReadSetting(const std::string& group,
+                                                        const std::string& key) {
+    auto it = settings.find({group, key});
+    if (it == settings.end())
+        return std::nullopt;
+    return it->second;
+}
+
+void HeadlessBackend::WriteSetting(const std::string& group, const std::string& key,
+                                   const std::string& value) {
+    if (value.empty())
+        settings.erase({group, key});
+    else
+        settings[{group, key}] = value;
 }
 
 void HeadlessBackend::TrayMouse(HWND window, std::uint32_t id, TrayMouseEvent event) {

@@ -95,6 +95,12 @@ public:
     int clipboardWrites = 0;
     FrameExtents dialogFrame;
     bool quit = false; // Quit was called
+    // Global shortcuts: those bound now, the keys other programs hold, and whether the desktop
+    // lets programs hold keys at all.
+    std::vector<GlobalShortcut> shortcuts;
+    std::vector<std::string> keysTaken;
+    bool shortcutsAvailable = true;
+    std::map<std::pair<std::string, std::string>, std::string> settings;
 
     // Paints a whole window now and returns its record (pixels and texts).
     WindowRecord& PaintWindow(HWND window);
@@ -109,7 +115,8 @@ public:
     void DoubleClick(int x, int y, TMouseButton button = TMouseButton::mbLeft);
     // The second press of a double-click alone, as the window system reports it.
     void SecondPress(TMouseButton button = TMouseButton::mbLeft);
-    void KeyPress(Key key, char32_t character = 0, TShiftState shift = 0);
+    // A key to the topmost shown window; keys is its key sequence text ("Ctrl+Alt+G").
+    void KeyPress(Key key, char32_t character = 0, TShiftState shift = 0, std::string keys = {});
     void RequestClose(HWND window);
     void TrayMouse(HWND window, std::uint32_t id, TrayMouseEvent event);
     // The system asks the program to end (a signal on the desktop).
@@ -117,6 +124,8 @@ public:
     // Another program copies: the clipboard takes its text (none: a picture), and a program
     // that held the clipboard hears that it lost it.
     void OtherProgramCopies(std::optional<std::string> text);
+    // The user presses keys; a global shortcut bound to them reaches the program.
+    void PressKeys(std::string keys);
     // Runs an arbitrary step in event order (e.g. to check state inside a modal loop).
     void Queue(std::function<void()> step);
     bool Pending() const { return !FQueue.empty(); }
@@ -157,6 +166,12 @@ public:
     MessageButton MessageBox(HWND owner, const MessageBoxRequest& request) override;
     void Quit() override { quit = true; }
     bool Tray(const TrayRequest& request) override;
+    std::vector<ShortcutBinding>
+    SetGlobalShortcuts(const std::vector<GlobalShortcut>& requested) override;
+    std::optional<std::string> ReadSetting(const std::string& group,
+                                           const std::string& key) override;
+    void WriteSetting(const std::string& group, const std::string& key,
+                      const std::string& value) override;
 
 private:
     void Pointer(PointerKind kind, TMouseButton button, TShiftState shift);

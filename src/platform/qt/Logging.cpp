@@ -8,6 +8,7 @@ namespace platform::qt {
 Q_LOGGING_CATEGORY(lcClipboard, "vadoduvo.clipboard", QtWarningMsg)
 Q_LOGGING_CATEGORY(lcTray, "vadoduvo.tray", QtWarningMsg)
 Q_LOGGING_CATEGORY(lcOnTop, "vadoduvo.ontop", QtWarningMsg)
+Q_LOGGING_CATEGORY(lcKeys, "vadoduvo.keys", QtWarningMsg)
 
 bool DebugRequested() {
     const char* value = std::getenv("VADODUVO_DEBUG");

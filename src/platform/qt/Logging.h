@@ -13,6 +13,7 @@ namespace platform::qt {
 Q_DECLARE_LOGGING_CATEGORY(lcClipboard) // vadoduvo.clipboard: the hand-over at exit
 Q_DECLARE_LOGGING_CATEGORY(lcTray)      // vadoduvo.tray: icons and their activations
 Q_DECLARE_LOGGING_CATEGORY(lcOnTop)     // vadoduvo.ontop: the stay-on-top state
+Q_DECLARE_LOGGING_CATEGORY(lcKeys)      // vadoduvo.keys: global shortcuts and the settings
 
 // Switches the categories on when DebugRequested(), and names the category in each line.
 void SetUpLogging();

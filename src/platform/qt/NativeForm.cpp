@@ -8,6 +8,7 @@
 #include <QCloseEvent>
 #include <QHelpEvent>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QMouseEvent>
 #include <QMoveEvent>
 #include <QPaintEvent>
@@ -50,9 +51,35 @@ TShiftState ShiftState(Qt::KeyboardModifiers modifiers, Qt::MouseButtons buttons
     return shift;
 }
 
+// The key as a key sequence's portable text; none for a modifier key alone.
+std::string KeysOf(const QKeyEvent& e) {
+    switch (e.key()) {
+    case 0:
+    case Qt::Key_unknown:
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Meta:
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+    case Qt::Key_Super_L:
+    case Qt::Key_Super_R:
+    case Qt::Key_Hyper_L:
+    case Qt::Key_Hyper_R:
+    case Qt::Key_CapsLock:
+    case Qt::Key_NumLock:
+    case Qt::Key_ScrollLock:
+        return {};
+    default:
+        break;
+    }
+    const QKeyCombination combination(e.modifiers() & ~Qt::KeypadModifier, Qt::Key(e.key()));
+    return QKeySequence(combination).toString(QKeySequence::PortableText).toStdString();
+}
+
 KeyEvent Translate(const QKeyEvent& e) {
     KeyEvent key;
     key.shift = ShiftState(e.modifiers(), Qt::NoButton);
+    key.keys = KeysOf(e);
     switch (e.key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:

@@ -9,6 +9,7 @@
 #include "platform/qt/QtConvert.h"
 #include "platform/qt/QtTray.h"
 #include "platform/qt/QuitSignals.h"
+#include "platform/qt/UserSettings.h"
 #include "platform/qt/WaylandClipboard.h"
 #include "platform/qt/X11Wm.h"
 
@@ -466,6 +467,21 @@ void QtBackend::Quit() {
 
 bool QtBackend::Tray(const TrayRequest& request) {
     return FTray->Apply(request);
+}
+
+std::vector<ShortcutBinding>
+QtBackend::SetGlobalShortcuts(const std::vector<GlobalShortcut>& shortcuts) {
+    return std::vector<ShortcutBinding>(shortcuts.size(), ShortcutBinding::Unavailable);
+}
+
+std::optional<std::string> QtBackend::ReadSetting(const std::string& group,
+                                                  const std::string& key) {
+    return ReadUserSetting(group, key);
+}
+
+void QtBackend::WriteSetting(const std::string& group, const std::string& key,
+                             const std::string& value) {
+    WriteUserSetting(group, key, value);
 }
 
 } // namespace platform

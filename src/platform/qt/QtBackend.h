@@ -80,6 +80,13 @@ public:
 
     bool Tray(const TrayRequest& request) override;
 
+    std::vector<ShortcutBinding>
+    SetGlobalShortcuts(const std::vector<GlobalShortcut>& shortcuts) override;
+    std::optional<std::string> ReadSetting(const std::string& group,
+                                           const std::string& key) override;
+    void WriteSetting(const std::string& group, const std::string& key,
+                      const std::string& value) override;
+
 private:
     qt::NativeForm* Find(HWND window) const;
     // Blocks every window but the latest modal one, or none when nothing is modal.

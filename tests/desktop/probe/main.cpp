@@ -132,6 +132,7 @@ public:
     }
     void OnQuitRequest() override { Say("quit"); }
     void OnClipboardTaken() override { Say("clipboard taken"); }
+    void OnGlobalShortcut(int id) override { Say("shortcut %d", id); }
 
     void Say(const char* format, ...) __attribute__((format(printf, 2, 3))) {
         va_list args;
