@@ -31,6 +31,7 @@ namespace qt {
 class NativeForm;
 class QtTray;
 class QuitSignalWatcher;
+class ShortcutService;
 class WaylandClipboard;
 } // namespace qt
 
@@ -91,6 +92,8 @@ private:
     qt::NativeForm* Find(HWND window) const;
     // Blocks every window but the latest modal one, or none when nothing is modal.
     void UpdateBlocking();
+    // A shown window of the program, for a dialog of the desktop ("x11:<hex id>"), or empty.
+    QString ParentWindowId() const;
 
     qt::StartUpWarmUp FWarmUp;
     std::unique_ptr<QApplication> FApp; // first in, last out: everything below needs it
@@ -102,7 +105,9 @@ private:
     int FProcessDepth = 0;
     bool FQuitting = false;
     bool FOwnsClipboard = false; // the clipboard holds what this program last wrote
-    std::unique_ptr<qt::WaylandClipboard> FWayland; // none: the clipboard of the X server
+    std::unique_ptr<qt::WaylandClipboard> FWayland;  // none: the clipboard of the X server
+    std::unique_ptr<qt::ShortcutService> FShortcuts; // opened by the first set of shortcuts
+    bool FShortcutsLooked = false;                   // and none there when still null
 };
 
 } // namespace platform
