@@ -33,6 +33,7 @@ grabber_release() {
 }
 
 presses() { grep -cx "shortcut $1" "$(probe_out "Probe A")"; }
+presses_reach() { (($(presses "$1") >= $2)); } # ID COUNT
 
 # barrier [KEYS ID]: presses another shortcut (Ctrl+Alt+B, bound in every set as 9) and waits
 # for it to run. The keys go through the server and the program in order, so by then every key
@@ -41,7 +42,7 @@ barrier() {
     local keys=${1:-ctrl+alt+b} id=${2:-9} before
     before=$(presses "$id")
     xdotool key "$keys"
-    wait_for 5 test "$(presses "$id")" -gt "$before" || fail "$keys did not run shortcut $id"
+    wait_for 5 presses_reach "$id" $((before + 1)) || fail "$keys did not run shortcut $id"
 }
 
 # pressed_once KEYS ID [BARRIER_KEYS BARRIER_ID]: pressing KEYS runs shortcut ID, only once.
@@ -49,7 +50,7 @@ pressed_once() {
     local before
     before=$(presses "$2")
     xdotool key "$1"
-    wait_for 5 test "$(presses "$2")" -ge $((before + 1)) || fail "$1 did not run shortcut $2"
+    wait_for 5 presses_reach "$2" $((before + 1)) || fail "$1 did not run shortcut $2"
     barrier "${@:3}"
     [[ $(presses "$2") == $((before + 1)) ]] || fail "$1 ran shortcut $2 more than once"
 }
@@ -72,7 +73,8 @@ desktop_track $!
 wait_for 10 window_visible other || fail "xmessage did not show"
 other=$(window_id other)
 xdotool windowactivate --sync "$other"
-wait_for 5 test "$(xdotool getactivewindow)" = "$other" || fail "xmessage is not active"
+active_is() { [[ $(xdotool getactivewindow) == "$1" ]]; }
+wait_for 5 active_is "$other" || fail "xmessage is not active"
 pressed_once ctrl+alt+g 1
 pressed_once F9 2
 pressed_once super+shift+F5 4
