@@ -33,8 +33,10 @@ struct KeyboardMap {
 
     int Keys() const { return perKeycode ? static_cast<int>(keysyms.size()) / perKeycode : 0; }
     xcb_keysym_t At(int index, int column) const {
-        return column < perKeycode ? keysyms[static_cast<std::size_t>(index * perKeycode + column)]
-                                   : xcb_keysym_t{0};
+        if (column >= perKeycode)
+            return 0;
+        return keysyms[static_cast<std::size_t>(index) * static_cast<std::size_t>(perKeycode) +
+                       static_cast<std::size_t>(column)];
     }
     xcb_keycode_t Keycode(int index) const { return static_cast<xcb_keycode_t>(first + index); }
 
