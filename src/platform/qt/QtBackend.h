@@ -14,6 +14,8 @@
 // Qt's modality, which would block the notification area's icons as well.
 // Clipboard: the X server's, through Qt; on a Wayland desktop whose compositor offers a
 // data-control protocol, the compositor's own, whichever window has the focus.
+// Global shortcuts: key grabs of the X server; on a Wayland desktop, held by the compositor
+// through the desktop portal or KDE's shortcut daemon, and unavailable without either.
 #pragma once
 
 #include "platform/Backend.h"

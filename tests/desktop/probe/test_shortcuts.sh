@@ -104,6 +104,27 @@ pressed_once super+shift+F5 4
 xdotool key Num_Lock
 wait_for 5 locks off off || fail "Num Lock did not go off"
 
+note "the keyboard mapping changes: the keys are grabbed where they are now"
+command -v xmodmap >/dev/null || skip "xmodmap is not installed"
+keycode_of() { xmodmap -pke | awk -v sym="$1" '$4 == sym {print $2; exit}'; }
+g=$(keycode_of g)
+h=$(keycode_of h)
+[[ -n $g && -n $h ]] || fail "no keys for g and h: $(xmodmap -pke | head)"
+grabs_on() { grep -c "Ctrl+Alt+G grabbed as key $1 " "$DESKTOP_TMP/probe-Probe_A/err"; }
+regrabbed() { (($(grabs_on "$1") > $2)); } # KEYCODE GRABS_BEFORE
+grabs=$(grabs_on "$h")
+xmodmap -e "keycode $g = h H" -e "keycode $h = g G"
+wait_for 10 regrabbed "$h" "$grabs" || fail "Ctrl+Alt+G was not grabbed again on key $h"
+pressed_once ctrl+alt+g 1
+before=$(presses 1)
+xdotool key ctrl+alt+h
+barrier
+[[ $(presses 1) == "$before" ]] || fail "the key that gave g before still runs shortcut 1"
+grabs=$(grabs_on "$g")
+xmodmap -e "keycode $g = g G" -e "keycode $h = h H"
+wait_for 10 regrabbed "$g" "$grabs" || fail "Ctrl+Alt+G was not grabbed again on key $g"
+pressed_once ctrl+alt+g 1
+
 note "a key held down runs its shortcut once, however often the server repeats it"
 xset r on
 before=$(presses 2)
