@@ -9,6 +9,9 @@ source "$(dirname "$0")/probe.sh"
 PROBE=$1
 DAEMON=$(dirname "$PROBE")/../portal/test-kglobalaccel
 [[ -x $DAEMON ]] || fail "no test-kglobalaccel beside $PROBE"
+for tool in dbus-daemon dbus-send; do
+    command -v "$tool" >/dev/null || skip "$tool is not installed"
+done
 
 desktop_start
 export WAYLAND_DISPLAY=vadoduvo-no-compositor

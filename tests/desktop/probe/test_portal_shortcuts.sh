@@ -10,6 +10,9 @@ PROBE=$1
 PORTAL=$(dirname "$PROBE")/../portal/test-portal
 GRABBER=$(dirname "$PROBE")/../grabber/key-grabber
 [[ -x $PORTAL && -x $GRABBER ]] || fail "no test-portal or key-grabber beside $PROBE"
+for tool in dbus-daemon dbus-send; do
+    command -v "$tool" >/dev/null || skip "$tool is not installed"
+done
 
 desktop_start
 export WAYLAND_DISPLAY=vadoduvo-no-compositor
@@ -22,26 +25,34 @@ probe_end() {
     wait_for 10 window_gone "$1" || fail "probe $1 did not end"
 }
 
-note "neither the portal nor KDE's daemon: no program may hold keys"
-probe_start "Probe A"
-probe_cmd "Probe A" shortcuts 1 Ctrl+Alt+G 2 F9
-bindings_are "Probe A" "1=unavailable 2=unavailable"
-probe_end "Probe A"
-
-note "a portal without global shortcuts: the same"
 portal_start() { # ARGS...: starts the stand-in portal; its lines go to $DESKTOP_TMP/portal
     "$PORTAL" "$@" >"$DESKTOP_TMP/portal" 2>&1 &
     PORTAL_PID=$!
     desktop_track "$PORTAL_PID"
     wait_for 10 grep -qx ready "$DESKTOP_TMP/portal" || fail "test-portal did not start"
 }
-portal_start --version 0
-probe_start "Probe B"
-probe_cmd "Probe B" shortcuts 1 Ctrl+Alt+G
-bindings_are "Probe B" "1=unavailable"
-probe_end "Probe B"
-kill "$PORTAL_PID"
-wait "$PORTAL_PID" 2>/dev/null
+
+# A real portal or KDE daemon that the bus can start would answer in place of none.
+if dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+    org.freedesktop.DBus.ListActivatableNames |
+    grep -qE '"(org.freedesktop.portal.Desktop|org.kde.kglobalaccel)"'; then
+    note "the session bus can start a portal or KDE's daemon: not tried without them"
+else
+    note "neither the portal nor KDE's daemon: no program may hold keys"
+    probe_start "Probe A"
+    probe_cmd "Probe A" shortcuts 1 Ctrl+Alt+G 2 F9
+    bindings_are "Probe A" "1=unavailable 2=unavailable"
+    probe_end "Probe A"
+
+    note "a portal without global shortcuts: the same"
+    portal_start --version 0
+    probe_start "Probe B"
+    probe_cmd "Probe B" shortcuts 1 Ctrl+Alt+G
+    bindings_are "Probe B" "1=unavailable"
+    probe_end "Probe B"
+    kill "$PORTAL_PID"
+    wait "$PORTAL_PID" 2>/dev/null
+fi
 
 note "bound through the portal, with their triggers, descriptions and window"
 portal_start
