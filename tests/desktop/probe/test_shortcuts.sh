@@ -1,14 +1,17 @@
 #!/usr/bin/env bash
 # Global shortcuts on X11: key grabs on the root window. A shortcut runs once per press whichever
 # window has the focus, also with the program's window hidden, with Caps Lock or Num Lock on,
-# with a key held down, and while a menu of the program is open; keys that another client holds
-# are taken without costing the others; a new set or an empty one frees the keys of the old.
+# with a key held down, while a menu of the program is open, and after the keyboard mapping has
+# moved the key; keys that another client holds are taken without costing the others; a new set
+# or an empty one frees the keys of the old.
 source "$(dirname "$0")/../lib.sh"
 source "$(dirname "$0")/probe.sh"
 PROBE=$1
 GRABBER=$(dirname "$PROBE")/../grabber/key-grabber
 [[ -x $GRABBER ]] || fail "no key-grabber beside $PROBE"
-command -v xset >/dev/null || skip "xset is not installed"
+for tool in xset xmodmap xmessage; do
+    command -v "$tool" >/dev/null || skip "$tool is not installed"
+done
 
 desktop_start
 probe_start "Probe A" --at 100 120
@@ -105,7 +108,6 @@ xdotool key Num_Lock
 wait_for 5 locks off off || fail "Num Lock did not go off"
 
 note "the keyboard mapping changes: the keys are grabbed where they are now"
-command -v xmodmap >/dev/null || skip "xmodmap is not installed"
 keycode_of() { xmodmap -pke | awk -v sym="$1" '$4 == sym {print $2; exit}'; }
 g=$(keycode_of g)
 h=$(keycode_of h)
