@@ -11,8 +11,8 @@ VADODUVO=$(realpath "$1")
 BUILD=$(dirname "$VADODUVO")
 CLI=$BUILD/cli/vadoduvo-cli
 STUCK=$BUILD/../tests/desktop/wayland/stuck-owner
-need_executable "$VADODUVO" "$BUILD/../libexec/vadoduvo/vadoduvo" "$CLI"
 source "$(dirname "$0")/../requestor/keeper.sh"
+need_executable "$VADODUVO" "$PROGRAM" "$CLI" "$STUCK"
 command -v gdbus >/dev/null || skip "gdbus is not installed"
 sway_start
 
@@ -128,8 +128,10 @@ case_large() {
     ended_by_copy
 }
 
-# stuck_owner_takes: stuck-owner owns the selection; sets STUCK_PID and STUCK_LOG.
+# stuck_owner_takes WHILE: stuck-owner owns the selection; sets STUCK_WHILE, STUCK_PID and
+# STUCK_LOG.
 stuck_owner_takes() {
+    STUCK_WHILE=$1
     STUCK_LOG=$DESKTOP_TMP/stuck.$1
     "$STUCK" >"$STUCK_LOG" 2>&1 &
     STUCK_PID=$!
@@ -139,28 +141,22 @@ stuck_owner_takes() {
 # comes_back COMMAND: a conversion of what the stuck owner offers ends within the time-out with
 # status 0, or 1 and a word why; the owner was asked, and still owns the selection.
 comes_back() {
-    local status=0
+    local status=0 started=$SECONDS said="vadoduvo $1 ($STUCK_WHILE)"
     timeout 60 "$VADODUVO" "$1" 2>"$err" || status=$?
     case $status in
     0) ;;
-    1) [[ -s $err ]] || fail "vadoduvo $1 failed and said nothing" ;;
-    124) fail "vadoduvo $1 did not come back within 60 s" ;;
-    *) fail "vadoduvo $1: status $status: $(cat "$err")" ;;
+    1) [[ -s $err ]] || fail "$said failed and said nothing" ;;
+    124) fail "$said did not come back within 60 s" ;;
+    *) fail "$said: status $status: $(cat "$err")" ;;
     esac
-    grep -q '^asked ' "$STUCK_LOG" || fail "the program did not ask the owner for the text"
+    grep -q '^asked ' "$STUCK_LOG" || fail "$said did not ask the owner for the text"
     ! grep -qx taken "$STUCK_LOG" && kill -0 $STUCK_PID ||
-        fail "the text of the owner was replaced: $(wl_types | head -n 3)"
-    note "vadoduvo $1 came back with status $status: $(cat "$err")"
+        fail "after $said the owner lost the selection to '$(timeout 10 wl-paste -n)'" \
+            "($(wl_types | tr '\n' ' ')); it said: $(cat "$err")"
+    note "$said came back after about $((SECONDS - started)) s with status $status"
 }
-STUCK_SKIPPED=
 case_stuck() {
     note "an owner that never answers"
-    if [[ ! -e $STUCK ]]; then
-        STUCK_SKIPPED="stuck-owner is not built (it needs the program's data-control description)"
-        note "not run: $STUCK_SKIPPED"
-        return
-    fi
-    need_executable "$STUCK"
     started
     stuck_owner_takes running
     comes_back glyph
@@ -202,5 +198,4 @@ case_windowless() {
 for c in ${CASES:-focused unfocused undo after_exit windowless large stuck}; do
     "case_$c"
 done
-[[ -z $STUCK_SKIPPED ]] || skip "the other cases passed; $STUCK_SKIPPED"
 note "passed"
