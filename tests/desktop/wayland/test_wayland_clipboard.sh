@@ -3,7 +3,8 @@
 # does not have the focus: what a Wayland program copied is converted by the commands, by D-Bus
 # and while hidden, and Wayland and X11 programs paste the result; undo gives the original back
 # byte for byte; a text of 20 MB; an owner that never answers; the result outlives the program,
-# and the windowless path. First, with the window focused, the X11 path that sway hands over.
+# and the windowless path. First, with the window focused, the path on which sway itself hands
+# the clipboard to XWayland.
 #
 # CASES (environment) names the cases to run, in order; all of them by default.
 source "$(dirname "$0")/lib.sh"
@@ -36,7 +37,8 @@ counts_of() {
 text='Vado Duvo: Şişli çarşı 😀 the quick brown fox'
 
 # started: the program runs with its window shown, which sway focuses as it maps; the focus
-# then goes to an empty workspace. Nothing is on the clipboard yet that sway could hand over.
+# then goes to an empty workspace. A case copies its text only after that, so sway cannot have
+# handed it to XWayland.
 started() {
     none_of_ours || fail "processes of ours before the program started: $(ours)"
     swaymsg -q workspace program
@@ -44,7 +46,7 @@ started() {
     wait_for 10 name_owned || fail "the program does not own $NAME"
     focus_away
 }
-# unfocused: the program's window has not taken the focus since started.
+# unfocused: no window has the focus; the program's window has not taken it.
 unfocused() { focused_is null || fail "the focus went to window $(sway_focused)"; }
 quit() { exits_with_zero_after run quit; }
 one_of_ours() { [[ $(ours | wc -l) == 1 ]]; }
@@ -55,7 +57,7 @@ ended_by_copy() {
 }
 
 case_focused() {
-    note "the window focused: a label converts a Wayland program's text, as sway hands it over"
+    note "the window focused: a label converts a Wayland program's text"
     started
     focus_window "$w"
     wl_put_text "$text"
