@@ -96,7 +96,8 @@ void TForm1::HackSteps(const textconv::SubstitutionTable& table) {
     // last undo as they were.
     std::string replaced = Memo1->Text();
     Memo2->CopyToClipboard();
-    KeepReplaced(std::move(replaced));
+    if (!FResult.empty())
+        KeepReplaced(std::move(replaced));
     Memo1->Clear();
     Memo2->Clear();
     // Nothing reads the result between commands; do not hold a copy of a large text.
@@ -113,7 +114,9 @@ void TForm1::ChangeCase(void (*convert)(std::string&)) {
         Memo1->SelectAll();
         Memo1->CopyToClipboard();
         Memo1->Clear();
-        KeepReplaced(std::move(replaced));
+        // An empty text is copied as nothing: the clipboard keeps what it holds.
+        if (!replaced.empty())
+            KeepReplaced(std::move(replaced));
     } catch (...) {
         Memo1->Clear();
         throw;
@@ -136,6 +139,7 @@ void TForm1::SpeedButton6Click(TObject*) {
 // ---------------------------------------------------------------------------------------
 // Undo
 
+// Only after a result was copied: what the clipboard held is then ours to give back.
 void TForm1::KeepReplaced(std::string text) {
     FReplaced = std::move(text);
     GeriAl1->SetEnabled(true);
