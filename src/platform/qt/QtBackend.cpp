@@ -1,6 +1,7 @@
 #include "platform/qt/QtBackend.h"
 
 #include "platform/qt/ClipboardKeeper.h"
+#include "platform/qt/GlobalShortcuts.h"
 #include "platform/qt/KeepRestored.h"
 #include "platform/qt/Logging.h"
 #include "platform/qt/MenuSeparator.h"
@@ -181,6 +182,7 @@ QtBackend::QtBackend(int& argc, char** argv) {
 QtBackend::~QtBackend() {
     // A signal during the hand-over below changes nothing: the program is ending already.
     FQuitSignals.reset();
+    FShortcuts.reset();
     FTray.reset();
     FForms.clear();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -461,6 +463,8 @@ void QtBackend::Quit() {
     // layer's own loops see the flag.
     if (QWidget* popup = QApplication::activePopupWidget())
         popup->close();
+    if (FShortcuts)
+        FShortcuts->Abort();
     if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance())
         dispatcher->wakeUp();
 }
@@ -471,7 +475,27 @@ bool QtBackend::Tray(const TrayRequest& request) {
 
 std::vector<ShortcutBinding>
 QtBackend::SetGlobalShortcuts(const std::vector<GlobalShortcut>& shortcuts) {
-    return std::vector<ShortcutBinding>(shortcuts.size(), ShortcutBinding::Unavailable);
+    if (!FShortcuts && !FShortcutsLooked && !shortcuts.empty()) {
+        FShortcutsLooked = true;
+        FShortcuts = OpenShortcutService(
+            [this](int id) {
+                if (FSink)
+                    FSink->OnGlobalShortcut(id);
+            },
+            [this] { return ParentWindowId(); });
+    }
+    if (!FShortcuts)
+        return std::vector<ShortcutBinding>(shortcuts.size(), ShortcutBinding::Unavailable);
+    return FShortcuts->Set(shortcuts);
+}
+
+QString QtBackend::ParentWindowId() const {
+    if (!x11::Active())
+        return {};
+    for (const auto& [hwnd, form] : FForms)
+        if (form->isVisible())
+            return QStringLiteral("x11:%1").arg(form->winId(), 0, 16);
+    return {};
 }
 
 std::optional<std::string> QtBackend::ReadSetting(const std::string& group,

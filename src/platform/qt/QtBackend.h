@@ -14,6 +14,8 @@
 // Qt's modality, which would block the notification area's icons as well.
 // Clipboard: the X server's, through Qt; on a Wayland desktop whose compositor offers a
 // data-control protocol, the compositor's own, whichever window has the focus.
+// Global shortcuts: key grabs of the X server; on a Wayland desktop, held by the compositor
+// through the desktop portal or KDE's shortcut daemon, and unavailable without either.
 #pragma once
 
 #include "platform/Backend.h"
@@ -31,6 +33,7 @@ namespace qt {
 class NativeForm;
 class QtTray;
 class QuitSignalWatcher;
+class ShortcutService;
 class WaylandClipboard;
 } // namespace qt
 
@@ -91,6 +94,8 @@ private:
     qt::NativeForm* Find(HWND window) const;
     // Blocks every window but the latest modal one, or none when nothing is modal.
     void UpdateBlocking();
+    // A shown window of the program, for a dialog of the desktop ("x11:<hex id>"), or empty.
+    QString ParentWindowId() const;
 
     qt::StartUpWarmUp FWarmUp;
     std::unique_ptr<QApplication> FApp; // first in, last out: everything below needs it
@@ -102,7 +107,9 @@ private:
     int FProcessDepth = 0;
     bool FQuitting = false;
     bool FOwnsClipboard = false; // the clipboard holds what this program last wrote
-    std::unique_ptr<qt::WaylandClipboard> FWayland; // none: the clipboard of the X server
+    std::unique_ptr<qt::WaylandClipboard> FWayland;  // none: the clipboard of the X server
+    std::unique_ptr<qt::ShortcutService> FShortcuts; // opened by the first set of shortcuts
+    bool FShortcutsLooked = false;                   // and none there when still null
 };
 
 } // namespace platform

@@ -8,6 +8,8 @@
 //   TAG tray add|tip TEXT|delete | menu X Y | msgbox FLAGS | extent TEXT | state | quit
 //   TAG dialog X Y | modal 0|1 | destroy   (a second window, "Probe Dialog", 200x100, a
 //   dialog of the first; before it shows, its frame is printed as "frame LEFT TOP RIGHT BOTTOM")
+//   TAG shortcuts [ID KEYS]...   (replaces the global shortcuts with these, described as
+//   "Probe shortcut ID", and prints "bindings ID=bound|taken|unavailable ..." in their order)
 // Message boxes take flags and print answers as MessageBoxA has them, and tray activity is
 // printed as the callback's mouse message: the numbers the layer translates to and from.
 #include "platform/ShellApi.h"
@@ -90,6 +92,18 @@ const char* ButtonName(TMouseButton button) {
         return "right";
     case TMouseButton::mbMiddle:
         return "middle";
+    }
+    return "?";
+}
+
+const char* BindingName(ShortcutBinding binding) {
+    switch (binding) {
+    case ShortcutBinding::Bound:
+        return "bound";
+    case ShortcutBinding::Taken:
+        return "taken";
+    case ShortcutBinding::Unavailable:
+        return "unavailable";
     }
     return "?";
 }
@@ -238,6 +252,18 @@ public:
             std::getline(in >> std::ws, text);
             const TSize size = FBackend.TextExtent(text, kFont);
             Say("extent %d %d", size.cx, size.cy);
+        } else if (command == "shortcuts") {
+            std::vector<GlobalShortcut> shortcuts;
+            GlobalShortcut shortcut;
+            while (in >> shortcut.id >> shortcut.keys) {
+                shortcut.description = "Probe shortcut " + std::to_string(shortcut.id);
+                shortcuts.push_back(shortcut);
+            }
+            const std::vector<ShortcutBinding> outcomes = FBackend.SetGlobalShortcuts(shortcuts);
+            std::string said = "bindings";
+            for (std::size_t i = 0; i < outcomes.size() && i < shortcuts.size(); ++i)
+                said += " " + std::to_string(shortcuts[i].id) + "=" + BindingName(outcomes[i]);
+            Say("%s", said.c_str());
         } else if (command == "state") {
             const Capabilities caps = FBackend.Caps();
             const TSize screen = FBackend.ScreenSize();

@@ -1,0 +1,30 @@
+#include "platform/qt/GlobalShortcuts.h"
+
+#include "platform/qt/KGlobalAccelShortcuts.h"
+#include "platform/qt/Logging.h"
+#include "platform/qt/PortalShortcuts.h"
+#include "platform/qt/X11KeyGrabs.h"
+
+#include <cstdlib>
+
+namespace platform::qt {
+
+std::unique_ptr<ShortcutService> OpenShortcutService(std::function<void(int)> pressed,
+                                                     std::function<QString()> parentWindow) {
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    if (!wayland || !*wayland) {
+        auto grabs = X11KeyGrabs::Open(std::move(pressed));
+        if (!grabs)
+            qCDebug(lcKeys) << "no X server to grab keys on";
+        return grabs;
+    }
+    if (auto portal = PortalShortcuts::Open(pressed, std::move(parentWindow)))
+        return portal;
+    if (auto daemon = KGlobalAccelShortcuts::Open(std::move(pressed)))
+        return daemon;
+    qCDebug(lcKeys) << "a Wayland desktop with neither the portal's global shortcuts nor KDE's "
+                       "shortcut daemon: no program may hold keys";
+    return nullptr;
+}
+
+} // namespace platform::qt

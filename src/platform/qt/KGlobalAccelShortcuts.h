@@ -1,0 +1,45 @@
+// Global shortcuts through KDE's shortcut daemon (org.kde.kglobalaccel), for a Plasma Wayland
+// session whose desktop portal has no global shortcuts (Plasma before 5.27). The daemon holds
+// the keys for a component named after the program's desktop entry, one action per shortcut,
+// and signals each press on the component's object.
+//
+// The program decides its keys itself (they are its own settings), so they are set without the
+// daemon's memory of earlier keys; the daemon answers with the keys it gave the action, none
+// when another component holds them. A set that drops a shortcut unregisters its action; at the
+// end the actions are left inactive, their keys free, as KDE's own programs leave theirs.
+#pragma once
+
+#include "platform/qt/GlobalShortcuts.h"
+
+#include <QDBusConnection>
+#include <QObject>
+#include <map>
+
+namespace platform::qt {
+
+class KGlobalAccelShortcuts final : public QObject, public ShortcutService {
+    Q_OBJECT
+
+public:
+    // nullptr when the session bus has no such daemon, running or to be started.
+    static std::unique_ptr<KGlobalAccelShortcuts> Open(std::function<void(int)> pressed);
+    ~KGlobalAccelShortcuts() override;
+
+    std::vector<ShortcutBinding> Set(const std::vector<GlobalShortcut>& shortcuts) override;
+
+private Q_SLOTS:
+    void Pressed(const QString& component, const QString& action, qlonglong timestamp);
+
+private:
+    KGlobalAccelShortcuts(const QDBusConnection& bus, std::function<void(int)> pressed);
+    QStringList ActionId(int id, const std::string& description) const;
+    void ListenToComponent();
+
+    QDBusConnection FBus;
+    std::function<void(int)> FPressed;
+    std::map<int, std::string> FActions; // registered, by id, with their descriptions
+    std::map<QString, int> FBound;       // held, by action name
+    bool FListening = false;
+};
+
+} // namespace platform::qt
