@@ -2,6 +2,7 @@
 
 #include "Unit1.h"
 #include "Unit2.h"
+#include "Unit3.h"
 
 using namespace platform;
 
@@ -15,6 +16,7 @@ void CreateProgram() {
     Application->SetTitle("Korvel Vado Duvo");
     Application->CreateForm(Form1);
     Application->CreateForm(Form2);
+    Application->CreateForm(Form3);
 }
 
 int RunProgram() {

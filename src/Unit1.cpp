@@ -1,6 +1,8 @@
 #include "Unit1.h"
 
+#include "Autostart.h"
 #include "Unit2.h"
+#include "Unit3.h"
 #include "WindowSnap.h"
 #include "platform/SysUtils.h"
 #include "platform/WinApi.h"
@@ -29,10 +31,16 @@ constexpr std::size_t GaugeSlices = 100;
 TForm1::TForm1(TComponent* AOwner) : TForm(AOwner) {
     LoadLayout();
     Application->OnClipboardLost = [this](TObject*) { ForgetReplaced(); };
+    Application->OnShortcut = RunShortcut;
+    FShortcuts = LoadShortcuts();
+    // Keys that another program holds now stay unbound until they are set again.
+    BindShortcuts(FShortcuts);
+    OturumlaBalat1->SetChecked(AutostartEnabled());
 }
 
 TForm1::~TForm1() {
     Application->OnClipboardLost = nullptr;
+    Application->OnShortcut = nullptr;
     if (Form1 == this)
         Form1 = nullptr;
 }
@@ -88,7 +96,8 @@ void TForm1::HackSteps(const textconv::SubstitutionTable& table) {
     // last undo as they were.
     std::string replaced = Memo1->Text();
     Memo2->CopyToClipboard();
-    KeepReplaced(std::move(replaced));
+    if (!FResult.empty())
+        KeepReplaced(std::move(replaced));
     Memo1->Clear();
     Memo2->Clear();
     // Nothing reads the result between commands; do not hold a copy of a large text.
@@ -105,7 +114,9 @@ void TForm1::ChangeCase(void (*convert)(std::string&)) {
         Memo1->SelectAll();
         Memo1->CopyToClipboard();
         Memo1->Clear();
-        KeepReplaced(std::move(replaced));
+        // An empty text is copied as nothing: the clipboard keeps what it holds.
+        if (!replaced.empty())
+            KeepReplaced(std::move(replaced));
     } catch (...) {
         Memo1->Clear();
         throw;
@@ -128,6 +139,7 @@ void TForm1::SpeedButton6Click(TObject*) {
 // ---------------------------------------------------------------------------------------
 // Undo
 
+// Only after a result was copied: what the clipboard held is then ours to give back.
 void TForm1::KeepReplaced(std::string text) {
     FReplaced = std::move(text);
     GeriAl1->SetEnabled(true);
@@ -240,6 +252,22 @@ void TForm1::Gster1Click(TObject*) {
     Sakla1->SetEnabled(true);
     Gster1->SetEnabled(false);
     ShowWindow(Handle(), SW_SHOW);
+}
+
+void TForm1::KsayolTular1Click(TObject*) {
+    Form3->SetKeys(FShortcuts);
+    if (Form3->ShowModal() == mrOk) {
+        FShortcuts = Form3->Keys();
+        SaveShortcuts(FShortcuts);
+    } else {
+        // A try that "Tamam" made and the user then cancelled is undone.
+        BindShortcuts(FShortcuts);
+    }
+}
+
+void TForm1::OturumlaBalat1Click(TObject*) {
+    SetAutostart(!AutostartEnabled(), RunningProgram());
+    OturumlaBalat1->SetChecked(AutostartEnabled());
 }
 
 void TForm1::Daimastte1Click(TObject*) {

@@ -2,6 +2,7 @@
 // gauge and three counters for the last hack, a context menu and a tray icon.
 #pragma once
 
+#include "Shortcuts.h"
 #include "components/CamLabel.h"
 #include "components/cmpTrayIcon.h"
 #include "platform/Buttons.h"
@@ -59,6 +60,8 @@ public:
     TCamLabel* CamLabel5;
     TCamLabel* CamLabel6;
     platform::TMenuItem* GeriAl1;
+    platform::TMenuItem* KsayolTular1;
+    platform::TMenuItem* OturumlaBalat1;
 
     void SpeedButton1Click(platform::TObject* Sender);
     void Yardm1Click(platform::TObject* Sender);
@@ -89,6 +92,8 @@ public:
     void CamLabel2Click(platform::TObject* Sender);
     void SpeedButton2Click(platform::TObject* Sender);
     void GeriAl1Click(platform::TObject* Sender);
+    void KsayolTular1Click(platform::TObject* Sender);
+    void OturumlaBalat1Click(platform::TObject* Sender);
 
     explicit TForm1(platform::TComponent* AOwner);
     ~TForm1() override;
@@ -107,6 +112,8 @@ private:
     // The text that the last conversion replaced, while its result is on the clipboard. Held
     // in memory only.
     std::optional<std::string> FReplaced;
+    // The keys of the global shortcuts as they are held.
+    ShortcutKeys FShortcuts;
 
     // The drag state of the face.
     int FGrabX = 0;

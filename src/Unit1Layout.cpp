@@ -171,6 +171,10 @@ void TForm1::LoadLayout() {
     Ayarlar1 = Item(this, root, "Ayarlar1", "&Ayarlar");
     Daimastte1 = Item(this, Ayarlar1, "Daimastte1", "D&aima Üstte", on(&TForm1::Daimastte1Click));
     Daimastte1->SetChecked(true);
+    KsayolTular1 =
+        Item(this, Ayarlar1, "KsayolTular1", "&Kısayol Tuşları...", on(&TForm1::KsayolTular1Click));
+    OturumlaBalat1 = Item(this, Ayarlar1, "OturumlaBalat1", "&Oturumla Başlat",
+                          on(&TForm1::OturumlaBalat1Click));
     N3 = Item(this, root, "N3", "-");
     Yardm1 = Item(this, root, "Yardm1", "&Yardım", on(&TForm1::Yardm1Click));
     Hakknda1 = Item(this, root, "Hakknda1", "&Hakkında", on(&TForm1::Hakknda1Click));

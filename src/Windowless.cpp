@@ -10,7 +10,6 @@ using remote::Command;
 
 remote::Outcome RunWindowless(platform::Backend& backend, Command conversion) {
     assert(remote::IsConversion(conversion));
-    // A clipboard without text converts as an empty text, as the window's commands do.
     std::string text = backend.ClipboardText().value_or(std::string());
     remote::Outcome outcome;
     if (conversion == Command::Glyph || conversion == Command::Digit) {
@@ -25,6 +24,9 @@ remote::Outcome RunWindowless(platform::Backend& backend, Command conversion) {
     } else {
         textconv::ToLowerAscii(text);
     }
-    backend.SetClipboardText(text);
+    // As the window's commands copy an empty result: not at all, so that a clipboard without
+    // text (a picture, an owner that never answered) keeps what it holds.
+    if (!text.empty())
+        backend.SetClipboardText(text);
     return outcome;
 }

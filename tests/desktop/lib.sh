@@ -77,22 +77,8 @@ desktop_start() {
     export DISPLAY=":$(head -n1 "$displayfile")"
     wait_for 10 xdpyinfo || fail "display $DISPLAY does not answer"
     unset WAYLAND_DISPLAY XDG_SESSION_TYPE QT_QPA_PLATFORM
-    export QT_LOGGING_RULES="${QT_LOGGING_RULES:-qt.qpa.*=false}"
-    export NO_AT_BRIDGE=1
-    export VADODUVO_DEBUG=1
-    mkdir -m 700 "$DESKTOP_TMP/runtime"
-    export XDG_RUNTIME_DIR=$DESKTOP_TMP/runtime
-
-    if command -v dbus-daemon >/dev/null; then
-        local busfile=$DESKTOP_TMP/bus
-        dbus-daemon --session --nofork --nopidfile --print-address=3 3>"$busfile" \
-            >/dev/null 2>&1 &
-        desktop_track $!
-        wait_for 10 test -s "$busfile" || fail "the session bus did not start"
-        export DBUS_SESSION_BUS_ADDRESS=$(head -n1 "$busfile")
-    else
-        export DBUS_SESSION_BUS_ADDRESS="unix:path=$DESKTOP_TMP/no-bus"
-    fi
+    session_env
+    session_bus_start
 
     openbox --sm-disable >"$DESKTOP_TMP/openbox.log" 2>&1 &
     desktop_track $!
@@ -106,6 +92,30 @@ desktop_start() {
         wait_for 10 tray_running || fail "trayer did not start"
     fi
     note "desktop on $DISPLAY"
+}
+
+# session_env: the environment of a session's programs: a runtime directory of the test's own,
+# quiet Qt, no accessibility bus, and the program's diagnostics on.
+session_env() {
+    export QT_LOGGING_RULES="${QT_LOGGING_RULES:-qt.qpa.*=false}"
+    export NO_AT_BRIDGE=1
+    export VADODUVO_DEBUG=1
+    mkdir -m 700 "$DESKTOP_TMP/runtime"
+    export XDG_RUNTIME_DIR=$DESKTOP_TMP/runtime
+}
+
+# session_bus_start: a private session bus; without dbus-daemon, an address where none answers.
+session_bus_start() {
+    if command -v dbus-daemon >/dev/null; then
+        local busfile=$DESKTOP_TMP/bus
+        dbus-daemon --session --nofork --nopidfile --print-address=3 3>"$busfile" \
+            >/dev/null 2>&1 &
+        desktop_track $!
+        wait_for 10 test -s "$busfile" || fail "the session bus did not start"
+        export DBUS_SESSION_BUS_ADDRESS=$(head -n1 "$busfile")
+    else
+        export DBUS_SESSION_BUS_ADDRESS="unix:path=$DESKTOP_TMP/no-bus"
+    fi
 }
 
 wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'; }

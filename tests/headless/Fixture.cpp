@@ -3,9 +3,17 @@
 #include "Project1.h"
 #include "textconv/Cp1254.h"
 
+#include <cstdlib>
+#include <filesystem>
+
 using namespace platform;
 
 PlatformTest::PlatformTest() {
+    // The program writes the user's configuration (its autostart entry): never the real one.
+    char dir[] = "/tmp/vadoduvo-config.XXXXXX";
+    if (mkdtemp(dir))
+        FConfigHome = dir;
+    setenv("XDG_CONFIG_HOME", FConfigHome.c_str(), 1);
     RegisterProgramResources();
     backend.SetScreenSize(1024, 768);
     InitPlatform(backend);
@@ -15,6 +23,9 @@ PlatformTest::~PlatformTest() {
     DonePlatform();
     Form1 = nullptr;
     Form2 = nullptr;
+    Form3 = nullptr;
+    std::error_code ignored;
+    std::filesystem::remove_all(FConfigHome, ignored);
 }
 
 void PlatformTest::Pump() {

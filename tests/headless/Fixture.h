@@ -4,6 +4,7 @@
 
 #include "Unit1.h"
 #include "Unit2.h"
+#include "Unit3.h"
 #include "platform/headless/HeadlessBackend.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +19,7 @@ protected:
     void Pump();
 
     platform::headless::HeadlessBackend backend;
+    std::string FConfigHome; // XDG_CONFIG_HOME of the test, removed at its end
 };
 
 class ProgramTest : public PlatformTest {

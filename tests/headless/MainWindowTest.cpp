@@ -67,9 +67,10 @@ TEST_F(ProgramTest, LayoutPlacesEveryComponentInCreationOrder) {
     for (TComponent* c : Form1->Components())
         names.push_back(c->Name());
     const std::vector<std::string> tail = {
-        "PopupMenu1", "N5",       "Sakla1", "Gster1",   "N4",         "VadoDuvo11",
-        "VadoDuvo21", "GeriAl1",  "N1",     "Ayarlar1", "Daimastte1", "N3",
-        "Yardm1",     "Hakknda1", "N2",     "k1",       "TrayIcon1"};
+        "PopupMenu1",     "N5",      "Sakla1", "Gster1",   "N4",         "VadoDuvo11",
+        "VadoDuvo21",     "GeriAl1", "N1",     "Ayarlar1", "Daimastte1", "KsayolTular1",
+        "OturumlaBalat1", "N3",      "Yardm1", "Hakknda1", "N2",         "k1",
+        "TrayIcon1"};
     EXPECT_EQ(std::vector<std::string>(names.end() - static_cast<long>(tail.size()), names.end()),
               tail);
 }
@@ -203,9 +204,13 @@ TEST_F(ProgramTest, MenuHasItsItemsStatesAndAccessKeys) {
         EXPECT_EQ(entries[i].enabled, rows[i].enabled);
         EXPECT_EQ(entries[i].checked, rows[i].checked);
     }
-    ASSERT_EQ(entries[8].children.size(), 1u);
-    EXPECT_EQ(entries[8].children[0].caption, "D&aima Üstte");
-    EXPECT_TRUE(entries[8].children[0].checked);
+    const std::vector<MenuEntry>& settings = entries[8].children;
+    ASSERT_EQ(settings.size(), 3u);
+    EXPECT_EQ(settings[0].caption, "D&aima Üstte");
+    EXPECT_TRUE(settings[0].checked);
+    EXPECT_EQ(settings[1].caption, "&Kısayol Tuşları...");
+    EXPECT_FALSE(settings[1].checked);
+    EXPECT_EQ(settings[2].caption, "&Oturumla Başlat");
     for (TComponent* c : Form1->Components())
         if (auto* item = dynamic_cast<TMenuItem*>(c)) {
             EXPECT_EQ(item->ShortCut(), 0) << item->Name();
@@ -331,8 +336,9 @@ TEST_F(PlatformTest, StartUpRunsInOrderAndEndsWithStatusZero) {
         EXPECT_EQ(w.params.client.Width(), 281);
         EXPECT_EQ(w.params.client.Height(), 137);
         EXPECT_EQ(Application->MainForm(), Form1);
-        EXPECT_EQ(Application->Components().size(), 2u);
+        EXPECT_EQ(Application->Components().size(), 3u);
         EXPECT_EQ(Application->Components()[1], Form2);
+        EXPECT_EQ(Application->Components()[2], Form3);
         EXPECT_FALSE(backend.Window(Form2->Handle()).shown);
         EXPECT_EQ(backend.title, "Korvel Vado Duvo");
         EXPECT_EQ(backend.appIcon.size(), 766u);

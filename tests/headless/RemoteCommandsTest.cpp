@@ -111,6 +111,17 @@ TEST_F(RemoteCommandsTest, UndoPutsBackTheReplacedTextOnceForEachConversion) {
     EXPECT_EQ(backend.clipboard, "FIRST");
 }
 
+TEST_F(RemoteCommandsTest, AClipboardWithoutTextGivesNothingToUndo) {
+    for (const ConversionCase& c : Conversions) {
+        SCOPED_TRACE(std::string(remote::NameOf(c.command)));
+        backend.clipboard = std::nullopt; // a picture
+        RunRemoteCommand(c.command);
+        EXPECT_EQ(backend.clipboard, std::nullopt);
+        EXPECT_FALSE(UndoEnabled());
+        EXPECT_FALSE(RunRemoteCommand(Command::Undo).restored);
+    }
+}
+
 TEST_F(RemoteCommandsTest, AnotherProgramCopyingDropsTheUndo) {
     backend.clipboard = Original;
     RunRemoteCommand(Command::Glyph);
@@ -168,7 +179,7 @@ TEST(WindowlessTest, ConvertsTheClipboardAsTheWindowWould) {
         {Command::Digit, "Vado Duvo", "V4d0 Duv0", {9, 3, 6}},
         {Command::Upper, "çay ve su", "çAY VE SU", {}},
         {Command::Lower, "ÇAY VE SU", "Çay ve su", {}},
-        {Command::Glyph, std::nullopt, "", {}},
+        {Command::Glyph, "", "", {}},
         {Command::Digit, "ab\r\n😀", "46\r\n😀", {5, 2, 3}},
     };
     for (const Case& c : cases) {
@@ -177,9 +188,14 @@ TEST(WindowlessTest, ConvertsTheClipboardAsTheWindowWould) {
         backend.clipboard = c.before;
         const remote::Outcome outcome = RunWindowless(backend, c.command);
         EXPECT_EQ(backend.clipboard, c.after);
-        EXPECT_TRUE(backend.ownsClipboard);
+        EXPECT_EQ(backend.ownsClipboard, !c.after.empty());
         EXPECT_EQ(outcome.counts, c.counts);
         EXPECT_TRUE(backend.Windows().empty());
         EXPECT_TRUE(backend.tray.empty());
     }
+    // A clipboard without text (a picture, an owner that never answered) keeps what it holds.
+    headless::HeadlessBackend backend;
+    RunWindowless(backend, Command::Glyph);
+    EXPECT_EQ(backend.clipboard, std::nullopt);
+    EXPECT_EQ(backend.clipboardWrites, 0);
 }

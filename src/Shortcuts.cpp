@@ -1,0 +1,57 @@
+#include "Shortcuts.h"
+
+#include "RemoteCommands.h"
+#include "platform/ComCtrls.h"
+#include "platform/Forms.h"
+
+using namespace platform;
+
+namespace {
+
+constexpr const char* Group = "Shortcuts";
+
+// As the labels and the menu item name the commands.
+constexpr std::array<const char*, ShortcutCommands.size()> Descriptions = {
+    "Vado Duvole (1)", "Vado Duvole (2)", "Text Büyüt", "Text Küçült", "Geri Al"};
+
+std::string KeyOf(std::size_t index) {
+    return std::string(remote::NameOf(ShortcutCommands[index]));
+}
+
+} // namespace
+
+ShortcutKeys LoadShortcuts() {
+    ShortcutKeys keys;
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        std::string value = Application->Native().ReadSetting(Group, KeyOf(i)).value_or("");
+        if (UsableAsHotKey(value))
+            keys[i] = std::move(value);
+    }
+    return keys;
+}
+
+void SaveShortcuts(const ShortcutKeys& keys) {
+    for (std::size_t i = 0; i < keys.size(); ++i)
+        Application->Native().WriteSetting(Group, KeyOf(i), keys[i]);
+}
+
+ShortcutOutcome BindShortcuts(const ShortcutKeys& keys) {
+    std::vector<GlobalShortcut> wanted;
+    std::vector<std::size_t> places;
+    for (std::size_t i = 0; i < keys.size(); ++i)
+        if (!keys[i].empty()) {
+            wanted.push_back({static_cast<int>(i), keys[i], Descriptions[i]});
+            places.push_back(i);
+        }
+    const std::vector<ShortcutBinding> bound = Application->Native().SetGlobalShortcuts(wanted);
+    ShortcutOutcome outcome;
+    outcome.fill(ShortcutBinding::Bound);
+    for (std::size_t j = 0; j < places.size() && j < bound.size(); ++j)
+        outcome[places[j]] = bound[j];
+    return outcome;
+}
+
+void RunShortcut(int index) {
+    if (index >= 0 && static_cast<std::size_t>(index) < ShortcutCommands.size())
+        RunRemoteCommand(ShortcutCommands[static_cast<std::size_t>(index)]);
+}

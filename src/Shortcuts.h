@@ -1,0 +1,26 @@
+// The program's own global shortcuts: one for each command that the shortcut dialog offers,
+// kept in the user's settings (group "Shortcuts", keys named as the commands, values in a key
+// sequence's portable text) and held from the start of the program.
+#pragma once
+
+#include "platform/Backend.h"
+#include "remote/Command.h"
+
+#include <array>
+#include <string>
+
+inline constexpr std::array<remote::Command, 5> ShortcutCommands = {
+    remote::Command::Glyph, remote::Command::Digit, remote::Command::Upper, remote::Command::Lower,
+    remote::Command::Undo};
+
+// The keys of each command in ShortcutCommands' order; empty for none.
+using ShortcutKeys = std::array<std::string, ShortcutCommands.size()>;
+using ShortcutOutcome = std::array<platform::ShortcutBinding, ShortcutCommands.size()>;
+
+// What the settings hold; a value that no shortcut could use counts as none.
+ShortcutKeys LoadShortcuts();
+void SaveShortcuts(const ShortcutKeys& keys);
+// Holds these keys, and only these; a command without keys is Bound to nothing.
+ShortcutOutcome BindShortcuts(const ShortcutKeys& keys);
+// The keys of the command at this place in ShortcutCommands were pressed.
+void RunShortcut(int index);
