@@ -256,6 +256,8 @@ void TForm1::Gster1Click(TObject*) {
 
 void TForm1::KsayolTular1Click(TObject*) {
     Form3->SetKeys(FShortcuts);
+    // Held keys would reach the program as shortcuts rather than the dialog's fields.
+    BindShortcuts({});
     if (Form3->ShowModal() == mrOk) {
         FShortcuts = Form3->Keys();
         SaveShortcuts(FShortcuts);

@@ -227,13 +227,14 @@ void TForm::FocusFirst() {
 void TForm::KeyInput(const KeyEvent& event) {
     if (!event.down)
         return;
-    if (event.key == Key::Character && (event.shift & ssAlt)) {
+    // Alt with a character is an access key; with Ctrl as well it is not (it is how some
+    // layouts type a character), and one that no control takes goes on to the focused one.
+    if (event.key == Key::Character && (event.shift & ssAlt) && !(event.shift & ssCtrl)) {
         std::vector<TWinControl*> controls;
         CollectFocusable(this, controls);
         for (TWinControl* c : controls)
             if (c->DialogChar(event.character))
                 return;
-        return;
     }
     // Return and Escape are the default and cancel buttons' keys, unless a button has the
     // focus: then Return is its own.
