@@ -86,9 +86,12 @@ key_converts "$glyph" ctrl+alt+g
 note "keys that another client holds are refused"
 GRABBER=$(dirname "$VADODUVO")/../tests/desktop/grabber/key-grabber
 [[ -x $GRABBER ]] || fail "no key-grabber in the build beside $VADODUVO"
-"$GRABBER" ctrl+alt+d < <(sleep 600) >"$DESKTOP_TMP/grabber" 2>&1 &
+# It holds the keys until its input ends: a FIFO that this shell keeps open.
+mkfifo "$DESKTOP_TMP/grabber.in"
+"$GRABBER" ctrl+alt+d <"$DESKTOP_TMP/grabber.in" >"$DESKTOP_TMP/grabber" 2>&1 &
 grabber=$!
 desktop_track $grabber
+exec {grabber_input}>"$DESKTOP_TMP/grabber.in"
 wait_for 10 grep -qx grabbed "$DESKTOP_TMP/grabber" || fail "key-grabber did not grab"
 # Keys typed into the dialog would reach the grabbing client, not the dialog: the keys come
 # from the settings, as a user or a script may have written them.
@@ -104,7 +107,10 @@ wait_for 10 window_gone "Kısayol Tuşları" || fail "the dialog did not close"
 wait_for 10 settings_hold 'glyph=Ctrl+Alt+G' || fail "the other keys were lost: $(cat "$SETTINGS")"
 grep -q '^digit=' "$SETTINGS" && fail "refused keys were kept: $(cat "$SETTINGS")"
 key_converts "$glyph" ctrl+alt+g
+# The programs started since hold the FIFO open as well: the grabber is ended, not told.
+exec {grabber_input}>&-
 kill $grabber
+wait $grabber
 
 note "a malformed settings file: the program starts with no shortcuts"
 exits_with_zero_after timeout 10 "$VADODUVO" quit
