@@ -165,27 +165,28 @@ inline Utf8Progress Progress(const Utf8Cursor& cur, const unsigned char* in,
             cur.characters, cur.replaced};
 }
 
-// The outer loop of the vector UTF-8 kernels. Each round, `block` converts the ASCII bytes that
-// open the next Width bytes (all of them, or up to the first other byte), moves the cursor past
-// them and gives their number; the character after them goes through the scalar loop. Bytes
-// fewer than Width at the end go through the scalar loop too. The blocks store one or two
-// bytes per ASCII byte, so a table whose ASCII outputs may be wider leaves everything to the
-// scalar loop.
+// The outer loop of the vector UTF-8 kernels. `blocks(cur, end)` converts the text from the
+// cursor on, reading it in blocks of Width bytes, and gives false, with the cursor at it, on a
+// character that it leaves to the scalar loop, which converts that one character; or true once
+// fewer than Width bytes remain, which go through the scalar loop too. The blocks store one or
+// two bytes per ASCII byte, so a table whose ASCII outputs may be wider leaves everything to
+// the scalar loop.
 //
 // A kernel calls it from a function compiled for its instruction set and marked to inline its
-// callees (flatten): `block` is then inlined with that set.
-template <std::size_t Width, class AsciiBlock>
+// callees (flatten): `blocks` is then inlined with that set.
+template <class Blocks>
 inline Utf8Progress HackUtf8Blocks(const SubstitutionTable& table, const unsigned char* in,
                                    std::size_t n, bool final, unsigned char* out,
-                                   const AsciiBlock& block) {
+                                   const Blocks& blocks) {
     const unsigned char* end = in + n;
     Utf8Cursor cur{in, out};
     bool finished = true;
-    while (table.AsciiOutputsNarrow() && static_cast<std::size_t>(end - cur.in) >= Width) {
-        const std::size_t ascii = block(cur);
-        if (ascii < Width && !HackUtf8Scalar(table, cur, cur.in + 1, end, final)) {
-            finished = false;
-            break;
+    if (table.AsciiOutputsNarrow()) {
+        while (!blocks(cur, end)) {
+            if (!HackUtf8Scalar(table, cur, cur.in + 1, end, final)) {
+                finished = false;
+                break;
+            }
         }
     }
     if (finished) {
