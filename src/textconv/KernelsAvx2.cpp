@@ -282,7 +282,8 @@ public:
 
     TARGET bool operator()(Utf8Cursor& cur, const unsigned char* end) const {
         while (end - cur.in >= 32) {
-            if (FLatin1) {
+            // Blocks with other bytes tend to come a few in a row.
+            if (FLatin1 && Mask(Load32(cur.in)) == 0) {
                 AsciiRun(cur, end);
                 if (end - cur.in < 32) {
                     break;
