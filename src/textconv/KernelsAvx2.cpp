@@ -514,7 +514,7 @@ private:
         StoreKept(out, _mm256_extracti128_si256(high, 1), keepHigh >> 16);
         cur.out = out;
         // A sequence that the block cuts off opens the next one.
-        return n == 31 && (Mask(leadByte) >> 31) != 0;
+        return n == 32 || (n == 31 && (Mask(leadByte) >> 31) != 0);
     }
 
     std::array<DeltaGroup, 16> FGroups;

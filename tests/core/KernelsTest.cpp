@@ -154,6 +154,27 @@ TEST_P(Kernels, TakeEveryTwoByteCharacterForItsOwnByte) {
     }
 }
 
+// A character whose form shrinks (ş becomes $) or grows at every place of texts one or two
+// blocks long, and just past them: a kernel must neither lose nor add a character at the end.
+TEST_P(Kernels, ConvertTextsOfWholeBlocks) {
+    for (const std::size_t size : {32, 33, 64, 65}) {
+        for (const std::string letter : {"ş", "ç", "ğ"}) {
+            for (std::size_t at = 0; at + letter.size() <= size; ++at) {
+                const std::string text =
+                    std::string(at, 'a') + letter + std::string(size - at - letter.size(), 'x');
+                std::string expected;
+                const Counts counts =
+                    reference::Hack(textconv::GlyphTable, text, expected, Encoding::Utf8);
+                const Converted got =
+                    RunKernel(GetParam(), textconv::GlyphTable, text, Encoding::Utf8, true);
+                ASSERT_EQ(got.out, expected) << letter << " at " << at << " of " << size;
+                ASSERT_EQ(got.characters, counts.total);
+                ASSERT_EQ(got.replaced, counts.replaced);
+            }
+        }
+    }
+}
+
 // ASCII runs far longer than a vector kernel counts in one go, of bytes with and without rows,
 // one of them broken by a Turkish letter.
 TEST_P(Kernels, CountLongAsciiRuns) {
