@@ -34,6 +34,20 @@ inline constexpr std::array<char16_t, 128> kCp1254High = {
 // The characters above 0x7F that are not the code point of their own byte.
 std::optional<unsigned char> UnicodeToCp1254Rare(char32_t c);
 
+// The byte of each character that UTF-8 writes in two bytes (U+0080 to U+07FF), by code
+// point; 0 for one that the code page lacks. Turkish text is mostly these, and one load finds
+// them where a search through the rare characters would not.
+inline constexpr std::array<unsigned char, 0x800> kCp1254OfTwoByte = [] {
+    std::array<unsigned char, 0x800> table{};
+    for (int i = 0; i < 128; ++i) {
+        const char16_t c = kCp1254High[i];
+        if (c >= 0x80 && c < 0x800) {
+            table[c] = static_cast<unsigned char>(0x80 + i);
+        }
+    }
+    return table;
+}();
+
 } // namespace detail
 
 constexpr std::optional<char32_t> Cp1254ToUnicode(unsigned char b) {

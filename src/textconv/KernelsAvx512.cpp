@@ -65,7 +65,7 @@ TARGET std::uint64_t HackBytesAvx512(const SubstitutionTable& table, const unsig
 
 namespace {
 
-// Converts the ASCII bytes that open the next 64.
+// Converts the ASCII bytes that open each next 64.
 class AsciiBlock {
 public:
     TARGET explicit AsciiBlock(const SubstitutionTable& table)
@@ -76,7 +76,17 @@ public:
           FSlotInput{_mm512_and_si512(FInterleave[0], _mm512_set1_epi8(63)),
                      _mm512_and_si512(FInterleave[1], _mm512_set1_epi8(63))} {}
 
-    TARGET std::size_t operator()(Utf8Cursor& cur) const {
+    TARGET bool operator()(Utf8Cursor& cur, const unsigned char* end) const {
+        while (end - cur.in >= 64) {
+            if (Block(cur) < 64) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+private:
+    TARGET std::size_t Block(Utf8Cursor& cur) const {
         constexpr __mmask64 kLeads = 0x5555555555555555u;
         const __m512i x = Load(cur.in);
         const __mmask64 high = _mm512_movepi8_mask(x);
@@ -106,7 +116,6 @@ public:
         return ascii;
     }
 
-private:
     __m512i FLead0, FLead1, FSecond0, FSecond1;
     // The input each interleaved slot comes from.
     __m512i FInterleave[2], FSlotInput[2];
@@ -117,7 +126,7 @@ private:
 TARGET __attribute__((flatten)) Utf8Progress HackUtf8Avx512(const SubstitutionTable& table,
                                                             const unsigned char* in, std::size_t n,
                                                             bool final, unsigned char* out) {
-    return HackUtf8Blocks<64>(table, in, n, final, out, AsciiBlock(table));
+    return HackUtf8Blocks(table, in, n, final, out, AsciiBlock(table));
 }
 
 } // namespace textconv::detail

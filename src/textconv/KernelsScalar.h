@@ -3,6 +3,7 @@
 
 #include "textconv/Kernels.h"
 
+#include <array>
 #include <bit>
 #include <cstring>
 
@@ -21,23 +22,57 @@ inline std::uint64_t HackBytesScalar(const SubstitutionTable& table, const unsig
     return replaced;
 }
 
-// The UTF-8 form of an ASCII byte's output, stored as four bytes of which the first one to
-// three count. On a little-endian machine one load gives the bytes and their length, and a
-// row shows in the first byte, since a row always changes its byte.
-inline unsigned char* PutAscii(const SubstitutionTable& table, unsigned char b, unsigned char* out,
-                               std::uint64_t& replaced) {
-    const utf8::Encoded& e = table.Utf8Map(b);
+inline std::uint64_t Load8(const unsigned char* in) {
+    std::uint64_t bytes;
+    std::memcpy(&bytes, in, 8);
+    return bytes;
+}
+
+// Sums of up to 85 of SubstitutionTable::Utf8Words: the forms' bytes never carry into the
+// tallies and the tallies' fields do not overflow, so one sum gives the output length and the
+// rows of a run of characters.
+inline unsigned SumLength(std::uint64_t sum) {
     if constexpr (std::endian::native == std::endian::little) {
-        std::uint32_t v;
-        std::memcpy(&v, e.data(), 4);
-        std::memcpy(out, &v, 4);
-        replaced += (v & 0xFF) != b;
-        return out + (v >> 24);
+        return static_cast<unsigned>(sum >> 56);
     } else {
-        std::memcpy(out, e.data(), 4);
-        replaced += table.HasRow(b);
-        return out + e[3];
+        return static_cast<unsigned>((sum >> 8) & 0xFF);
     }
+}
+
+inline unsigned SumRows(std::uint64_t sum) {
+    if constexpr (std::endian::native == std::endian::little) {
+        return static_cast<unsigned>((sum >> 48) & 0xFF);
+    } else {
+        return static_cast<unsigned>(sum & 0xFF);
+    }
+}
+
+// Stores a word's form; only its first 1 to 3 bytes count, the next ones are scribbled on.
+inline unsigned char* PutWord(std::uint64_t word, unsigned char* out, std::uint64_t& replaced) {
+    std::memcpy(out, &word, 4);
+    replaced += SumRows(word);
+    return out + SumLength(word);
+}
+
+// Eight ASCII bytes, whose words need no test. A running sum of their words gives where each
+// form goes and, at the end, the rows met: a byte costs a load of itself and of its word, a
+// store, a shift and an addition. The eight are read before the first store: a read that
+// follows a store to an address a multiple of 4 KiB away waits for it, which happens all
+// along when every form is one byte long and the output starts so far from the input.
+inline unsigned char* PutAscii8(const std::uint64_t* words, const unsigned char* in,
+                                unsigned char* out, std::uint64_t& replaced) {
+    std::array<unsigned char, 8> bytes;
+    for (int k = 0; k < 8; ++k) {
+        bytes[k] = in[k];
+    }
+    std::uint64_t sum = 0;
+    for (const unsigned char b : bytes) {
+        const std::uint64_t word = words[b];
+        std::memcpy(out + SumLength(sum), &word, 4);
+        sum += word;
+    }
+    replaced += SumRows(sum);
+    return out + SumLength(sum);
 }
 
 struct Utf8Cursor {
@@ -46,31 +81,52 @@ struct Utf8Cursor {
     std::uint64_t characters = 0, replaced = 0;
 };
 
+// Code points of two-byte sequences, or -1 when p does not open a complete and valid one.
+inline int TwoByteCodePoint(const unsigned char* p, const unsigned char* end) {
+    const unsigned lead = p[0];
+    if (lead < 0xC2 || lead > 0xDF || end - p < 2 || (p[1] & 0xC0) != 0x80) {
+        return -1;
+    }
+    return static_cast<int>(((lead & 0x1F) << 6) | (p[1] & 0x3F));
+}
+
 // Converts the characters that begin before `stop`; their bytes may reach up to `end`.
 // Gives false, with the cursor at it, on a sequence that `end` cuts off, unless `final`.
+//
+// ASCII runs go sixteen bytes at a time and a two-byte character with one look-up of its
+// code page byte, which is nearly all of any text; only other sequences are decoded in full.
+// Every character with a byte stores the form in that byte's word, its own when it has no row.
 inline bool HackUtf8Scalar(const SubstitutionTable& table, Utf8Cursor& cur,
                            const unsigned char* stop, const unsigned char* end, bool final) {
-    const unsigned char* flags = table.RowFlags().data();
+    const std::uint64_t* words = table.Utf8Words().data();
     const unsigned char* in = cur.in;
     unsigned char* out = cur.out;
     std::uint64_t characters = 0, replaced = 0;
     bool finished = true;
     while (in < stop) {
-        // Eight ASCII bytes at a time skip the per-byte test and count.
-        std::uint64_t word;
-        if (stop - in >= 8 && (std::memcpy(&word, in, 8), (word & 0x8080808080808080u) == 0)) {
-            for (int k = 0; k < 8; ++k) {
-                out = PutAscii(table, in[k], out, replaced);
-            }
-            in += 8;
-            characters += 8;
+        if (stop - in >= 16 && ((Load8(in) | Load8(in + 8)) & 0x8080808080808080u) == 0) {
+            out = PutAscii8(words, in, out, replaced);
+            out = PutAscii8(words, in + 8, out, replaced);
+            in += 16;
+            characters += 16;
             continue;
         }
         const unsigned char b = *in;
         if (b < 0x80) {
-            out = PutAscii(table, b, out, replaced);
+            out = PutWord(words[b], out, replaced);
             ++characters;
             ++in;
+            continue;
+        }
+        if (const int code = TwoByteCodePoint(in, end); code >= 0) {
+            if (const unsigned char cp = kCp1254OfTwoByte[static_cast<unsigned>(code)]) {
+                out = PutWord(words[cp], out, replaced);
+            } else {
+                std::memcpy(out, in, 2);
+                out += 2;
+            }
+            ++characters;
+            in += 2;
             continue;
         }
         char32_t c;
@@ -88,12 +144,8 @@ inline bool HackUtf8Scalar(const SubstitutionTable& table, Utf8Cursor& cur,
             ++in;
             continue;
         }
-        const auto cp = UnicodeToCp1254(c);
-        if (cp && flags[*cp]) {
-            const utf8::Encoded& e = table.Utf8Map(*cp);
-            std::memcpy(out, e.data(), 4);
-            out += e[3];
-            ++replaced;
+        if (const auto cp = UnicodeToCp1254(c)) {
+            out = PutWord(words[*cp], out, replaced);
         } else {
             std::memcpy(out, in, static_cast<std::size_t>(len));
             out += len;
@@ -113,27 +165,28 @@ inline Utf8Progress Progress(const Utf8Cursor& cur, const unsigned char* in,
             cur.characters, cur.replaced};
 }
 
-// The outer loop of the vector UTF-8 kernels. Each round, `block` converts the ASCII bytes that
-// open the next Width bytes (all of them, or up to the first other byte), moves the cursor past
-// them and gives their number; the character after them goes through the scalar loop. Bytes
-// fewer than Width at the end go through the scalar loop too. The blocks store one or two
-// bytes per ASCII byte, so a table whose ASCII outputs may be wider leaves everything to the
-// scalar loop.
+// The outer loop of the vector UTF-8 kernels. `blocks(cur, end)` converts the text from the
+// cursor on, reading it in blocks of Width bytes, and gives false, with the cursor at it, on a
+// character that it leaves to the scalar loop, which converts that one character; or true once
+// fewer than Width bytes remain, which go through the scalar loop too. The blocks store one or
+// two bytes per ASCII byte, so a table whose ASCII outputs may be wider leaves everything to
+// the scalar loop.
 //
 // A kernel calls it from a function compiled for its instruction set and marked to inline its
-// callees (flatten): `block` is then inlined with that set.
-template <std::size_t Width, class AsciiBlock>
+// callees (flatten): `blocks` is then inlined with that set.
+template <class Blocks>
 inline Utf8Progress HackUtf8Blocks(const SubstitutionTable& table, const unsigned char* in,
                                    std::size_t n, bool final, unsigned char* out,
-                                   const AsciiBlock& block) {
+                                   const Blocks& blocks) {
     const unsigned char* end = in + n;
     Utf8Cursor cur{in, out};
     bool finished = true;
-    while (table.AsciiOutputsNarrow() && static_cast<std::size_t>(end - cur.in) >= Width) {
-        const std::size_t ascii = block(cur);
-        if (ascii < Width && !HackUtf8Scalar(table, cur, cur.in + 1, end, final)) {
-            finished = false;
-            break;
+    if (table.AsciiOutputsNarrow()) {
+        while (!blocks(cur, end)) {
+            if (!HackUtf8Scalar(table, cur, cur.in + 1, end, final)) {
+                finished = false;
+                break;
+            }
         }
     }
     if (finished) {

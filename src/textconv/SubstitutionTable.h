@@ -10,6 +10,7 @@
 #include "textconv/Utf8.h"
 
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <initializer_list>
 #include <optional>
@@ -58,6 +59,24 @@ public:
             FAsciiSecond[b] = e[3] == 2 ? e[1] : 0;
             FAsciiNarrow = FAsciiNarrow && e[3] <= 2;
         }
+        for (int b = 0; b < 256; ++b) {
+            const utf8::Encoded& e = FUtf8[b];
+            const std::uint64_t tally = std::uint64_t{e[3]} << 8 | FHasRow[b];
+            FUtf8Word[b] =
+                std::endian::native == std::endian::little
+                    ? e[0] | std::uint64_t{e[1]} << 8 | std::uint64_t{e[2]} << 16 | tally << 48
+                    : std::uint64_t{e[0]} << 56 | std::uint64_t{e[1]} << 48 |
+                          std::uint64_t{e[2]} << 40 | tally;
+        }
+        for (int b = 0; b < 256; ++b) {
+            const auto own = Cp1254ToUnicode(static_cast<unsigned char>(b));
+            const utf8::Encoded from = own ? utf8::Encode(*own) : utf8::Encoded{};
+            const utf8::Encoded& to = FUtf8[b];
+            FLeadDelta[b] = static_cast<unsigned char>(from[0] ^ to[0]);
+            FSecondDelta[b] =
+                static_cast<unsigned char>((from[3] == 2 ? from[1] : 0) ^ (to[3] == 2 ? to[1] : 0));
+            FUtf8Narrow = FUtf8Narrow && (!FHasRow[b] || to[3] <= 2);
+        }
     }
 
     constexpr std::optional<unsigned char> Lookup(unsigned char b) const {
@@ -83,6 +102,21 @@ public:
     constexpr const std::array<unsigned char, 128>& AsciiLeads() const { return FAsciiLead; }
     constexpr const std::array<unsigned char, 128>& AsciiSeconds() const { return FAsciiSecond; }
     constexpr bool AsciiOutputsNarrow() const { return FAsciiNarrow; }
+    // Utf8Map(b) and HasRow(b) in one word: its first three bytes in memory are the form, and
+    // its last two hold the tally `length << 8 | row flag` (the top of the value on a
+    // little-endian machine, the bottom on a big-endian one). A scalar kernel reads a
+    // character's whole outcome with one load, and the words of a run add up in one sum.
+    constexpr const std::array<std::uint64_t, 256>& Utf8Words() const { return FUtf8Word; }
+    // What a row changes in the first two bytes of a character's UTF-8 form, by the
+    // character's byte: the XOR of the form of Map(b) with that of b, where a form of one byte
+    // has 0 for its second. Zero for a byte without a row, so a vector kernel can XOR them
+    // onto the bytes it read, rows or not. Complete only while Utf8OutputsNarrow().
+    constexpr const std::array<unsigned char, 256>& Utf8LeadDeltas() const { return FLeadDelta; }
+    constexpr const std::array<unsigned char, 256>& Utf8SecondDeltas() const {
+        return FSecondDelta;
+    }
+    // No row gives a character of three UTF-8 bytes.
+    constexpr bool Utf8OutputsNarrow() const { return FUtf8Narrow; }
 
 private:
     std::array<unsigned char, 256> FMap{};
@@ -90,7 +124,11 @@ private:
     std::array<utf8::Encoded, 256> FUtf8{};
     alignas(64) std::array<unsigned char, 128> FAsciiLead{};
     alignas(64) std::array<unsigned char, 128> FAsciiSecond{};
+    alignas(64) std::array<std::uint64_t, 256> FUtf8Word{};
+    alignas(64) std::array<unsigned char, 256> FLeadDelta{};
+    alignas(64) std::array<unsigned char, 256> FSecondDelta{};
     bool FAsciiNarrow = true;
+    bool FUtf8Narrow = true;
     std::uint16_t FRowGroups = 0;
     int FRowCount = 0;
 };

@@ -111,6 +111,94 @@ TEST_P(Kernels, HoldBackOnlyACutSequence) {
     }
 }
 
+// A row for every byte, to the next byte that has a character (of at most two UTF-8 bytes when
+// `narrow`), so that a character taken for the wrong byte shows.
+SubstitutionTable EveryByteTable(bool narrow) {
+    std::vector<unsigned char> outputs;
+    for (int b = 0; b < 256; ++b) {
+        const auto c = textconv::Cp1254ToUnicode(static_cast<unsigned char>(b));
+        if (c && (!narrow || *c < 0x800)) {
+            outputs.push_back(static_cast<unsigned char>(b));
+        }
+    }
+    std::vector<textconv::Row> rows;
+    for (int b = 0; b < 256; ++b) {
+        const auto next = std::upper_bound(outputs.begin(), outputs.end(), b);
+        rows.push_back({static_cast<unsigned char>(b), next == outputs.end() ? outputs[0] : *next});
+    }
+    return SubstitutionTable(std::span<const textconv::Row>(rows));
+}
+
+// Each character of two UTF-8 bytes, in the code page or not (Ð, Œ, π, U+0080), between ASCII
+// runs of varied length or packed, so that they fall at every place of a block and across its
+// end.
+TEST_P(Kernels, TakeEveryTwoByteCharacterForItsOwnByte) {
+    std::string spaced, packed;
+    for (char32_t c = 0x80; c < 0x800; ++c) {
+        spaced.append(c % 37, static_cast<char>('a' + c % 26));
+        spaced += reference::EncodeUtf8(c);
+        packed += reference::EncodeUtf8(c);
+    }
+    const std::string texts[] = {spaced, packed, "x" + packed};
+    const SubstitutionTable tables[] = {EveryByteTable(true), EveryByteTable(false),
+                                        textconv::GlyphTable, textconv::DigitTable};
+    for (const SubstitutionTable& table : tables) {
+        for (const std::string& text : texts) {
+            std::string expected;
+            const Counts counts = reference::Hack(table, text, expected, Encoding::Utf8);
+            const Converted got = RunKernel(GetParam(), table, text, Encoding::Utf8, true);
+            ASSERT_EQ(got.out, expected) << "rows " << table.RowCount();
+            ASSERT_EQ(got.characters, counts.total);
+            ASSERT_EQ(got.replaced, counts.replaced);
+        }
+    }
+}
+
+// A character whose form shrinks (ş becomes $) or grows at every place of texts one or two
+// blocks long, and just past them: a kernel must neither lose nor add a character at the end.
+TEST_P(Kernels, ConvertTextsOfWholeBlocks) {
+    for (const std::size_t size : {32, 33, 64, 65}) {
+        for (const std::string letter : {"ş", "ç", "ğ"}) {
+            for (std::size_t at = 0; at + letter.size() <= size; ++at) {
+                const std::string text =
+                    std::string(at, 'a') + letter + std::string(size - at - letter.size(), 'x');
+                std::string expected;
+                const Counts counts =
+                    reference::Hack(textconv::GlyphTable, text, expected, Encoding::Utf8);
+                const Converted got =
+                    RunKernel(GetParam(), textconv::GlyphTable, text, Encoding::Utf8, true);
+                ASSERT_EQ(got.out, expected) << letter << " at " << at << " of " << size;
+                ASSERT_EQ(got.characters, counts.total);
+                ASSERT_EQ(got.replaced, counts.replaced);
+            }
+        }
+    }
+}
+
+// ASCII runs far longer than a vector kernel counts in one go, of bytes with and without rows,
+// one of them broken by a Turkish letter.
+TEST_P(Kernels, CountLongAsciiRuns) {
+    std::mt19937 rng(5);
+    std::uniform_int_distribution<int> ascii(0, 127);
+    std::string mixed(40000, '\0');
+    for (char& c : mixed) {
+        c = static_cast<char>(ascii(rng));
+    }
+    const std::string texts[] = {std::string(40000, 'x'), std::string(40000, 'a'), mixed,
+                                 std::string(20000, 'x') + "ş" + std::string(20000, 'a')};
+    for (const SubstitutionTable& table :
+         {textconv::GlyphTable, textconv::DigitTable, EveryByteTable(true)}) {
+        for (const std::string& text : texts) {
+            std::string expected;
+            const Counts counts = reference::Hack(table, text, expected, Encoding::Utf8);
+            const Converted got = RunKernel(GetParam(), table, text, Encoding::Utf8, true);
+            ASSERT_EQ(got.out, expected);
+            ASSERT_EQ(got.characters, counts.total);
+            ASSERT_EQ(got.replaced, counts.replaced);
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Isas, Kernels,
                          testing::ValuesIn(textconv::detail::AvailableIsas().begin(),
                                            textconv::detail::AvailableIsas().end()),
