@@ -36,8 +36,8 @@ TARGET __m256i Broadcast16(const std::array<unsigned char, 16>& bytes) {
     return Broadcast(bytes.data());
 }
 
-// Each byte moved to the place of the one before it (the last one gets 0) or after it (the
-// first one gets 0), across the two halves.
+// Each place given the byte after it (the last place 0) or before it (the first place 0),
+// across the two halves.
 TARGET __m256i Next(__m256i x) {
     return _mm256_alignr_epi8(_mm256_permute2x128_si256(x, x, 0x81), x, 1);
 }
