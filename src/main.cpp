@@ -10,6 +10,7 @@
 #include "platform/qt/QuitSignals.h"
 #include "remote/CommandLine.h"
 #include "remote/DBusService.h"
+#include "remote/InstanceLock.h"
 
 #include <cstdio>
 #include <exception>
@@ -28,6 +29,9 @@ int RunConversion(platform::Backend& backend, const remote::CommandLine& line) {
 // The window and its icon, unless the session has its instance already: that one shows its
 // window instead.
 int RunInstance() {
+    // Taken first and given back last, after the name: while it is free, no instance runs.
+    remote::InstanceLock lock;
+    lock.TryAcquire();
     remote::DBusService service(RunRemoteCommand, [](const std::string& text) {
         platform::Application->ShowException(text);
     });

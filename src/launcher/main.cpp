@@ -4,6 +4,7 @@
 #include "launcher/Forward.h"
 #include "platform/StandardStreams.h"
 #include "remote/CommandLine.h"
+#include "remote/InstanceLock.h"
 
 #include <cstdio>
 #include <string_view>
@@ -15,6 +16,14 @@ using remote::Command;
 
 int Run(char** argv, const remote::CommandLine& line) {
     const Command command = line.command.value_or(Command::Show);
+    // An instance would hold the lock: when it is free, the program starts without a round trip
+    // on the bus first. It claims the name itself and shows the instance's window when another
+    // holds it, so this is right even when the lock misleads. A conversion goes to the bus: the
+    // program runs it alone without asking.
+    if (command == Command::Show && remote::NoInstanceRuns()) {
+        launcher::StartDesktopProgram(argv);
+        return 1;
+    }
     const launcher::Forwarded forwarded = launcher::Forward(command);
     switch (forwarded.status) {
     case launcher::ForwardStatus::Done:

@@ -66,6 +66,18 @@ run 0
 wait_for 10 window_visible "Korvel Vado Duvo" || fail "a second start did not show the hidden window"
 [[ $(our_windows) == "$windows" ]] || fail "a second start while hidden made windows"
 
+note "a start that finds no lock still ends at the instance"
+# As when the runtime directory is cleared under a running program: the start that takes the
+# lock anew learns from the bus that the instance runs, and shows its window.
+rm "$XDG_RUNTIME_DIR/$NAME.lock" || fail "the program holds no lock in $XDG_RUNTIME_DIR"
+run 0 hide
+wait_for 10 window_gone "Korvel Vado Duvo" || fail "hide left the window shown"
+run 0
+wait_for 10 window_visible "Korvel Vado Duvo" || fail "a start without the lock did not show the window"
+[[ $(main_windows) == 1 && $(our_windows) == "$windows" ]] ||
+    fail "windows after a start without the lock: $(main_windows) main, $(our_windows) in all"
+kill -0 "$PROGRAM_PID" || fail "the first program ended"
+
 note "each command, by the command line and by D-Bus, as the label does"
 # The counters after a label click on the text, to compare the commands' counters with.
 put "$text"

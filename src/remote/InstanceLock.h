@@ -1,0 +1,35 @@
+// A lock that the running program holds for as long as it is the session's instance, in the
+// user's runtime directory. The bus name decides which program is the instance; the lock only
+// lets a start tell cheaply, without a round trip on the bus, that none can be running: the
+// instance takes the lock before it claims the name and lets it go after giving the name back.
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace remote {
+
+// Where the lock lies; none without a runtime directory.
+std::optional<std::string> InstanceLockPath();
+
+// True only when no program holds the lock: no instance runs for this runtime directory.
+// False when one may, or when the lock cannot be looked at.
+bool NoInstanceRuns();
+
+class InstanceLock {
+public:
+    InstanceLock() = default;
+    // Gives the lock back.
+    ~InstanceLock();
+    InstanceLock(const InstanceLock&) = delete;
+    InstanceLock& operator=(const InstanceLock&) = delete;
+
+    // Takes the lock unless another program holds it; true when this one holds it now.
+    bool TryAcquire();
+    bool Held() const { return FFd >= 0; }
+
+private:
+    int FFd = -1;
+};
+
+} // namespace remote
