@@ -156,6 +156,11 @@ QtBackend::QtBackend(int& argc, char** argv) {
     // The layer ends the program, not the last window.
     QApplication::setQuitOnLastWindowClosed(false);
     FTray = std::make_unique<QtTray>(FSink);
+    // While the session bus connects on its thread (the name claim waits for it), the fonts
+    // are matched and loaded that the first text measured would wait for: the layouts' default
+    // face, plain and bold.
+    for (const bool bold : {false, true})
+        QFontMetrics(ToQFont(FontSpec{{}, FontSpec{}.height, bold})).height();
     FQuitSignals = std::make_unique<QuitSignalWatcher>([this] {
         if (FSink)
             FSink->OnQuitRequest();
