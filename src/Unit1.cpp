@@ -90,29 +90,31 @@ void TForm1::HackSteps(const textconv::SubstitutionTable& table) {
     Label5->SetCaption(IntToStr(total - FKept));
     FCounters = {static_cast<std::uint64_t>(total), static_cast<std::uint64_t>(total - FKept),
                  static_cast<std::uint64_t>(FKept)};
-    Memo2->SetText(FResult);
+    // Nothing reads the result between commands: it moves on to the clipboard, and the
+    // clipboard's old text to the undo, without copies of a large text.
+    const bool converted = !FResult.empty();
+    Memo2->SetText(std::move(FResult));
+    std::string().swap(FResult);
     Memo2->SelectAll();
-    // Copied before the clipboard changes: a lack of memory here leaves the clipboard and the
-    // last undo as they were.
-    std::string replaced = Memo1->Text();
-    Memo2->CopyToClipboard();
-    if (!FResult.empty())
+    std::string replaced = Memo1->TakeText();
+    Memo2->CutToClipboard();
+    if (converted)
         KeepReplaced(std::move(replaced));
     Memo1->Clear();
     Memo2->Clear();
-    // Nothing reads the result between commands; do not hold a copy of a large text.
-    std::string().swap(FResult);
 }
 
 void TForm1::ChangeCase(void (*convert)(std::string&)) {
     try {
         Memo1->PasteFromClipboard();
+        // Copied before the clipboard changes: a lack of memory here leaves the clipboard and
+        // the last undo as they were.
         std::string replaced = Memo1->Text();
-        std::string text = replaced;
+        std::string text = Memo1->TakeText();
         convert(text);
         Memo1->SetText(std::move(text));
         Memo1->SelectAll();
-        Memo1->CopyToClipboard();
+        Memo1->CutToClipboard();
         Memo1->Clear();
         // An empty text is copied as nothing: the clipboard keeps what it holds.
         if (!replaced.empty())
@@ -157,7 +159,7 @@ bool TForm1::Undo() {
     try {
         Memo1->SetText(*FReplaced);
         Memo1->SelectAll();
-        Memo1->CopyToClipboard();
+        Memo1->CutToClipboard();
         Memo1->Clear();
     } catch (...) {
         Memo1->Clear();

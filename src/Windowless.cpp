@@ -27,6 +27,6 @@ remote::Outcome RunWindowless(platform::Backend& backend, Command conversion) {
     // As the window's commands copy an empty result: not at all, so that a clipboard without
     // text (a picture, an owner that never answered) keeps what it holds.
     if (!text.empty())
-        backend.SetClipboardText(text);
+        backend.SetClipboardText(std::move(text));
     return outcome;
 }
