@@ -4,6 +4,7 @@
 #include "Unit2.h"
 #include "Unit3.h"
 #include "WindowSnap.h"
+#include "platform/LargeText.h"
 #include "platform/SysUtils.h"
 #include "platform/WinApi.h"
 #include "textconv/Case.h"
@@ -76,7 +77,8 @@ void TForm1::HackSteps(const textconv::SubstitutionTable& table) {
     const std::string& text = Memo1->Text();
     if (!text.empty()) {
         Gauge1->SetProgress(1);
-        FResult.reserve(text.size() + text.size() / 8);
+        // No row of a table more than doubles a byte.
+        platform::ReserveLargeText(FResult, text.size() * 2);
         const textconv::Counts counts =
             textconv::HackInSlices(table, text, FResult, GaugeSlices, [this](std::uint64_t done) {
                 Gauge1->SetProgress(static_cast<std::int64_t>(done));

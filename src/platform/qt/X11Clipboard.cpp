@@ -1,5 +1,6 @@
 #include "platform/qt/X11Clipboard.h"
 
+#include "platform/LargeText.h"
 #include "platform/qt/ClipboardKeeper.h"
 #include "platform/qt/Logging.h"
 #include "platform/qt/X11TextOwner.h"
@@ -127,15 +128,16 @@ struct X11Clipboard::Reader {
         Text result;
         if (reply->type != incr) {
             result.latin1 = IsLatin1(reply->type, target);
-            result.bytes.assign(
-                static_cast<const char*>(xcb_get_property_value(reply.get())),
-                static_cast<std::size_t>(xcb_get_property_value_length(reply.get())));
+            const auto size = static_cast<std::size_t>(xcb_get_property_value_length(reply.get()));
+            ReserveLargeText(result.bytes, size);
+            result.bytes.assign(static_cast<const char*>(xcb_get_property_value(reply.get())),
+                                size);
             return result;
         }
         // The announcement holds a lower bound of the size; deleting it asks for the pieces.
         if (reply->format == 32 && reply->value_len == 1)
-            result.bytes.reserve(
-                *static_cast<const uint32_t*>(xcb_get_property_value(reply.get())));
+            ReserveLargeText(result.bytes,
+                             *static_cast<const uint32_t*>(xcb_get_property_value(reply.get())));
         reply.reset();
         xcb_flush(c);
         for (;;) {
