@@ -7,16 +7,20 @@ namespace platform {
 namespace {
 
 constexpr std::uintptr_t kHugePage = 2 * 1024 * 1024;
-// Below this a huge page or two would hold more memory than the text needs.
-constexpr std::size_t kLarge = 4 * kHugePage;
+// Below this, small pages cost little.
+constexpr std::size_t kLarge = kHugePage / 2;
 
 } // namespace
 
 void ReserveLargeText(std::string& text, std::size_t bytes) {
-    const bool fresh = text.capacity() < bytes;
-    text.reserve(bytes);
-    if (!fresh || bytes < kLarge)
+    if (text.capacity() >= bytes)
         return;
+    if (bytes < kLarge) {
+        text.reserve(bytes);
+        return;
+    }
+    // With room for at least one whole huge page, whatever the buffer's alignment.
+    text.reserve(bytes + kHugePage);
     // Only whole huge pages inside the buffer: the memory around it is the allocator's.
     const auto begin = reinterpret_cast<std::uintptr_t>(text.data());
     const std::uintptr_t first = (begin + kHugePage - 1) & ~(kHugePage - 1);

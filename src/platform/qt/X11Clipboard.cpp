@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstring>
+#include <new>
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
@@ -119,26 +121,71 @@ struct X11Clipboard::Reader {
         return n->property == XCB_ATOM_NONE ? xcb_atom_t{XCB_ATOM_NONE} : target;
     }
 
-    // The answer's data, read whole (and taken off our window), through an incremental
-    // transfer when the owner sends one.
-    std::optional<Text> ReadAnswer(xcb_atom_t target) {
-        auto reply = xcb::GetProperty(c, window, property, true);
-        if (!reply)
-            return std::nullopt;
-        Text result;
-        if (reply->type != incr) {
-            result.latin1 = IsLatin1(reply->type, target);
+    // Appends the property's bytes to `out` and takes it off our window; gives its type, or
+    // none when it cannot be read. Read a piece at a time: the client library's buffer for a
+    // piece is used again and again, where one for the whole would be fresh memory each time.
+    std::optional<xcb_atom_t> TakeProperty(std::string& out) {
+        constexpr uint32_t kPieceWords = 64 * 1024;
+        for (uint32_t offset = 0;; offset += kPieceWords) {
+            auto reply = Take(xcb_get_property_reply(c,
+                                                     xcb_get_property(c, 1, window, property,
+                                                                      XCB_GET_PROPERTY_TYPE_ANY,
+                                                                      offset, kPieceWords),
+                                                     nullptr));
+            if (!reply)
+                return std::nullopt;
             const auto size = static_cast<std::size_t>(xcb_get_property_value_length(reply.get()));
-            ReserveLargeText(result.bytes, size);
-            result.bytes.assign(static_cast<const char*>(xcb_get_property_value(reply.get())),
-                                size);
+            // Owners that announce no size get room that grows by halves.
+            const std::size_t needed = out.size() + size + reply->bytes_after;
+            if (needed > out.capacity())
+                ReserveLargeText(out, std::max(needed, out.capacity() + out.capacity() / 2));
+            out.append(static_cast<const char*>(xcb_get_property_value(reply.get())), size);
+            // The server deletes the property with the request that reads its end.
+            if (reply->bytes_after == 0)
+                return reply->type;
+        }
+    }
+
+    // Takes the rest of an incremental transfer without keeping it, so that its owner, which
+    // waits for each piece to be taken, goes on serving others.
+    void Drain() {
+        for (;;) {
+            auto gone = Take(xcb_get_property_reply(
+                c, xcb_get_property(c, 0, window, property, XCB_GET_PROPERTY_TYPE_ANY, 0, 0),
+                nullptr));
+            xcb_delete_property(c, window, property);
+            xcb_flush(c);
+            if (!gone || gone->bytes_after == 0)
+                return;
+            auto event = WaitFor(Clock::now() + kOwnerIdle, [&](const xcb_generic_event_t* e) {
+                const auto* p = reinterpret_cast<const xcb_property_notify_event_t*>(e);
+                return (e->response_type & 0x7F) == XCB_PROPERTY_NOTIFY && p->window == window &&
+                       p->atom == property && p->state == XCB_PROPERTY_NEW_VALUE;
+            });
+            if (!event)
+                return;
+        }
+    }
+
+    // The answer's data, read whole, through an incremental transfer when the owner sends one.
+    std::optional<Text> ReadAnswer(xcb_atom_t target) {
+        Text result;
+        std::optional<xcb_atom_t> type = TakeProperty(result.bytes);
+        if (!type)
+            return std::nullopt;
+        if (*type != incr) {
+            result.latin1 = IsLatin1(*type, target);
             return result;
         }
-        // The announcement holds a lower bound of the size; deleting it asks for the pieces.
-        if (reply->format == 32 && reply->value_len == 1)
-            ReserveLargeText(result.bytes,
-                             *static_cast<const uint32_t*>(xcb_get_property_value(reply.get())));
-        reply.reset();
+        // The announcement holds a lower bound of the size; its deletion asks for the pieces.
+        if (result.bytes.size() == 4) {
+            uint32_t size;
+            std::memcpy(&size, result.bytes.data(), 4);
+            result.bytes.clear();
+            ReserveLargeText(result.bytes, size);
+        } else {
+            result.bytes.clear();
+        }
         xcb_flush(c);
         for (;;) {
             auto event = WaitFor(Clock::now() + kOwnerIdle, [&](const xcb_generic_event_t* e) {
@@ -148,17 +195,20 @@ struct X11Clipboard::Reader {
             });
             if (!event)
                 return std::nullopt;
-            auto piece = xcb::GetProperty(c, window, property, true);
-            if (!piece)
+            const std::size_t before = result.bytes.size();
+            try {
+                type = TakeProperty(result.bytes);
+            } catch (const std::bad_alloc&) {
+                Drain();
+                throw;
+            }
+            if (!type)
                 return std::nullopt;
             xcb_flush(c);
-            const auto size = static_cast<std::size_t>(xcb_get_property_value_length(piece.get()));
-            if (size == 0) {
-                result.latin1 = IsLatin1(piece->type, target);
+            if (result.bytes.size() == before) {
+                result.latin1 = IsLatin1(*type, target);
                 return result;
             }
-            result.bytes.append(static_cast<const char*>(xcb_get_property_value(piece.get())),
-                                size);
         }
     }
 
