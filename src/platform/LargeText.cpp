@@ -22,11 +22,12 @@ void ReserveLargeText(std::string& text, std::size_t bytes) {
     // With room for at least one whole huge page, whatever the buffer's alignment.
     text.reserve(bytes + kHugePage);
     // Only whole huge pages inside the buffer: the memory around it is the allocator's.
-    const auto begin = reinterpret_cast<std::uintptr_t>(text.data());
+    char* data = text.data();
+    const auto begin = reinterpret_cast<std::uintptr_t>(data);
     const std::uintptr_t first = (begin + kHugePage - 1) & ~(kHugePage - 1);
     const std::uintptr_t last = (begin + text.capacity()) & ~(kHugePage - 1);
     if (last > first)
-        madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+        madvise(data + (first - begin), last - first, MADV_HUGEPAGE);
 }
 
 } // namespace platform

@@ -72,13 +72,7 @@ struct X11Clipboard::Reader {
             auto r = Take(xcb_intern_atom_reply(c, cookies[i], nullptr));
             *atoms[i] = r ? r->atom : xcb_atom_t{XCB_ATOM_NONE};
         }
-        const xcb_screen_t* screen = xcb::ScreenOf(c, screenNumber);
-        if (!screen)
-            return;
-        window = xcb_generate_id(c);
-        const uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
-        xcb_create_window(c, 0, window, screen->root, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
-                          XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &events);
+        window = xcb::PropertyWindow(c, screenNumber);
     }
     ~Reader() { xcb_disconnect(c); }
     Reader(const Reader&) = delete;

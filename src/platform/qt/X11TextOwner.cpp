@@ -59,13 +59,9 @@ X11TextOwner::X11TextOwner(xcb_connection_t* c, int screenNumber, bool listSaveT
     FSaveTargets = Intern(c, "SAVE_TARGETS");
     FPiece =
         std::min<std::size_t>(kMaxPiece, std::size_t{xcb_get_maximum_request_length(c)} * 4 - 256);
-    const xcb_screen_t* screen = xcb::ScreenOf(c, screenNumber);
-    if (!screen)
+    FWindow = xcb::PropertyWindow(c, screenNumber);
+    if (FWindow == XCB_WINDOW_NONE)
         return;
-    FWindow = xcb_generate_id(c);
-    const uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
-    xcb_create_window(c, 0, FWindow, screen->root, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
-                      XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &events);
     static constexpr char kName[] = "Vado Duvo clipboard";
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, FWindow, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8,
                         sizeof kName - 1, kName);

@@ -32,6 +32,19 @@ inline const xcb_screen_t* ScreenOf(xcb_connection_t* c, int number) {
     return it.rem > 0 ? it.data : nullptr;
 }
 
+// An input-only window of ours on the connection's screen `number`, never mapped, that takes
+// PropertyNotify events for itself; none when there is no such screen.
+inline xcb_window_t PropertyWindow(xcb_connection_t* c, int number) {
+    const xcb_screen_t* screen = ScreenOf(c, number);
+    if (!screen)
+        return XCB_WINDOW_NONE;
+    const xcb_window_t window = xcb_generate_id(c);
+    const std::uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
+    xcb_create_window(c, 0, window, screen->root, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
+                      XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &events);
+    return window;
+}
+
 // The atom's name, or its number when the server does not know it.
 inline std::string AtomName(xcb_connection_t* c, xcb_atom_t atom) {
     auto r = Take(xcb_get_atom_name_reply(c, xcb_get_atom_name(c, atom), nullptr));
