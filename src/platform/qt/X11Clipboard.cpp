@@ -268,6 +268,11 @@ std::shared_ptr<const std::string> X11Clipboard::Served() const {
 bool X11Clipboard::Write(std::string utf8) {
     if (!FThread.joinable() && !StartServing())
         return false;
+    {
+        std::lock_guard lock(FMutex);
+        if (FServingFailed)
+            return false;
+    }
     return Run(Command::Own, std::make_shared<const std::string>(std::move(utf8)));
 }
 
@@ -300,8 +305,8 @@ bool X11Clipboard::Run(Command command, std::shared_ptr<const std::string> text)
     if (write(FWake, &one, sizeof one) != sizeof one) {
         // the counter is already set: the thread wakes all the same
     }
-    FAnswered.wait(lock, [this] { return FCommandDone; });
-    return FCommandResult;
+    FAnswered.wait(lock, [this] { return FCommandDone || FServingFailed; });
+    return FCommandDone && FCommandResult;
 }
 
 void X11Clipboard::Serve() {
@@ -426,8 +431,14 @@ void X11Clipboard::Serve() {
         // A broken connection is not polled: only a command can come then.
         const bool broken = xcb_connection_has_error(FConnection);
         if (poll(broken ? p + 1 : p, broken ? 1 : 2, next ? Remaining(*next) : -1) < 0 &&
-            errno != EINTR)
+            errno != EINTR) {
+            // Nothing more can be served; callers must not wait for answers that never come.
+            std::lock_guard lock(FMutex);
+            FOwnedText.reset();
+            FServingFailed = true;
+            FAnswered.notify_all();
             return;
+        }
     }
 }
 
