@@ -21,7 +21,6 @@ namespace platform::qt {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-using xcb::Intern;
 using xcb::Take;
 
 // As long as an owner is given to answer, and between two pieces of its text, before its text
@@ -54,24 +53,14 @@ struct X11Clipboard::Reader {
         c = xcb_connect(nullptr, &screenNumber);
         if (xcb_connection_has_error(c))
             return;
-        const char* names[] = {"CLIPBOARD",
-                               "TARGETS",
-                               "INCR",
-                               "UTF8_STRING",
-                               "text/plain;charset=utf-8",
-                               "text/plain",
-                               "TEXT",
-                               "_VADODUVO_CLIPBOARD"};
-        xcb_atom_t* atoms[] = {&clipboard, &targets, &incr, &utf8String,
-                               &plainUtf8, &plain,   &text, &property};
-        xcb_intern_atom_cookie_t cookies[std::size(names)];
-        for (std::size_t i = 0; i < std::size(names); ++i)
-            cookies[i] =
-                xcb_intern_atom(c, 0, static_cast<uint16_t>(std::strlen(names[i])), names[i]);
-        for (std::size_t i = 0; i < std::size(names); ++i) {
-            auto r = Take(xcb_intern_atom_reply(c, cookies[i], nullptr));
-            *atoms[i] = r ? r->atom : xcb_atom_t{XCB_ATOM_NONE};
-        }
+        xcb::InternAll(c, {{"CLIPBOARD", &clipboard},
+                           {"TARGETS", &targets},
+                           {"INCR", &incr},
+                           {"UTF8_STRING", &utf8String},
+                           {"text/plain;charset=utf-8", &plainUtf8},
+                           {"text/plain", &plain},
+                           {"TEXT", &text},
+                           {"_VADODUVO_CLIPBOARD", &property}});
         window = xcb::PropertyWindow(c, screenNumber);
     }
     ~Reader() { xcb_disconnect(c); }
@@ -311,10 +300,11 @@ bool X11Clipboard::Run(Command command, std::shared_ptr<const std::string> text)
 
 void X11Clipboard::Serve() {
     const int fd = xcb_get_file_descriptor(FConnection);
-    const xcb_atom_t manager = Intern(FConnection, "CLIPBOARD_MANAGER");
-    const xcb_atom_t saveTargets = Intern(FConnection, "SAVE_TARGETS");
-    const xcb_atom_t saveProperty = Intern(FConnection, "_VADODUVO_SAVE_TARGETS");
-    const xcb_atom_t utf8String = Intern(FConnection, "UTF8_STRING");
+    xcb_atom_t manager, saveTargets, saveProperty, utf8String;
+    xcb::InternAll(FConnection, {{"CLIPBOARD_MANAGER", &manager},
+                                 {"SAVE_TARGETS", &saveTargets},
+                                 {"_VADODUVO_SAVE_TARGETS", &saveProperty},
+                                 {"UTF8_STRING", &utf8String}});
     const xcb_window_t window = FOwner->Window();
 
     // A hand-over to the clipboard manager under way.

@@ -18,7 +18,6 @@ constexpr auto kTransferIdle = std::chrono::seconds(5);
 // large enough that a 20 MB text takes only twenty round trips.
 constexpr std::size_t kMaxPiece = 1024 * 1024;
 
-using xcb::Intern;
 using xcb::Take;
 
 // Latin-1 for STRING: characters beyond it become '?'.
@@ -47,16 +46,16 @@ std::string ToLatin1(const std::string& utf8, bool* lossless) {
 
 X11TextOwner::X11TextOwner(xcb_connection_t* c, int screenNumber, bool listSaveTargets)
     : FConnection(c), FListSaveTargets(listSaveTargets) {
-    FClipboard = Intern(c, "CLIPBOARD");
-    FTargets = Intern(c, "TARGETS");
-    FMultiple = Intern(c, "MULTIPLE");
-    FTimestamp = Intern(c, "TIMESTAMP");
-    FIncr = Intern(c, "INCR");
-    FUtf8String = Intern(c, "UTF8_STRING");
-    FText = Intern(c, "TEXT");
-    FPlain = Intern(c, "text/plain");
-    FPlainUtf8 = Intern(c, "text/plain;charset=utf-8");
-    FSaveTargets = Intern(c, "SAVE_TARGETS");
+    xcb::InternAll(c, {{"CLIPBOARD", &FClipboard},
+                       {"TARGETS", &FTargets},
+                       {"MULTIPLE", &FMultiple},
+                       {"TIMESTAMP", &FTimestamp},
+                       {"INCR", &FIncr},
+                       {"UTF8_STRING", &FUtf8String},
+                       {"TEXT", &FText},
+                       {"text/plain", &FPlain},
+                       {"text/plain;charset=utf-8", &FPlainUtf8},
+                       {"SAVE_TARGETS", &FSaveTargets}});
     FPiece =
         std::min<std::size_t>(kMaxPiece, std::size_t{xcb_get_maximum_request_length(c)} * 4 - 256);
     FWindow = xcb::PropertyWindow(c, screenNumber);

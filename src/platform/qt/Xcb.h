@@ -5,8 +5,10 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 #include <xcb/xcb.h>
 
@@ -22,6 +24,21 @@ inline xcb_atom_t Intern(xcb_connection_t* c, const char* name) {
     auto r = Take(xcb_intern_atom_reply(
         c, xcb_intern_atom(c, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr));
     return r ? r->atom : xcb_atom_t{XCB_ATOM_NONE};
+}
+
+// Several atoms in one round trip: each request goes out before the first answer is read.
+inline void InternAll(xcb_connection_t* c,
+                      std::initializer_list<std::pair<const char*, xcb_atom_t*>> atoms) {
+    std::vector<xcb_intern_atom_cookie_t> cookies;
+    cookies.reserve(atoms.size());
+    for (const auto& [name, atom] : atoms)
+        cookies.push_back(
+            xcb_intern_atom(c, 0, static_cast<std::uint16_t>(std::strlen(name)), name));
+    std::size_t i = 0;
+    for (const auto& [name, atom] : atoms) {
+        auto r = Take(xcb_intern_atom_reply(c, cookies[i++], nullptr));
+        *atom = r ? r->atom : xcb_atom_t{XCB_ATOM_NONE};
+    }
 }
 
 // Screen `number` of the connection (as xcb_connect gives it); null when there is none such.
