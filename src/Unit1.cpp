@@ -4,6 +4,7 @@
 #include "Unit2.h"
 #include "Unit3.h"
 #include "WindowSnap.h"
+#include "platform/LargeText.h"
 #include "platform/SysUtils.h"
 #include "platform/WinApi.h"
 #include "textconv/Case.h"
@@ -76,7 +77,8 @@ void TForm1::HackSteps(const textconv::SubstitutionTable& table) {
     const std::string& text = Memo1->Text();
     if (!text.empty()) {
         Gauge1->SetProgress(1);
-        FResult.reserve(text.size() + text.size() / 8);
+        // No row of a table more than doubles a byte.
+        platform::ReserveLargeText(FResult, text.size() * 2);
         const textconv::Counts counts =
             textconv::HackInSlices(table, text, FResult, GaugeSlices, [this](std::uint64_t done) {
                 Gauge1->SetProgress(static_cast<std::int64_t>(done));
@@ -90,29 +92,31 @@ void TForm1::HackSteps(const textconv::SubstitutionTable& table) {
     Label5->SetCaption(IntToStr(total - FKept));
     FCounters = {static_cast<std::uint64_t>(total), static_cast<std::uint64_t>(total - FKept),
                  static_cast<std::uint64_t>(FKept)};
-    Memo2->SetText(FResult);
+    // Nothing reads the result between commands: it moves on to the clipboard, and the
+    // clipboard's old text to the undo, without copies of a large text.
+    const bool converted = !FResult.empty();
+    Memo2->SetText(std::move(FResult));
+    std::string().swap(FResult);
     Memo2->SelectAll();
-    // Copied before the clipboard changes: a lack of memory here leaves the clipboard and the
-    // last undo as they were.
-    std::string replaced = Memo1->Text();
-    Memo2->CopyToClipboard();
-    if (!FResult.empty())
+    std::string replaced = Memo1->TakeText();
+    Memo2->CutToClipboard();
+    if (converted)
         KeepReplaced(std::move(replaced));
     Memo1->Clear();
     Memo2->Clear();
-    // Nothing reads the result between commands; do not hold a copy of a large text.
-    std::string().swap(FResult);
 }
 
 void TForm1::ChangeCase(void (*convert)(std::string&)) {
     try {
         Memo1->PasteFromClipboard();
+        // Copied before the clipboard changes: a lack of memory here leaves the clipboard and
+        // the last undo as they were.
         std::string replaced = Memo1->Text();
-        std::string text = replaced;
+        std::string text = Memo1->TakeText();
         convert(text);
         Memo1->SetText(std::move(text));
         Memo1->SelectAll();
-        Memo1->CopyToClipboard();
+        Memo1->CutToClipboard();
         Memo1->Clear();
         // An empty text is copied as nothing: the clipboard keeps what it holds.
         if (!replaced.empty())
@@ -157,7 +161,7 @@ bool TForm1::Undo() {
     try {
         Memo1->SetText(*FReplaced);
         Memo1->SelectAll();
-        Memo1->CopyToClipboard();
+        Memo1->CutToClipboard();
         Memo1->Clear();
     } catch (...) {
         Memo1->Clear();

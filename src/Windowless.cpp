@@ -1,5 +1,6 @@
 #include "Windowless.h"
 
+#include "platform/LargeText.h"
 #include "textconv/Case.h"
 #include "textconv/Hack.h"
 #include "textconv/Tables.h"
@@ -14,7 +15,8 @@ remote::Outcome RunWindowless(platform::Backend& backend, Command conversion) {
     remote::Outcome outcome;
     if (conversion == Command::Glyph || conversion == Command::Digit) {
         std::string result;
-        result.reserve(text.size() + text.size() / 8);
+        // No row of a table more than doubles a byte.
+        platform::ReserveLargeText(result, text.size() * 2);
         outcome.counts = textconv::Hack(conversion == Command::Glyph ? textconv::GlyphTable
                                                                      : textconv::DigitTable,
                                         text, result);
@@ -27,6 +29,6 @@ remote::Outcome RunWindowless(platform::Backend& backend, Command conversion) {
     // As the window's commands copy an empty result: not at all, so that a clipboard without
     // text (a picture, an owner that never answered) keeps what it holds.
     if (!text.empty())
-        backend.SetClipboardText(text);
+        backend.SetClipboardText(std::move(text));
     return outcome;
 }

@@ -207,7 +207,7 @@ public:
     // nullopt when the clipboard holds no text.
     virtual std::optional<std::string> ClipboardText() = 0;
     // The clipboard holds this text, served by this program until another one copies.
-    virtual void SetClipboardText(std::string_view utf8) = 0;
+    virtual void SetClipboardText(std::string utf8) = 0;
 
     // Opens a menu at a screen point and returns the id of the chosen entry, 0 for none.
     virtual int PopupMenu(const std::vector<MenuEntry>& entries, TPoint screen) = 0;

@@ -79,13 +79,16 @@ TMemo::TMemo(TComponent* AOwner) : TWinControl(AOwner) {
 
 void TMemo::SetText(std::string text) {
     FText = std::move(text);
+    FTextLen.reset();
     FSelStart = FText.size();
     FSelLength = 0;
     Invalidate();
 }
 
 std::uint64_t TMemo::GetTextLen() const {
-    return textconv::CountCharacters(FText);
+    if (!FTextLen)
+        FTextLen = textconv::CountCharacters(FText);
+    return *FTextLen;
 }
 
 void TMemo::SelectAll() {
@@ -101,8 +104,13 @@ void TMemo::PasteFromClipboard() {
     std::optional<std::string> clip = Application->Native().ClipboardText();
     if (!clip)
         return;
-    FText.replace(FSelStart, FSelLength, *clip);
-    FSelStart += clip->size();
+    const std::size_t size = clip->size();
+    if (FText.empty())
+        FText = std::move(*clip);
+    else
+        FText.replace(FSelStart, FSelLength, *clip);
+    FTextLen.reset();
+    FSelStart += size;
     FSelLength = 0;
     Invalidate();
 }
@@ -110,7 +118,33 @@ void TMemo::PasteFromClipboard() {
 void TMemo::CopyToClipboard() const {
     if (FSelLength == 0)
         return;
-    Application->Native().SetClipboardText(std::string_view(FText).substr(FSelStart, FSelLength));
+    Application->Native().SetClipboardText(FText.substr(FSelStart, FSelLength));
+}
+
+void TMemo::CutToClipboard() {
+    if (FSelLength == 0)
+        return;
+    if (FSelStart == 0 && FSelLength == FText.size()) {
+        std::string whole;
+        whole.swap(FText);
+        FTextLen.reset();
+        FSelLength = 0;
+        Invalidate();
+        Application->Native().SetClipboardText(std::move(whole));
+        return;
+    }
+    Application->Native().SetClipboardText(FText.substr(FSelStart, FSelLength));
+    FText.erase(FSelStart, FSelLength);
+    FTextLen.reset();
+    FSelLength = 0;
+    Invalidate();
+}
+
+std::string TMemo::TakeText() {
+    std::string text;
+    text.swap(FText);
+    Clear();
+    return text;
 }
 
 void TMemo::Paint(TCanvas& canvas) {

@@ -4,6 +4,7 @@
 #include "platform/Controls.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace platform {
@@ -54,12 +55,18 @@ public:
     void PasteFromClipboard();
     // Puts a selection that is not empty on the clipboard; an empty one leaves it alone.
     void CopyToClipboard() const;
+    // As CopyToClipboard, and the selection is taken out of the text. A whole text goes to
+    // the clipboard as it is, without a copy.
+    void CutToClipboard();
+    // The text, which leaves the memo empty: a large one changes hands without a copy.
+    std::string TakeText();
 
     void Paint(TCanvas& canvas) override;
 
 private:
     std::string FText;
-    std::size_t FSelStart = 0; // bytes
+    mutable std::optional<std::uint64_t> FTextLen; // counted once for each text
+    std::size_t FSelStart = 0;                     // bytes
     std::size_t FSelLength = 0;
 };
 

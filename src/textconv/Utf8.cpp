@@ -27,4 +27,27 @@ std::uint64_t CountCharacters(std::string_view text) {
     return count;
 }
 
+bool IsValidUtf8(std::string_view text) {
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    const std::size_t n = text.size();
+    std::size_t i = 0;
+    while (i < n) {
+        if (n - i >= 16) {
+            std::uint64_t a, b;
+            std::memcpy(&a, p + i, 8);
+            std::memcpy(&b, p + i + 8, 8);
+            if (((a | b) & 0x8080808080808080u) == 0) {
+                i += 16;
+                continue;
+            }
+        }
+        char32_t c;
+        const int len = utf8::Decode(p + i, n - i, c);
+        if (len <= 0)
+            return false;
+        i += static_cast<std::size_t>(len);
+    }
+    return true;
+}
+
 } // namespace textconv

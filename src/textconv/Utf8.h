@@ -12,6 +12,9 @@ namespace textconv {
 // Each valid sequence counts one, each invalid byte one.
 std::uint64_t CountCharacters(std::string_view utf8);
 
+// Whether every byte belongs to a valid sequence.
+bool IsValidUtf8(std::string_view text);
+
 namespace utf8 {
 
 // The bytes of a code point, with their number in the last element.

@@ -293,4 +293,40 @@ TEST(CountCharacters, MatchesTheReference) {
     EXPECT_EQ(textconv::CountCharacters("çalışkan 😀\r\n\xFF"), 13u);
 }
 
+TEST(IsValidUtf8, RefusesEveryFormThatIsNotShortestWellFormedUtf8) {
+    struct Case {
+        std::string_view text;
+        bool valid;
+    };
+    const Case cases[] = {
+        {"", true},
+        {"Şişli çarşı 😀 €", true},
+        {"\xC0\x80", false},         // overlong NUL
+        {"\xE0\x9F\xBF", false},     // overlong three bytes
+        {"\xED\xA0\x80", false},     // a surrogate
+        {"\xF4\x90\x80\x80", false}, // beyond U+10FFFF
+        {"\xEF\xBF\xBE", true},      // a noncharacter is still a character
+        {"\xE2\x82", false},         // cut off at the end
+        {"\x80", false},
+        {"\xFF", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(textconv::IsValidUtf8(c.text), c.valid) << testing::PrintToString(c.text);
+    // A bad byte on either side of the sixteen-byte steps over ASCII.
+    for (std::size_t at = 0; at < 40; ++at) {
+        std::string text(40, 'a');
+        text[at] = '\xFF';
+        EXPECT_FALSE(textconv::IsValidUtf8(text)) << at;
+    }
+    // Every character of every length, at every offset from the steps.
+    for (const std::string_view character : {"ç", "€", "😀"}) {
+        for (std::size_t at = 0; at < 20; ++at) {
+            std::string text = std::string(at, 'a') + std::string(character) + std::string(20, 'b');
+            EXPECT_TRUE(textconv::IsValidUtf8(text)) << character << " at " << at;
+            text.resize(at + character.size() - 1);
+            EXPECT_FALSE(textconv::IsValidUtf8(text)) << character << " cut at " << at;
+        }
+    }
+}
+
 } // namespace

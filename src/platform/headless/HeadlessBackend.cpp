@@ -208,10 +208,10 @@ std::optional<std::string> HeadlessBackend::ClipboardText() {
     return clipboard;
 }
 
-void HeadlessBackend::SetClipboardText(std::string_view utf8) {
+void HeadlessBackend::SetClipboardText(std::string utf8) {
     if (beforeClipboardWrite)
         beforeClipboardWrite();
-    clipboard = std::string(utf8);
+    clipboard = std::move(utf8);
     ownsClipboard = true;
     ++clipboardWrites;
 }

@@ -161,7 +161,7 @@ public:
     void Invalidate(HWND window, const TRect& r) override;
     void RepaintNow(HWND window, const TRect& r) override;
     std::optional<std::string> ClipboardText() override;
-    void SetClipboardText(std::string_view utf8) override;
+    void SetClipboardText(std::string utf8) override;
     int PopupMenu(const std::vector<MenuEntry>& entries, TPoint screen) override;
     MessageButton MessageBox(HWND owner, const MessageBoxRequest& request) override;
     void Quit() override { quit = true; }

@@ -2,6 +2,7 @@
 #include "platform/qt/ClipboardKeeper.h"
 
 #include "platform/qt/DebugSwitch.h"
+#include "platform/qt/X11TextOwner.h"
 #include "platform/qt/Xcb.h"
 #include "platform/qt/wayland/DataControl.h"
 
@@ -37,19 +38,10 @@ using Clock = std::chrono::steady_clock;
 constexpr std::string_view kKeeperSwitch = "--keep-clipboard";
 bool keeperAvailable = false;
 
-// A requestor that stops taking the pieces of an incremental transfer (it hangs, or its window
-// went without a DestroyNotify reaching us) loses the transfer after this long.
-constexpr auto kTransferIdle = std::chrono::seconds(5);
-
 // How long a clipboard manager that took the clipboard over has to show that it holds a text.
 constexpr auto kProbeWait = std::chrono::seconds(3);
 // A manager that takes the clipboard with nothing again and again is let be after this many.
 constexpr int kMaxTakeBacks = 3;
-
-// The pieces of an incremental transfer, and the largest text sent whole. Far below the server's
-// request limit (16 MB): no reader needs a large buffer for one piece, and 20 MB still takes
-// only some eighty round trips.
-constexpr std::size_t kMaxPiece = 256 * 1024;
 
 using xcb::Intern;
 using xcb::Take;
@@ -69,71 +61,28 @@ void Log(const char* format, ...) {
     va_end(args);
 }
 
-// Latin-1 for STRING: characters beyond it become '?', as Qt offered them while the program ran.
-std::string ToLatin1(const std::string& utf8, bool* lossless) {
-    std::string out;
-    out.reserve(utf8.size());
-    *lossless = true;
-    for (std::size_t i = 0; i < utf8.size();) {
-        const auto b = static_cast<unsigned char>(utf8[i]);
-        std::size_t len = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
-        len = std::min(len, utf8.size() - i);
-        if (len == 1) {
-            out += static_cast<char>(b);
-        } else if (len == 2 && b >= 0xC2 && b <= 0xC3) {
-            out += static_cast<char>(((b & 0x1F) << 6) | (utf8[i + 1] & 0x3F));
-        } else {
-            out += '?';
-            *lossless = false;
-        }
-        i += len;
-    }
-    return out;
-}
-
+// The keeper's own part: it serves until the text is lost and the transfers under way are
+// done, and takes the clipboard back from a manager that took it over with nothing in it.
 class Keeper {
 public:
-    Keeper(xcb_connection_t* c, std::string text) : FConnection(c) {
+    Keeper(xcb_connection_t* c, int screen, std::string text)
+        : FConnection(c), FOwner(c, screen, false) {
         text.shrink_to_fit();
-        FUtf8 = std::make_shared<const std::string>(std::move(text));
+        FText = std::make_shared<const std::string>(std::move(text));
         FClipboard = Intern(c, "CLIPBOARD");
         FTargets = Intern(c, "TARGETS");
-        FMultiple = Intern(c, "MULTIPLE");
-        FTimestamp = Intern(c, "TIMESTAMP");
         FIncr = Intern(c, "INCR");
         FUtf8String = Intern(c, "UTF8_STRING");
-        FText = Intern(c, "TEXT");
+        FText8 = Intern(c, "TEXT");
         FPlain = Intern(c, "text/plain");
         FPlainUtf8 = Intern(c, "text/plain;charset=utf-8");
         FManager = Intern(c, "CLIPBOARD_MANAGER");
         FProbeProperty = Intern(c, "_VADODUVO_PROBE");
         FClientMask = ~xcb_get_setup(c)->resource_id_mask;
-        auto request = xcb_get_maximum_request_length(c);
-        FPiece = std::min<std::size_t>(kMaxPiece, std::size_t{request} * 4 - 256);
     }
 
-    // Takes CLIPBOARD with a real server time, which SelectionClear and TIMESTAMP need.
-    bool Own() {
-        const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(FConnection)).data;
-        if (!screen)
-            return false;
-        FWindow = xcb_generate_id(FConnection);
-        const uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
-        xcb_create_window(FConnection, 0, FWindow, screen->root, 0, 0, 1, 1, 0,
-                          XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK,
-                          &events);
-        static constexpr char kName[] = "Vado Duvo clipboard";
-        xcb_change_property(FConnection, XCB_PROP_MODE_REPLACE, FWindow, XCB_ATOM_WM_NAME,
-                            XCB_ATOM_STRING, 8, sizeof kName - 1, kName);
-        FAcquired = xcb::ServerTime(FConnection, FWindow);
-        if (FAcquired == XCB_CURRENT_TIME)
-            return false;
-        xcb_set_selection_owner(FConnection, FWindow, FClipboard, FAcquired);
-        FOwned = xcb::SelectionOwner(FConnection, FClipboard) == FWindow;
-        return FOwned;
-    }
-
-    std::size_t Size() const { return FUtf8->size(); }
+    bool Own() { return FOwner.Own(FText); }
+    std::size_t Size() const { return FText->size(); }
 
     // Serves until the selection is lost and the transfers under way are done, or until the X
     // connection ends.
@@ -144,22 +93,21 @@ public:
                 Handle(e.get());
             if (xcb_connection_has_error(FConnection))
                 return;
-            DropStalled();
+            FOwner.DropStalled();
             if (FProbing && Clock::now() >= FProbeDeadline)
                 Probed(false); // no answer: nothing that can be pasted either
-            if (!FOwned && !FProbing && FTransfers.empty())
+            if (!FOwner.Owned() && !FProbing && FOwner.Transfers() == 0)
                 return;
             xcb_flush(FConnection);
-            int timeout = -1;
-            std::optional<Clock::time_point> next;
-            if (!FTransfers.empty())
-                next = std::min_element(FTransfers.begin(), FTransfers.end(),
-                                        [](const Transfer& a, const Transfer& b) {
-                                            return a.deadline < b.deadline;
-                                        })
-                           ->deadline;
+            // What the steps above read with their replies is handled before waiting.
+            if (auto e = Take(xcb_poll_for_queued_event(FConnection))) {
+                Handle(e.get());
+                continue;
+            }
+            std::optional<Clock::time_point> next = FOwner.NextDeadline();
             if (FProbing)
                 next = next ? std::min(*next, FProbeDeadline) : FProbeDeadline;
+            int timeout = -1;
             if (next) {
                 auto left = std::chrono::ceil<std::chrono::milliseconds>(*next - Clock::now());
                 timeout = static_cast<int>(std::max<std::int64_t>(0, left.count()));
@@ -171,169 +119,24 @@ public:
     }
 
 private:
-    struct Transfer {
-        xcb_window_t requestor;
-        xcb_atom_t property;
-        xcb_atom_t type;
-        std::shared_ptr<const std::string> data;
-        std::size_t offset;
-        Clock::time_point deadline;
-    };
-
     void Handle(const xcb_generic_event_t* e) {
-        switch (e->response_type & 0x7F) {
-        case XCB_SELECTION_REQUEST:
-            Answer(*reinterpret_cast<const xcb_selection_request_event_t*>(e));
-            break;
-        case XCB_SELECTION_CLEAR: {
-            auto* clear = reinterpret_cast<const xcb_selection_clear_event_t*>(e);
-            if (clear->selection == FClipboard && clear->owner == FWindow) {
-                Log("another client took CLIPBOARD (%zu transfers still under way)",
-                    FTransfers.size());
-                FOwned = false;
-                if (FTakeBacks < kMaxTakeBacks)
-                    ProbeNewOwner(clear->time);
-            }
+        switch (FOwner.Handle(e)) {
+        case X11TextOwner::Event::Lost:
+            Log("another client took CLIPBOARD (%zu transfers still under way)",
+                FOwner.Transfers());
+            if (FTakeBacks < kMaxTakeBacks)
+                ProbeNewOwner(FOwner.LostAt());
+            return;
+        case X11TextOwner::Event::Served:
+            return;
+        case X11TextOwner::Event::Unhandled:
             break;
         }
-        case XCB_SELECTION_NOTIFY: {
-            auto* n = reinterpret_cast<const xcb_selection_notify_event_t*>(e);
-            if (FProbing && n->requestor == FWindow && n->selection == FClipboard)
+        if ((e->response_type & 0x7F) == XCB_SELECTION_NOTIFY) {
+            const auto* n = reinterpret_cast<const xcb_selection_notify_event_t*>(e);
+            if (FProbing && n->requestor == FOwner.Window() && n->selection == FClipboard)
                 ProbeAnswered(*n);
-            break;
         }
-        case XCB_PROPERTY_NOTIFY: {
-            auto* p = reinterpret_cast<const xcb_property_notify_event_t*>(e);
-            if (p->state == XCB_PROPERTY_DELETE)
-                Continue(p->window, p->atom);
-            break;
-        }
-        case XCB_DESTROY_NOTIFY:
-            Forget(reinterpret_cast<const xcb_destroy_notify_event_t*>(e)->window);
-            break;
-        default: // errors too: a requestor window may be gone before we write to it
-            break;
-        }
-    }
-
-    void Answer(const xcb_selection_request_event_t& r) {
-        xcb_selection_notify_event_t n{};
-        n.response_type = XCB_SELECTION_NOTIFY;
-        n.time = r.time;
-        n.requestor = r.requestor;
-        n.selection = r.selection;
-        n.target = r.target;
-        n.property = XCB_ATOM_NONE;
-        const bool current = r.time == XCB_CURRENT_TIME || r.time >= FAcquired;
-        if (FOwned && r.selection == FClipboard && current) {
-            // A requestor from before ICCCM names no property: the target is the property.
-            const xcb_atom_t property = r.property != XCB_ATOM_NONE ? r.property : r.target;
-            if (r.target == FMultiple) {
-                if (r.property != XCB_ATOM_NONE && ConvertMultiple(r.requestor, r.property))
-                    n.property = r.property;
-            } else if (Convert(r.requestor, r.target, property)) {
-                n.property = property;
-            }
-        }
-        xcb_send_event(FConnection, 0, r.requestor, XCB_EVENT_MASK_NO_EVENT,
-                       reinterpret_cast<char*>(&n));
-    }
-
-    bool ConvertMultiple(xcb_window_t requestor, xcb_atom_t property) {
-        auto reply =
-            Take(xcb_get_property_reply(FConnection,
-                                        xcb_get_property(FConnection, 0, requestor, property,
-                                                         XCB_GET_PROPERTY_TYPE_ANY, 0, 4096),
-                                        nullptr));
-        if (!reply || reply->format != 32)
-            return false;
-        const auto* begin = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply.get()));
-        std::vector<xcb_atom_t> pairs(begin, begin + reply->value_len / 2 * 2);
-        bool refused = false;
-        for (std::size_t i = 0; i < pairs.size(); i += 2) {
-            if (pairs[i + 1] == XCB_ATOM_NONE || !Convert(requestor, pairs[i], pairs[i + 1])) {
-                pairs[i + 1] = XCB_ATOM_NONE;
-                refused = true;
-            }
-        }
-        if (refused)
-            xcb_change_property(FConnection, XCB_PROP_MODE_REPLACE, requestor, property,
-                                reply->type, 32, static_cast<uint32_t>(pairs.size()), pairs.data());
-        return true;
-    }
-
-    bool Convert(xcb_window_t requestor, xcb_atom_t target, xcb_atom_t property) {
-        if (target == FTargets) {
-            const xcb_atom_t list[] = {FTargets,   FTimestamp, FMultiple,       FUtf8String,
-                                       FPlainUtf8, FPlain,     XCB_ATOM_STRING, FText};
-            xcb_change_property(FConnection, XCB_PROP_MODE_REPLACE, requestor, property,
-                                XCB_ATOM_ATOM, 32, std::size(list), list);
-        } else if (target == FTimestamp) {
-            xcb_change_property(FConnection, XCB_PROP_MODE_REPLACE, requestor, property,
-                                XCB_ATOM_INTEGER, 32, 1, &FAcquired);
-        } else if (target == FUtf8String || target == FPlainUtf8 || target == FPlain) {
-            Put(requestor, property, target, FUtf8);
-        } else if (target == XCB_ATOM_STRING) {
-            Put(requestor, property, XCB_ATOM_STRING, Latin1());
-        } else if (target == FText) {
-            // TEXT leaves the encoding to the owner: STRING where it loses nothing.
-            if (Latin1() && FLatin1Lossless)
-                Put(requestor, property, XCB_ATOM_STRING, FLatin1);
-            else
-                Put(requestor, property, FUtf8String, FUtf8);
-        } else {
-            return false;
-        }
-        return true;
-    }
-
-    // Made on the first request only: most readers ask for UTF-8, and the text may be large.
-    const std::shared_ptr<const std::string>& Latin1() {
-        if (!FLatin1)
-            FLatin1 = std::make_shared<const std::string>(ToLatin1(*FUtf8, &FLatin1Lossless));
-        return FLatin1;
-    }
-
-    void Put(xcb_window_t requestor, xcb_atom_t property, xcb_atom_t type,
-             const std::shared_ptr<const std::string>& data) {
-        if (data->size() <= FPiece) {
-            xcb_change_property(FConnection, XCB_PROP_MODE_REPLACE, requestor, property, type, 8,
-                                static_cast<uint32_t>(data->size()), data->data());
-            return;
-        }
-        // Incremental: each deletion of the property by the requestor asks for the next piece.
-        // Ask for its deletions before announcing the transfer, so that none is missed.
-        std::erase_if(FTransfers, [&](const Transfer& t) {
-            return t.requestor == requestor && t.property == property;
-        });
-        const uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
-        xcb_change_window_attributes(FConnection, requestor, XCB_CW_EVENT_MASK, &events);
-        const uint32_t size =
-            static_cast<uint32_t>(std::min<std::size_t>(data->size(), UINT32_MAX));
-        xcb_change_property(FConnection, XCB_PROP_MODE_REPLACE, requestor, property, FIncr, 32, 1,
-                            &size);
-        FTransfers.push_back({requestor, property, type, data, 0, Clock::now() + kTransferIdle});
-        Log("incremental transfer of %zu bytes to window 0x%x begun", data->size(), requestor);
-    }
-
-    void Continue(xcb_window_t requestor, xcb_atom_t property) {
-        auto it = std::find_if(FTransfers.begin(), FTransfers.end(), [&](const Transfer& t) {
-            return t.requestor == requestor && t.property == property;
-        });
-        if (it == FTransfers.end())
-            return;
-        const std::size_t n = std::min(FPiece, it->data->size() - it->offset);
-        // The last piece is an empty one: it tells the requestor that the text is complete.
-        xcb_change_property(FConnection, XCB_PROP_MODE_REPLACE, requestor, property, it->type, 8,
-                            static_cast<uint32_t>(n), it->data->data() + it->offset);
-        if (n == 0) {
-            Log("incremental transfer to window 0x%x done", requestor);
-            FTransfers.erase(it);
-            Unwatch(requestor);
-            return;
-        }
-        it->offset += n;
-        it->deadline = Clock::now() + kTransferIdle;
     }
 
     // A clipboard manager may take the clipboard over with nothing in it: one that was busy
@@ -351,7 +154,8 @@ private:
         FProbing = true;
         FProbeTarget = FTargets;
         FProbeDeadline = Clock::now() + kProbeWait;
-        xcb_convert_selection(FConnection, FWindow, FClipboard, FTargets, FProbeProperty, FTaken);
+        xcb_convert_selection(FConnection, FOwner.Window(), FClipboard, FTargets, FProbeProperty,
+                              FTaken);
     }
 
     // First its targets, then the text in the first text target it lists.
@@ -365,8 +169,8 @@ private:
         // transfer is never started, as nothing deletes the announcement.
         auto reply = Take(xcb_get_property_reply(
             FConnection,
-            xcb_get_property(FConnection, 0, FWindow, FProbeProperty, XCB_GET_PROPERTY_TYPE_ANY, 0,
-                             listing ? 1024 : 1),
+            xcb_get_property(FConnection, 0, FOwner.Window(), FProbeProperty,
+                             XCB_GET_PROPERTY_TYPE_ANY, 0, listing ? 1024 : 1),
             nullptr));
         if (!reply) {
             Probed(false);
@@ -375,20 +179,20 @@ private:
         if (!listing) {
             const bool text = reply->type == FIncr || reply->value_len > 0;
             if (reply->type != FIncr)
-                xcb_delete_property(FConnection, FWindow, FProbeProperty);
+                xcb_delete_property(FConnection, FOwner.Window(), FProbeProperty);
             Probed(text);
             return;
         }
-        xcb_delete_property(FConnection, FWindow, FProbeProperty);
+        xcb_delete_property(FConnection, FOwner.Window(), FProbeProperty);
         const auto* begin = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply.get()));
         const auto* end = begin + (reply->format == 32 ? reply->value_len : 0);
         for (xcb_atom_t text :
-             {FUtf8String, FPlainUtf8, xcb_atom_t{XCB_ATOM_STRING}, FText, FPlain}) {
+             {FUtf8String, FPlainUtf8, xcb_atom_t{XCB_ATOM_STRING}, FText8, FPlain}) {
             if (std::find(begin, end, text) != end) {
                 FProbeTarget = text;
                 FProbeDeadline = Clock::now() + kProbeWait;
-                xcb_convert_selection(FConnection, FWindow, FClipboard, text, FProbeProperty,
-                                      FTaken);
+                xcb_convert_selection(FConnection, FOwner.Window(), FClipboard, text,
+                                      FProbeProperty, FTaken);
                 return;
             }
         }
@@ -403,55 +207,20 @@ private:
             Log("the clipboard manager holds a text: it stays the owner");
             return;
         }
-        xcb_set_selection_owner(FConnection, FWindow, FClipboard, FTaken);
-        if (xcb::SelectionOwner(FConnection, FClipboard) != FWindow) {
+        if (!FOwner.OwnAt(FTaken)) {
             Log("the clipboard manager holds no text, but a newer owner does: letting go");
             return;
         }
         Log("the clipboard manager holds no text: CLIPBOARD taken back");
-        FOwned = true;
-        FAcquired = FTaken;
         ++FTakeBacks;
     }
 
-    void Forget(xcb_window_t requestor) {
-        std::erase_if(FTransfers, [&](const Transfer& t) { return t.requestor == requestor; });
-    }
-
-    void DropStalled() {
-        const auto now = Clock::now();
-        for (auto it = FTransfers.begin(); it != FTransfers.end();) {
-            if (it->deadline > now) {
-                ++it;
-                continue;
-            }
-            const xcb_window_t requestor = it->requestor;
-            Log("incremental transfer to window 0x%x stalled: dropped", requestor);
-            it = FTransfers.erase(it);
-            Unwatch(requestor);
-        }
-    }
-
-    // Stops the events of a requestor's window once no transfer to it is left.
-    void Unwatch(xcb_window_t requestor) {
-        if (std::any_of(FTransfers.begin(), FTransfers.end(),
-                        [&](const Transfer& t) { return t.requestor == requestor; }))
-            return;
-        const uint32_t none = XCB_EVENT_MASK_NO_EVENT;
-        xcb_change_window_attributes(FConnection, requestor, XCB_CW_EVENT_MASK, &none);
-    }
-
     xcb_connection_t* FConnection;
-    std::shared_ptr<const std::string> FUtf8, FLatin1;
-    bool FLatin1Lossless = false;
-    xcb_atom_t FClipboard, FTargets, FMultiple, FTimestamp, FIncr, FUtf8String, FText, FPlain,
-        FPlainUtf8, FManager, FProbeProperty;
+    X11TextOwner FOwner;
+    std::shared_ptr<const std::string> FText;
+    xcb_atom_t FClipboard, FTargets, FIncr, FUtf8String, FText8, FPlain, FPlainUtf8, FManager,
+        FProbeProperty;
     uint32_t FClientMask;
-    std::size_t FPiece;
-    xcb_window_t FWindow = XCB_WINDOW_NONE;
-    xcb_timestamp_t FAcquired = XCB_CURRENT_TIME;
-    bool FOwned = false;
-    std::list<Transfer> FTransfers;
     bool FProbing = false;
     xcb_atom_t FProbeTarget = XCB_ATOM_NONE;
     Clock::time_point FProbeDeadline;
@@ -547,7 +316,7 @@ int RunKeeper() {
     }
     int status = 1;
     {
-        Keeper keeper(c, std::move(text));
+        Keeper keeper(c, screen, std::move(text));
         const bool owned = keeper.Own();
         Log(owned ? "serving %zu bytes as CLIPBOARD" : "could not take CLIPBOARD (%zu bytes)",
             keeper.Size());

@@ -27,8 +27,4 @@ std::optional<int> ClipboardKeeperMode(int argc, char** argv);
 // Starts a keeper with the text and waits, at most timeoutMs, until it owns CLIPBOARD.
 bool StartClipboardKeeper(std::string_view utf8, int timeoutMs);
 
-// Called at exit while the QApplication still runs: when this process owns CLIPBOARD, hands the
-// text to the clipboard manager or to a keeper, so that Qt need not try it itself at its end.
-void KeepClipboardAfterExit();
-
 } // namespace platform::qt

@@ -1,6 +1,5 @@
 #include "platform/qt/QtBackend.h"
 
-#include "platform/qt/ClipboardKeeper.h"
 #include "platform/qt/GlobalShortcuts.h"
 #include "platform/qt/KeepRestored.h"
 #include "platform/qt/Logging.h"
@@ -12,15 +11,14 @@
 #include "platform/qt/QuitSignals.h"
 #include "platform/qt/UserSettings.h"
 #include "platform/qt/WaylandClipboard.h"
+#include "platform/qt/X11Clipboard.h"
 #include "platform/qt/X11Wm.h"
 
 #include <QAbstractEventDispatcher>
-#include <QClipboard>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMessageBox>
-#include <QMimeData>
 #include <QScreen>
 #include <QWindow>
 #include <cstdlib>
@@ -47,6 +45,10 @@ void PrepareEnvironment() {
         setenv("QT_QPA_PLATFORM", "xcb", 1);
     setenv("QT_ENABLE_HIGHDPI_SCALING", "0", 1);
     setenv("QT_SCALE_FACTOR", "1", 0);
+    // The windows are small: sent over the connection, their pictures cost less than through
+    // shared memory, where each repaint waits for the server to be done with the segment (the
+    // gauge's hundred repaints during a command took three times as long).
+    setenv("QT_XCB_NO_MITSHM", "1", 0);
 }
 
 void BuildMenu(QMenu& menu, const std::vector<MenuEntry>& entries, std::map<QAction*, int>& ids) {
@@ -171,17 +173,17 @@ QtBackend::QtBackend(int& argc, char** argv) {
         if (FSink)
             FSink->OnClipboardTaken();
     });
-    // Qt reports its own writes as changes too; only the loss of what we wrote is news.
-    QObject::connect(QGuiApplication::clipboard(), &QClipboard::changed, FApp.get(),
-                     [this](QClipboard::Mode mode) {
-                         if (mode != QClipboard::Clipboard || !FOwnsClipboard ||
-                             QGuiApplication::clipboard()->ownsClipboard())
-                             return;
-                         FOwnsClipboard = false;
-                         qCDebug(lcClipboard) << "another program took the clipboard";
-                         if (FSink)
-                             FSink->OnClipboardTaken();
-                     });
+    if (!FWayland)
+        FX11 = std::make_unique<qt::X11Clipboard>([app = FApp.get(), this] {
+            qCDebug(lcClipboard) << "another program took the clipboard";
+            QMetaObject::invokeMethod(
+                app,
+                [this] {
+                    if (FSink)
+                        FSink->OnClipboardTaken();
+                },
+                Qt::QueuedConnection);
+        });
 }
 
 QtBackend::~QtBackend() {
@@ -195,8 +197,9 @@ QtBackend::~QtBackend() {
     if (FWayland)
         FWayland->KeepAfterExit();
     else
-        KeepClipboardAfterExit();
+        FX11->KeepAfterExit();
     FWayland.reset();
+    FX11.reset();
     FWarmUp.FinishSessionBus();
     FApp.reset();
 }
@@ -388,21 +391,19 @@ void QtBackend::RepaintNow(HWND window, const TRect& r) {
 std::optional<std::string> QtBackend::ClipboardText() {
     if (FWayland)
         return FWayland->Text();
-    const QMimeData* data = QGuiApplication::clipboard()->mimeData(QClipboard::Clipboard);
-    // Not hasText(): it asks an owner that offers no text for its formats a second time (for
-    // URLs), so an owner that never answers would cost two time-outs instead of one.
-    if (!data || !data->hasFormat(QStringLiteral("text/plain")))
+    std::optional<qt::X11Clipboard::Text> text = FX11->Read();
+    if (!text)
         return std::nullopt;
-    return data->text().toStdString();
+    if (text->latin1)
+        return qt::Latin1ToUtf8(text->bytes);
+    return qt::Utf8Text(std::move(text->bytes));
 }
 
-void QtBackend::SetClipboardText(std::string_view utf8) {
-    if (FWayland) {
-        FWayland->SetText(utf8);
-        return;
-    }
-    QGuiApplication::clipboard()->setText(ToQString(utf8), QClipboard::Clipboard);
-    FOwnsClipboard = QGuiApplication::clipboard()->ownsClipboard();
+void QtBackend::SetClipboardText(std::string utf8) {
+    if (FWayland)
+        FWayland->SetText(std::move(utf8));
+    else if (!FX11->Write(std::move(utf8)))
+        qCWarning(lcClipboard) << "the X server took no clipboard from us";
 }
 
 int QtBackend::PopupMenu(const std::vector<MenuEntry>& entries, TPoint screen) {

@@ -12,9 +12,9 @@
 // passed on or refused as usual, and a minimized dialog is shown again at once.
 // Modal windows and message boxes block the application's other windows themselves, without
 // Qt's modality, which would block the notification area's icons as well.
-// Clipboard: the X server's, through Qt; on a Wayland desktop whose compositor offers a
-// data-control protocol, the compositor's own, whichever window has the focus.
-// Global shortcuts: key grabs of the X server; on a Wayland desktop, held by the compositor
+// Clipboard: the X server's, on connections of our own (qt/X11Clipboard.h); on a Wayland desktop
+// whose compositor offers a data-control protocol, the compositor's own, whichever window has the
+// focus. Global shortcuts: key grabs of the X server; on a Wayland desktop, held by the compositor
 // through the desktop portal or KDE's shortcut daemon, and unavailable without either.
 #pragma once
 
@@ -35,6 +35,7 @@ class QtTray;
 class QuitSignalWatcher;
 class ShortcutService;
 class WaylandClipboard;
+class X11Clipboard;
 } // namespace qt
 
 class QtBackend final : public Backend {
@@ -75,7 +76,7 @@ public:
     void RepaintNow(HWND window, const TRect& r) override;
 
     std::optional<std::string> ClipboardText() override;
-    void SetClipboardText(std::string_view utf8) override;
+    void SetClipboardText(std::string utf8) override;
 
     int PopupMenu(const std::vector<MenuEntry>& entries, TPoint screen) override;
     MessageButton MessageBox(HWND owner, const MessageBoxRequest& request) override;
@@ -106,8 +107,8 @@ private:
     std::vector<QPointer<QWidget>> FModal; // forms and message boxes, the latest last
     int FProcessDepth = 0;
     bool FQuitting = false;
-    bool FOwnsClipboard = false; // the clipboard holds what this program last wrote
-    std::unique_ptr<qt::WaylandClipboard> FWayland;  // none: the clipboard of the X server
+    std::unique_ptr<qt::WaylandClipboard> FWayland; // none: the clipboard of the X server
+    std::unique_ptr<qt::X11Clipboard> FX11;
     std::unique_ptr<qt::ShortcutService> FShortcuts; // opened by the first set of shortcuts
     bool FShortcutsLooked = false;                   // and none there when still null
 };

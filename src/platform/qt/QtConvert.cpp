@@ -1,6 +1,7 @@
 #include "platform/qt/QtConvert.h"
 
 #include "platform/IconFile.h"
+#include "textconv/Utf8.h"
 
 #include <QByteArray>
 #include <QFontDatabase>
@@ -14,6 +15,27 @@ namespace platform::qt {
 QColor ToQColor(TColor color) {
     const std::uint32_t rgb = ColorToRGB(color);
     return QColor(rgb & 0xFF, (rgb >> 8) & 0xFF, (rgb >> 16) & 0xFF);
+}
+
+std::string Utf8Text(std::string bytes) {
+    if (textconv::IsValidUtf8(bytes))
+        return bytes;
+    return ToQString(bytes).toStdString();
+}
+
+std::string Latin1ToUtf8(std::string_view latin1) {
+    std::string out;
+    out.reserve(latin1.size() + latin1.size() / 8);
+    for (const char ch : latin1) {
+        const auto b = static_cast<unsigned char>(ch);
+        if (b < 0x80) {
+            out += ch;
+        } else {
+            out += static_cast<char>(0xC0 | (b >> 6));
+            out += static_cast<char>(0x80 | (b & 0x3F));
+        }
+    }
+    return out;
 }
 
 QString ToDisplayText(std::string_view utf8) {

@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QRect>
 #include <QString>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -27,6 +28,11 @@ inline TRect ToTRect(const QRect& r) {
 inline QString ToQString(std::string_view utf8) {
     return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
 }
+
+// Bytes that should be UTF-8 as text: kept as they are when they are, else decoded as Qt
+// decodes them, each invalid sequence a replacement character.
+std::string Utf8Text(std::string bytes);
+std::string Latin1ToUtf8(std::string_view latin1);
 
 // Text as the layer stores it breaks lines with a lone carriage return or CR LF; Qt wants LF.
 QString ToDisplayText(std::string_view utf8);

@@ -2,6 +2,7 @@
 
 #include "platform/qt/ClipboardKeeper.h"
 #include "platform/qt/Logging.h"
+#include "platform/qt/QtConvert.h"
 #include "platform/qt/wayland/DataControl.h"
 
 #include <QMetaObject>
@@ -47,11 +48,11 @@ std::optional<std::string> WaylandClipboard::Text() {
     if (!bytes)
         return std::nullopt;
     // As the X11 path reads it: bytes that are not UTF-8 become replacement characters.
-    return QString::fromUtf8(bytes->data(), static_cast<qsizetype>(bytes->size())).toStdString();
+    return Utf8Text(std::move(*bytes));
 }
 
-void WaylandClipboard::SetText(std::string_view utf8) {
-    FControl->Offer(std::make_shared<const std::string>(utf8));
+void WaylandClipboard::SetText(std::string utf8) {
+    FControl->Offer(std::make_shared<const std::string>(std::move(utf8)));
 }
 
 void WaylandClipboard::KeepAfterExit() {

@@ -25,7 +25,7 @@ public:
     WaylandClipboard& operator=(const WaylandClipboard&) = delete;
 
     std::optional<std::string> Text();
-    void SetText(std::string_view utf8);
+    void SetText(std::string utf8);
     // At exit: a text of ours on the clipboard goes to a keeper process, which serves it
     // through the same protocol until another program copies.
     void KeepAfterExit();

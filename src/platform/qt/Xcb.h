@@ -5,8 +5,10 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 #include <xcb/xcb.h>
 
@@ -24,12 +26,40 @@ inline xcb_atom_t Intern(xcb_connection_t* c, const char* name) {
     return r ? r->atom : xcb_atom_t{XCB_ATOM_NONE};
 }
 
+// Several atoms in one round trip: each request goes out before the first answer is read.
+inline void InternAll(xcb_connection_t* c,
+                      std::initializer_list<std::pair<const char*, xcb_atom_t*>> atoms) {
+    std::vector<xcb_intern_atom_cookie_t> cookies;
+    cookies.reserve(atoms.size());
+    for (const auto& [name, atom] : atoms)
+        cookies.push_back(
+            xcb_intern_atom(c, 0, static_cast<std::uint16_t>(std::strlen(name)), name));
+    std::size_t i = 0;
+    for (const auto& [name, atom] : atoms) {
+        auto r = Take(xcb_intern_atom_reply(c, cookies[i++], nullptr));
+        *atom = r ? r->atom : xcb_atom_t{XCB_ATOM_NONE};
+    }
+}
+
 // Screen `number` of the connection (as xcb_connect gives it); null when there is none such.
 inline const xcb_screen_t* ScreenOf(xcb_connection_t* c, int number) {
     xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(c));
     for (int i = 0; i < number && it.rem > 0; ++i)
         xcb_screen_next(&it);
     return it.rem > 0 ? it.data : nullptr;
+}
+
+// An input-only window of ours on the connection's screen `number`, never mapped, that takes
+// PropertyNotify events for itself; none when there is no such screen.
+inline xcb_window_t PropertyWindow(xcb_connection_t* c, int number) {
+    const xcb_screen_t* screen = ScreenOf(c, number);
+    if (!screen)
+        return XCB_WINDOW_NONE;
+    const xcb_window_t window = xcb_generate_id(c);
+    const std::uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
+    xcb_create_window(c, 0, window, screen->root, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
+                      XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &events);
+    return window;
 }
 
 // The atom's name, or its number when the server does not know it.

@@ -1,0 +1,456 @@
+#include "platform/qt/X11Clipboard.h"
+
+#include "platform/LargeText.h"
+#include "platform/qt/ClipboardKeeper.h"
+#include "platform/qt/Logging.h"
+#include "platform/qt/X11TextOwner.h"
+#include "platform/qt/Xcb.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <new>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+#include <vector>
+#include <xcb/xcb.h>
+
+namespace platform::qt {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using xcb::Take;
+
+// As long as an owner is given to answer, and between two pieces of its text, before its text
+// counts as none.
+constexpr auto kOwnerIdle = std::chrono::seconds(5);
+
+// The hand-over to a clipboard manager at exit. One that answers reads the clipboard's targets
+// at once; one that shows no sign of life in this time is taken for one that never will.
+constexpr auto kManagerFirstAnswer = std::chrono::seconds(1);
+// Between two steps of its reads (a 20 MB text comes in a few pieces).
+constexpr auto kManagerIdle = std::chrono::seconds(2);
+constexpr auto kManagerTotal = std::chrono::seconds(15);
+constexpr int kKeeperStartMs = 3000;
+
+int Remaining(Clock::time_point deadline) {
+    auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
+    return static_cast<int>(std::clamp<std::int64_t>(left.count(), 0, INT32_MAX));
+}
+
+} // namespace
+
+// The reading side: a connection and a window of its own, used by the caller's thread only.
+struct X11Clipboard::Reader {
+    xcb_connection_t* c = nullptr;
+    xcb_window_t window = XCB_WINDOW_NONE;
+    xcb_atom_t clipboard, targets, incr, utf8String, plainUtf8, plain, text, property;
+
+    Reader() {
+        int screenNumber = 0;
+        c = xcb_connect(nullptr, &screenNumber);
+        if (xcb_connection_has_error(c))
+            return;
+        xcb::InternAll(c, {{"CLIPBOARD", &clipboard},
+                           {"TARGETS", &targets},
+                           {"INCR", &incr},
+                           {"UTF8_STRING", &utf8String},
+                           {"text/plain;charset=utf-8", &plainUtf8},
+                           {"text/plain", &plain},
+                           {"TEXT", &text},
+                           {"_VADODUVO_CLIPBOARD", &property}});
+        window = xcb::PropertyWindow(c, screenNumber);
+    }
+    ~Reader() { xcb_disconnect(c); }
+    Reader(const Reader&) = delete;
+    Reader& operator=(const Reader&) = delete;
+
+    bool Usable() const { return !xcb_connection_has_error(c) && window != XCB_WINDOW_NONE; }
+
+    // The next event of ours that `wanted` accepts, or null when none comes before the
+    // deadline. Other events are dropped: nothing else is done on this connection.
+    template <typename Wanted>
+    xcb::Reply<xcb_generic_event_t> WaitFor(Clock::time_point deadline, Wanted wanted) {
+        const int fd = xcb_get_file_descriptor(c);
+        for (;;) {
+            while (auto e = Take(xcb_poll_for_event(c))) {
+                if (wanted(e.get()))
+                    return e;
+            }
+            if (xcb_connection_has_error(c))
+                return Take<xcb_generic_event_t>(nullptr);
+            pollfd p{fd, POLLIN, 0};
+            const int polled = poll(&p, 1, Remaining(deadline));
+            if (polled == 0 || (polled < 0 && errno != EINTR))
+                return Take<xcb_generic_event_t>(nullptr);
+        }
+    }
+
+    // Asks the owner for the target; gives the type of its answer, or none.
+    xcb_atom_t Convert(xcb_atom_t target) {
+        xcb_delete_property(c, window, property);
+        xcb_convert_selection(c, window, clipboard, target, property, XCB_CURRENT_TIME);
+        xcb_flush(c);
+        auto event = WaitFor(Clock::now() + kOwnerIdle, [&](const xcb_generic_event_t* e) {
+            const auto* n = reinterpret_cast<const xcb_selection_notify_event_t*>(e);
+            return (e->response_type & 0x7F) == XCB_SELECTION_NOTIFY && n->requestor == window &&
+                   n->selection == clipboard;
+        });
+        if (!event)
+            return XCB_ATOM_NONE;
+        const auto* n = reinterpret_cast<const xcb_selection_notify_event_t*>(event.get());
+        return n->property == XCB_ATOM_NONE ? xcb_atom_t{XCB_ATOM_NONE} : target;
+    }
+
+    // Appends the property's bytes to `out` and takes it off our window; gives its type, or
+    // none when it cannot be read. Read a piece at a time: the client library's buffer for a
+    // piece is used again and again, where one for the whole would be fresh memory each time.
+    std::optional<xcb_atom_t> TakeProperty(std::string& out) {
+        constexpr uint32_t kPieceWords = 64 * 1024;
+        for (uint32_t offset = 0;; offset += kPieceWords) {
+            auto reply = Take(xcb_get_property_reply(c,
+                                                     xcb_get_property(c, 1, window, property,
+                                                                      XCB_GET_PROPERTY_TYPE_ANY,
+                                                                      offset, kPieceWords),
+                                                     nullptr));
+            if (!reply)
+                return std::nullopt;
+            const auto size = static_cast<std::size_t>(xcb_get_property_value_length(reply.get()));
+            // Owners that announce no size get room that grows by halves.
+            const std::size_t needed = out.size() + size + reply->bytes_after;
+            if (needed > out.capacity())
+                ReserveLargeText(out, std::max(needed, out.capacity() + out.capacity() / 2));
+            out.append(static_cast<const char*>(xcb_get_property_value(reply.get())), size);
+            // The server deletes the property with the request that reads its end.
+            if (reply->bytes_after == 0)
+                return reply->type;
+        }
+    }
+
+    // Takes the rest of an incremental transfer without keeping it, so that its owner, which
+    // waits for each piece to be taken, goes on serving others.
+    void Drain() {
+        for (;;) {
+            auto gone = Take(xcb_get_property_reply(
+                c, xcb_get_property(c, 0, window, property, XCB_GET_PROPERTY_TYPE_ANY, 0, 0),
+                nullptr));
+            xcb_delete_property(c, window, property);
+            xcb_flush(c);
+            if (!gone || gone->bytes_after == 0)
+                return;
+            auto event = WaitFor(Clock::now() + kOwnerIdle, [&](const xcb_generic_event_t* e) {
+                const auto* p = reinterpret_cast<const xcb_property_notify_event_t*>(e);
+                return (e->response_type & 0x7F) == XCB_PROPERTY_NOTIFY && p->window == window &&
+                       p->atom == property && p->state == XCB_PROPERTY_NEW_VALUE;
+            });
+            if (!event)
+                return;
+        }
+    }
+
+    // The answer's data, read whole, through an incremental transfer when the owner sends one.
+    std::optional<Text> ReadAnswer(xcb_atom_t target) {
+        Text result;
+        std::optional<xcb_atom_t> type = TakeProperty(result.bytes);
+        if (!type)
+            return std::nullopt;
+        if (*type != incr) {
+            result.latin1 = IsLatin1(*type, target);
+            return result;
+        }
+        // The announcement holds a lower bound of the size; its deletion asks for the pieces.
+        if (result.bytes.size() == 4) {
+            uint32_t size;
+            std::memcpy(&size, result.bytes.data(), 4);
+            result.bytes.clear();
+            ReserveLargeText(result.bytes, size);
+        } else {
+            result.bytes.clear();
+        }
+        xcb_flush(c);
+        for (;;) {
+            auto event = WaitFor(Clock::now() + kOwnerIdle, [&](const xcb_generic_event_t* e) {
+                const auto* p = reinterpret_cast<const xcb_property_notify_event_t*>(e);
+                return (e->response_type & 0x7F) == XCB_PROPERTY_NOTIFY && p->window == window &&
+                       p->atom == property && p->state == XCB_PROPERTY_NEW_VALUE;
+            });
+            if (!event)
+                return std::nullopt;
+            const std::size_t before = result.bytes.size();
+            try {
+                type = TakeProperty(result.bytes);
+            } catch (const std::bad_alloc&) {
+                Drain();
+                throw;
+            }
+            if (!type)
+                return std::nullopt;
+            xcb_flush(c);
+            if (result.bytes.size() == before) {
+                result.latin1 = IsLatin1(*type, target);
+                return result;
+            }
+        }
+    }
+
+    // STRING is Latin-1 whatever was asked for; text/plain and TEXT in another type are taken
+    // for UTF-8.
+    static bool IsLatin1(xcb_atom_t type, xcb_atom_t target) {
+        return type == XCB_ATOM_STRING || (type == XCB_ATOM_NONE && target == XCB_ATOM_STRING);
+    }
+
+    std::optional<Text> Read() {
+        // The targets first: some owners send what they hold whatever is asked for, a picture
+        // as readily as a text.
+        if (Convert(targets) == XCB_ATOM_NONE)
+            return std::nullopt;
+        const std::vector<xcb_atom_t> offered =
+            xcb::PropertyAtoms(xcb::GetProperty(c, window, property, true).get());
+        for (xcb_atom_t target :
+             {utf8String, plainUtf8, plain, text, xcb_atom_t{XCB_ATOM_STRING}}) {
+            if (std::find(offered.begin(), offered.end(), target) == offered.end())
+                continue;
+            if (Convert(target) == XCB_ATOM_NONE)
+                return std::nullopt;
+            return ReadAnswer(target);
+        }
+        return std::nullopt;
+    }
+};
+
+X11Clipboard::X11Clipboard(std::function<void()> taken) : FTaken(std::move(taken)) {}
+
+X11Clipboard::~X11Clipboard() {
+    if (FThread.joinable()) {
+        Run(Command::Stop);
+        FThread.join();
+    }
+    FOwner.reset();
+    if (FConnection)
+        xcb_disconnect(FConnection);
+    if (FWake >= 0)
+        close(FWake);
+}
+
+std::optional<X11Clipboard::Text> X11Clipboard::Read() {
+    if (auto ours = Served())
+        return Text{*ours, false};
+    if (!FReader)
+        FReader = std::make_unique<Reader>();
+    if (!FReader->Usable())
+        return std::nullopt;
+    std::optional<Text> text = FReader->Read();
+    if (!text)
+        qCDebug(lcClipboard) << "the clipboard holds no text, or its owner did not send it";
+    else if (!text->bytes.empty() && text->bytes.back() == '\0')
+        text->bytes.pop_back(); // a C string's end that some owners send along
+    return text;
+}
+
+std::shared_ptr<const std::string> X11Clipboard::Served() const {
+    std::lock_guard lock(FMutex);
+    return FOwnedText;
+}
+
+bool X11Clipboard::Write(std::string utf8) {
+    if (!FThread.joinable() && !StartServing())
+        return false;
+    {
+        std::lock_guard lock(FMutex);
+        if (FServingFailed)
+            return false;
+    }
+    return Run(Command::Own, std::make_shared<const std::string>(std::move(utf8)));
+}
+
+bool X11Clipboard::StartServing() {
+    if (FServingFailed)
+        return false;
+    int screenNumber = 0;
+    FConnection = xcb_connect(nullptr, &screenNumber);
+    FWake = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    if (xcb_connection_has_error(FConnection) || FWake < 0) {
+        FServingFailed = true;
+        return false;
+    }
+    FOwner = std::make_unique<X11TextOwner>(FConnection, screenNumber, true);
+    if (FOwner->Window() == XCB_WINDOW_NONE) {
+        FServingFailed = true;
+        return false;
+    }
+    xcb_flush(FConnection);
+    FThread = std::thread([this] { Serve(); });
+    return true;
+}
+
+bool X11Clipboard::Run(Command command, std::shared_ptr<const std::string> text) {
+    std::unique_lock lock(FMutex);
+    FCommand = command;
+    FCommandText = std::move(text);
+    FCommandDone = false;
+    const uint64_t one = 1;
+    if (write(FWake, &one, sizeof one) != sizeof one) {
+        // the counter is already set: the thread wakes all the same
+    }
+    FAnswered.wait(lock, [this] { return FCommandDone || FServingFailed; });
+    return FCommandDone && FCommandResult;
+}
+
+void X11Clipboard::Serve() {
+    const int fd = xcb_get_file_descriptor(FConnection);
+    xcb_atom_t manager, saveTargets, saveProperty, utf8String;
+    xcb::InternAll(FConnection, {{"CLIPBOARD_MANAGER", &manager},
+                                 {"SAVE_TARGETS", &saveTargets},
+                                 {"_VADODUVO_SAVE_TARGETS", &saveProperty},
+                                 {"UTF8_STRING", &utf8String}});
+    const xcb_window_t window = FOwner->Window();
+
+    // A hand-over to the clipboard manager under way.
+    bool saving = false;
+    Clock::time_point saveIdle, saveEnd;
+
+    auto answer = [this](bool result) {
+        std::lock_guard lock(FMutex);
+        FCommand = Command::None;
+        FCommandText.reset();
+        FCommandResult = result;
+        FCommandDone = true;
+        FAnswered.notify_all();
+    };
+    auto lost = [this] {
+        {
+            std::lock_guard lock(FMutex);
+            FOwnedText.reset();
+            if (FEnding)
+                return;
+        }
+        if (FTaken)
+            FTaken();
+    };
+    auto handle = [&](const xcb_generic_event_t* e) {
+        switch (FOwner->Handle(e)) {
+        case X11TextOwner::Event::Lost:
+            lost();
+            return;
+        case X11TextOwner::Event::Served:
+            if (saving)
+                saveIdle = Clock::now() + kManagerIdle;
+            return;
+        case X11TextOwner::Event::Unhandled:
+            break;
+        }
+        const auto* n = reinterpret_cast<const xcb_selection_notify_event_t*>(e);
+        if (saving && (e->response_type & 0x7F) == XCB_SELECTION_NOTIFY && n->requestor == window &&
+            n->selection == manager) {
+            saving = false;
+            answer(n->property != XCB_ATOM_NONE);
+        }
+    };
+
+    for (;;) {
+        while (auto e = Take(xcb_poll_for_event(FConnection)))
+            handle(e.get());
+        if (xcb_connection_has_error(FConnection)) {
+            std::lock_guard lock(FMutex);
+            FOwnedText.reset();
+        }
+
+        Command command;
+        std::shared_ptr<const std::string> text;
+        {
+            std::lock_guard lock(FMutex);
+            command = FCommand;
+            text = FCommandText;
+            FCommand = Command::None;
+        }
+        uint64_t count;
+        if (read(FWake, &count, sizeof count) < 0) {
+            // nothing was asked
+        }
+        if (command == Command::Stop) {
+            answer(true);
+            return;
+        }
+        if (command == Command::Own) {
+            const bool owned = !xcb_connection_has_error(FConnection) && FOwner->Own(text);
+            {
+                std::lock_guard lock(FMutex);
+                FOwnedText = owned ? text : nullptr;
+            }
+            answer(owned);
+        } else if (command == Command::Save) {
+            if (xcb_connection_has_error(FConnection) || !FOwner->Owned() ||
+                xcb::SelectionOwner(FConnection, manager) == XCB_WINDOW_NONE) {
+                answer(false);
+            } else {
+                // The freedesktop clipboard-manager convention: the manager reads every target
+                // from us, takes CLIPBOARD over, and answers. A manager asks for all the targets
+                // it saves in one MULTIPLE request; a text too large for one X request is saved
+                // as UTF8_STRING alone, a smaller one in every form (no list: all of them).
+                xcb_delete_property(FConnection, window, saveProperty);
+                const std::size_t requestBytes =
+                    std::size_t{xcb_get_maximum_request_length(FConnection)} * 4 - 24;
+                if (FOwner->Text()->size() > requestBytes)
+                    xcb_change_property(FConnection, XCB_PROP_MODE_REPLACE, window, saveProperty,
+                                        XCB_ATOM_ATOM, 32, 1, &utf8String);
+                xcb_convert_selection(FConnection, window, manager, saveTargets, saveProperty,
+                                      XCB_CURRENT_TIME);
+                saving = true;
+                saveIdle = Clock::now() + kManagerFirstAnswer;
+                saveEnd = Clock::now() + kManagerTotal;
+            }
+        }
+
+        FOwner->DropStalled();
+        if (saving && Clock::now() >= std::min(saveIdle, saveEnd)) {
+            saving = false;
+            answer(false);
+        }
+        xcb_flush(FConnection);
+        // What the steps above read with their replies is handled before waiting.
+        if (auto e = Take(xcb_poll_for_queued_event(FConnection))) {
+            handle(e.get());
+            continue;
+        }
+        std::optional<Clock::time_point> next = FOwner->NextDeadline();
+        if (saving)
+            next = std::min(next.value_or(Clock::time_point::max()), std::min(saveIdle, saveEnd));
+        pollfd p[2] = {{fd, POLLIN, 0}, {FWake, POLLIN, 0}};
+        // A broken connection is not polled: only a command can come then.
+        const bool broken = xcb_connection_has_error(FConnection);
+        if (poll(broken ? p + 1 : p, broken ? 1 : 2, next ? Remaining(*next) : -1) < 0 &&
+            errno != EINTR) {
+            // Nothing more can be served; callers must not wait for answers that never come.
+            std::lock_guard lock(FMutex);
+            FOwnedText.reset();
+            FServingFailed = true;
+            FAnswered.notify_all();
+            return;
+        }
+    }
+}
+
+void X11Clipboard::KeepAfterExit() {
+    std::shared_ptr<const std::string> text = Served();
+    if (!text) {
+        qCDebug(lcClipboard) << "at exit: the clipboard is not ours, nothing to hand over";
+        return;
+    }
+    {
+        std::lock_guard lock(FMutex);
+        FEnding = true;
+    }
+    qCDebug(lcClipboard) << "at exit: handing over" << text->size() << "bytes";
+    if (Run(Command::Save)) {
+        qCDebug(lcClipboard) << "the clipboard manager saved the text";
+    } else if (StartClipboardKeeper(*text, kKeeperStartMs)) {
+        qCDebug(lcClipboard) << "no clipboard manager saved the text; the keeper holds it";
+    } else {
+        qCWarning(lcClipboard) << "the clipboard could not be kept after exit: no "
+                                  "clipboard manager saved it and the keeper did not start";
+    }
+}
+
+} // namespace platform::qt

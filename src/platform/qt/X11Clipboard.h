@@ -1,0 +1,73 @@
+// The CLIPBOARD selection of the X server, reached on connections of the program's own rather
+// than through Qt's clipboard: a text is read as the bytes its owner sends, and ours is served
+// by a thread of its own as UTF-8 made once. So neither a read nor a paste goes through UTF-16
+// or waits for the event loop, and a large paste runs at the speed of the X transfer.
+#pragma once
+
+#include <condition_variable>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+
+struct xcb_connection_t;
+
+namespace platform::qt {
+
+class X11TextOwner;
+
+class X11Clipboard {
+public:
+    // taken is called on the serving thread when another client took the clipboard from us.
+    // Nothing connects to the X server before the first read or write.
+    explicit X11Clipboard(std::function<void()> taken);
+    ~X11Clipboard();
+    X11Clipboard(const X11Clipboard&) = delete;
+    X11Clipboard& operator=(const X11Clipboard&) = delete;
+
+    struct Text {
+        std::string bytes;
+        bool latin1 = false; // else UTF-8 as the owner sent it, not checked
+    };
+    // The clipboard's text; nullopt when it holds none, its owner refused or did not answer in
+    // time, or there is no X server.
+    std::optional<Text> Read();
+    // Our text while we own the clipboard.
+    std::shared_ptr<const std::string> Served() const;
+    // Takes the clipboard for this text; false when the server could not be reached.
+    bool Write(std::string utf8);
+
+    // At exit: a text of ours goes to the clipboard manager, else to a keeper process.
+    void KeepAfterExit();
+
+private:
+    enum class Command { None, Own, Save, Stop };
+    struct Reader;
+
+    bool StartServing();
+    // Runs a command on the serving thread and waits for its outcome.
+    bool Run(Command command, std::shared_ptr<const std::string> text = nullptr);
+    void Serve();
+    bool SaveWithManager();
+
+    std::function<void()> FTaken;
+    std::unique_ptr<Reader> FReader;
+
+    // The serving thread and what it shares with callers.
+    xcb_connection_t* FConnection = nullptr;
+    std::unique_ptr<X11TextOwner> FOwner;
+    std::thread FThread;
+    int FWake = -1;
+    mutable std::mutex FMutex;
+    std::condition_variable FAnswered;
+    Command FCommand = Command::None;
+    std::shared_ptr<const std::string> FCommandText;
+    bool FCommandDone = false, FCommandResult = false;
+    std::shared_ptr<const std::string> FOwnedText; // while we own the clipboard
+    bool FEnding = false;
+    bool FServingFailed = false;
+};
+
+} // namespace platform::qt

@@ -1,0 +1,91 @@
+// A text served as the CLIPBOARD selection of an X server: the targets it lists, its forms
+// (UTF-8, Latin-1), MULTIPLE requests and incremental transfers of texts larger than one piece.
+// Plain xcb and no threads of its own: the caller reads the connection's events and hands them
+// over, so both the running program (on a thread of its own) and the keeper process use it.
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <list>
+#include <memory>
+#include <optional>
+#include <string>
+#include <xcb/xcb.h>
+
+namespace platform::qt {
+
+class X11TextOwner {
+public:
+    using Clock = std::chrono::steady_clock;
+
+    // listSaveTargets: the targets include SAVE_TARGETS, which tells clipboard managers that
+    // this owner asks them to save its text when it ends.
+    X11TextOwner(xcb_connection_t* c, int screenNumber, bool listSaveTargets);
+    ~X11TextOwner();
+    X11TextOwner(const X11TextOwner&) = delete;
+    X11TextOwner& operator=(const X11TextOwner&) = delete;
+
+    // Our window (input-only, never mapped): it owns the selection and takes events for it.
+    // Null when no screen was there to make it on.
+    xcb_window_t Window() const { return FWindow; }
+
+    // Takes CLIPBOARD for this text with a real server time, which SelectionClear and
+    // TIMESTAMP need. Events read meanwhile are handled. False when another client holds it
+    // after all, or the connection failed.
+    bool Own(std::shared_ptr<const std::string> utf8);
+    // Takes CLIPBOARD back at the given time (the server refuses it when someone copied since).
+    bool OwnAt(xcb_timestamp_t time);
+    bool Owned() const { return FOwned; }
+    const std::shared_ptr<const std::string>& Text() const { return FUtf8; }
+    // Stops answering: the text is no longer ours to serve. Transfers under way go on.
+    void Disown() { FOwned = false; }
+
+    enum class Event {
+        Lost,      // another client took CLIPBOARD from us: LostAt() tells when
+        Served,    // a request answered, or a piece of an incremental transfer taken
+        Unhandled, // not ours to handle (a SelectionNotify, say)
+    };
+    Event Handle(const xcb_generic_event_t* e);
+    xcb_timestamp_t LostAt() const { return FLostAt; }
+
+    // Drops incremental transfers whose requestor stopped taking pieces.
+    void DropStalled();
+    // When the next transfer stalls, if any is under way.
+    std::optional<Clock::time_point> NextDeadline() const;
+    std::size_t Transfers() const { return FTransfers.size(); }
+
+private:
+    struct Transfer {
+        xcb_window_t requestor;
+        xcb_atom_t property;
+        xcb_atom_t type;
+        std::shared_ptr<const std::string> data;
+        std::size_t offset;
+        Clock::time_point deadline;
+    };
+
+    void Answer(const xcb_selection_request_event_t& r);
+    bool ConvertMultiple(xcb_window_t requestor, xcb_atom_t property);
+    bool Convert(xcb_window_t requestor, xcb_atom_t target, xcb_atom_t property);
+    const std::shared_ptr<const std::string>& Latin1();
+    void Put(xcb_window_t requestor, xcb_atom_t property, xcb_atom_t type,
+             const std::shared_ptr<const std::string>& data);
+    void Continue(xcb_window_t requestor, xcb_atom_t property);
+    void Forget(xcb_window_t requestor);
+    void Unwatch(xcb_window_t requestor);
+
+    xcb_connection_t* FConnection;
+    bool FListSaveTargets;
+    std::shared_ptr<const std::string> FUtf8, FLatin1;
+    bool FLatin1Lossless = false;
+    xcb_atom_t FClipboard, FTargets, FMultiple, FTimestamp, FIncr, FUtf8String, FText, FPlain,
+        FPlainUtf8, FSaveTargets;
+    std::size_t FPiece;
+    xcb_window_t FWindow = XCB_WINDOW_NONE;
+    xcb_timestamp_t FAcquired = XCB_CURRENT_TIME;
+    xcb_timestamp_t FLostAt = XCB_CURRENT_TIME;
+    bool FOwned = false;
+    std::list<Transfer> FTransfers;
+};
+
+} // namespace platform::qt
