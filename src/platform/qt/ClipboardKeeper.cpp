@@ -16,7 +16,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
-#include <list>
 #include <memory>
 #include <optional>
 #include <poll.h>
@@ -25,7 +24,6 @@
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <vector>
 #include <xcb/xcb.h>
 
 extern char** environ;
@@ -43,7 +41,6 @@ constexpr auto kProbeWait = std::chrono::seconds(3);
 // A manager that takes the clipboard with nothing again and again is let be after this many.
 constexpr int kMaxTakeBacks = 3;
 
-using xcb::Intern;
 using xcb::Take;
 
 // The keeper's diagnostics, on standard error while VADODUVO_DEBUG asks for them (stderr then
@@ -69,15 +66,15 @@ public:
         : FConnection(c), FOwner(c, screen, false) {
         text.shrink_to_fit();
         FText = std::make_shared<const std::string>(std::move(text));
-        FClipboard = Intern(c, "CLIPBOARD");
-        FTargets = Intern(c, "TARGETS");
-        FIncr = Intern(c, "INCR");
-        FUtf8String = Intern(c, "UTF8_STRING");
-        FText8 = Intern(c, "TEXT");
-        FPlain = Intern(c, "text/plain");
-        FPlainUtf8 = Intern(c, "text/plain;charset=utf-8");
-        FManager = Intern(c, "CLIPBOARD_MANAGER");
-        FProbeProperty = Intern(c, "_VADODUVO_PROBE");
+        xcb::InternAll(c, {{"CLIPBOARD", &FClipboard},
+                           {"TARGETS", &FTargets},
+                           {"INCR", &FIncr},
+                           {"UTF8_STRING", &FUtf8String},
+                           {"TEXT", &FText8},
+                           {"text/plain", &FPlain},
+                           {"text/plain;charset=utf-8", &FPlainUtf8},
+                           {"CLIPBOARD_MANAGER", &FManager},
+                           {"_VADODUVO_PROBE", &FProbeProperty}});
         FClientMask = ~xcb_get_setup(c)->resource_id_mask;
     }
 

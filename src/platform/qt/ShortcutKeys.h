@@ -1,7 +1,7 @@
 // A global shortcut's key sequence, from the portable text the layer stores ("Ctrl+Alt+G"), in
 // the forms the desktop's mechanisms take: an X server grabs a keysym with modifier bits, the
-// desktop portal takes the trigger text of the shortcuts specification ("CTRL+ALT+g"), KDE's
-// daemon takes Qt's own key code. One parse, so that all of them mean the same keys.
+// desktop portal takes the preferred-trigger text of its shortcuts interface ("CTRL+ALT+g"),
+// KDE's daemon takes Qt's own key code. One parse, so that all of them mean the same keys.
 #pragma once
 
 #include <QKeyCombination>
@@ -24,8 +24,8 @@ struct ShortcutKey {
 // symbol.
 std::optional<ShortcutKey> ParseShortcutKey(std::string_view portableText);
 
-// The trigger text of the shortcuts specification: modifiers CTRL, ALT, SHIFT and LOGO in that
-// order, then the keysym's name, joined by '+'.
+// The preferred-trigger text of the portal's shortcuts interface: modifiers CTRL, ALT, SHIFT and
+// LOGO in that order, then the keysym's name, joined by '+'.
 std::string TriggerText(const ShortcutKey& key);
 
 } // namespace platform::qt

@@ -129,6 +129,15 @@ struct X11Clipboard::Reader {
         }
     }
 
+    // Whether the owner put the next piece of an incremental transfer on our window in time.
+    bool WaitForPiece() {
+        return WaitFor(Clock::now() + kOwnerIdle, [&](const xcb_generic_event_t* e) {
+                   const auto* p = reinterpret_cast<const xcb_property_notify_event_t*>(e);
+                   return (e->response_type & 0x7F) == XCB_PROPERTY_NOTIFY && p->window == window &&
+                          p->atom == property && p->state == XCB_PROPERTY_NEW_VALUE;
+               }) != nullptr;
+    }
+
     // Takes the rest of an incremental transfer without keeping it, so that its owner, which
     // waits for each piece to be taken, goes on serving others.
     void Drain() {
@@ -140,12 +149,7 @@ struct X11Clipboard::Reader {
             xcb_flush(c);
             if (!gone || gone->bytes_after == 0)
                 return;
-            auto event = WaitFor(Clock::now() + kOwnerIdle, [&](const xcb_generic_event_t* e) {
-                const auto* p = reinterpret_cast<const xcb_property_notify_event_t*>(e);
-                return (e->response_type & 0x7F) == XCB_PROPERTY_NOTIFY && p->window == window &&
-                       p->atom == property && p->state == XCB_PROPERTY_NEW_VALUE;
-            });
-            if (!event)
+            if (!WaitForPiece())
                 return;
         }
     }
@@ -171,12 +175,7 @@ struct X11Clipboard::Reader {
         }
         xcb_flush(c);
         for (;;) {
-            auto event = WaitFor(Clock::now() + kOwnerIdle, [&](const xcb_generic_event_t* e) {
-                const auto* p = reinterpret_cast<const xcb_property_notify_event_t*>(e);
-                return (e->response_type & 0x7F) == XCB_PROPERTY_NOTIFY && p->window == window &&
-                       p->atom == property && p->state == XCB_PROPERTY_NEW_VALUE;
-            });
-            if (!event)
+            if (!WaitForPiece())
                 return std::nullopt;
             const std::size_t before = result.bytes.size();
             try {

@@ -10,6 +10,8 @@
 // Told what to do over D-Bus, interface io.github.korvel.vadoduvo.TestKGlobalAccel at /test:
 //   Hold(i key): another component holds this key (Qt's code of it)
 //   Press(s action): the component's globalShortcutPressed for the action
+#include "StandIn.h"
+
 #include <QCoreApplication>
 #include <QDBusArgument>
 #include <QDBusConnection>
@@ -23,14 +25,8 @@
 
 namespace {
 
-void Say(const QString& line) {
-    std::printf("%s\n", line.toUtf8().constData());
-    std::fflush(stdout);
-}
-
-QDBusConnection Bus() {
-    return QDBusConnection::sessionBus();
-}
+using stand_in::Bus;
+using stand_in::Say;
 
 QString ComponentPath(const QString& component) {
     return QStringLiteral("/component/") + QString(component).replace(QLatin1Char('.'), '_');

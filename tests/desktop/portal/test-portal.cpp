@@ -14,6 +14,8 @@
 //   Hold(b): Responses wait until Hold(false)
 //   Activate(s id) -> b: Activated for the open session that bound the id, if there is one
 //   ActivateIn(s session, s id): Activated for that session, open or not
+#include "StandIn.h"
+
 #include <QCoreApplication>
 #include <QDBusArgument>
 #include <QDBusConnection>
@@ -60,14 +62,8 @@ Q_DECLARE_METATYPE(Entry)
 
 namespace {
 
-void Say(const QString& line) {
-    std::printf("%s\n", line.toUtf8().constData());
-    std::fflush(stdout);
-}
-
-QDBusConnection Bus() {
-    return QDBusConnection::sessionBus();
-}
+using stand_in::Bus;
+using stand_in::Say;
 
 struct Session {
     QString owner;
