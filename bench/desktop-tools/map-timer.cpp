@@ -77,9 +77,13 @@ int main(int argc, char** argv) {
     };
     const auto deadline = start + std::chrono::seconds(60);
     pollfd fd{xcb_get_file_descriptor(c), POLLIN, 0};
+    // An event that came in with a reply of found() waits in the client library's queue, where
+    // poll() does not see it: it is taken before the next wait.
+    xcb_generic_event_t* queued = nullptr;
     for (;;) {
         bool look = false;
-        while (xcb_generic_event_t* e = xcb_poll_for_event(c)) {
+        while (xcb_generic_event_t* e = queued ? queued : xcb_poll_for_event(c)) {
+            queued = nullptr;
             const auto event = Take(e);
             const auto type = e->response_type & 0x7F;
             if (type == XCB_CREATE_NOTIFY) {
@@ -109,6 +113,8 @@ int main(int argc, char** argv) {
             return 1;
         }
         xcb_flush(c);
+        if ((queued = xcb_poll_for_queued_event(c)))
+            continue;
         poll(&fd, 1, static_cast<int>(left.count()) + 1);
     }
 }
