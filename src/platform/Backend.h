@@ -219,7 +219,8 @@ public:
     // opened later.
     virtual void Quit() = 0;
 
-    // Returns whether the notification area took the request.
+    // Returns whether the request was taken; an added icon shows once a notification area is
+    // there.
     virtual bool Tray(const TrayRequest& request) = 0;
 
     // Replaces the program's global shortcuts with these, and tells how each fared, in order.

@@ -5,6 +5,7 @@
 
 #include <QGuiApplication>
 #include <QStyleHints>
+#include <QTimer>
 
 namespace platform::qt {
 
@@ -28,34 +29,40 @@ bool QtTray::Apply(const TrayRequest& request) {
         if (it != FIcons.end())
             return false;
         Entry& entry = FIcons[key];
-        entry.icon = std::make_unique<QSystemTrayIcon>();
         if (const IconData* picture = request.picture.value_or(nullptr))
-            entry.icon->setIcon(ToQIcon(*picture));
-        entry.icon->setToolTip(ToDisplayText(request.tip.value_or("")));
-        QObject::connect(
-            entry.icon.get(), &QSystemTrayIcon::activated, entry.icon.get(),
-            [this, key](QSystemTrayIcon::ActivationReason reason) { Activated(key, reason); });
-        entry.icon->show();
-        // Qt embeds the icon by itself once a notification area appears.
-        qCDebug(lcTray) << "icon" << key.second << "added; a notification area is"
-                        << (Available() ? "there" : "not there (yet)");
-        return Available();
+            entry.picture = ToQIcon(*picture);
+        entry.tip = ToDisplayText(request.tip.value_or(""));
+        // Made once the event loop runs: making the first icon, and asking whether there is a
+        // notification area, asks the session bus and the X server (some 2 ms), which the
+        // window's first appearance need not wait for. Qt shows the icon once an area is there.
+        QTimer::singleShot(0, &FPending, [this, key] { Make(key); });
+        return true;
     }
-    case TrayCommand::Modify:
+    case TrayCommand::Modify: {
         if (it == FIcons.end())
             return false;
-        if (const IconData* picture = request.picture.value_or(nullptr))
-            it->second.icon->setIcon(ToQIcon(*picture));
-        if (request.tip)
-            it->second.icon->setToolTip(ToDisplayText(*request.tip));
+        Entry& entry = it->second;
+        if (const IconData* picture = request.picture.value_or(nullptr)) {
+            entry.picture = ToQIcon(*picture);
+            if (entry.icon)
+                entry.icon->setIcon(entry.picture);
+        }
+        if (request.tip) {
+            entry.tip = ToDisplayText(*request.tip);
+            if (entry.icon)
+                entry.icon->setToolTip(entry.tip);
+        }
         return true;
+    }
     case TrayCommand::Delete:
         if (it == FIcons.end())
             return false;
-        it->second.icon->hide();
+        if (it->second.icon) {
+            it->second.icon->hide();
+            // The request may come from within this icon's own activation signal.
+            it->second.icon.release()->deleteLater();
+        }
         qCDebug(lcTray) << "icon" << key.second << "deleted";
-        // The request may come from within this icon's own activation signal.
-        it->second.icon.release()->deleteLater();
         FIcons.erase(it);
         return true;
     }
@@ -64,8 +71,27 @@ bool QtTray::Apply(const TrayRequest& request) {
 
 void QtTray::Clear() {
     for (auto& [key, entry] : FIcons)
-        entry.icon->hide();
+        if (entry.icon)
+            entry.icon->hide();
     FIcons.clear();
+}
+
+void QtTray::Make(Key key) {
+    auto it = FIcons.find(key);
+    if (it == FIcons.end() || it->second.icon)
+        return;
+    Entry& entry = it->second;
+    entry.icon = std::make_unique<QSystemTrayIcon>();
+    if (!entry.picture.isNull())
+        entry.icon->setIcon(entry.picture);
+    entry.icon->setToolTip(entry.tip);
+    QObject::connect(
+        entry.icon.get(), &QSystemTrayIcon::activated, entry.icon.get(),
+        [this, key](QSystemTrayIcon::ActivationReason reason) { Activated(key, reason); });
+    entry.icon->show();
+    // Qt embeds the icon by itself once a notification area appears.
+    qCDebug(lcTray) << "icon" << key.second << "added; a notification area is"
+                    << (Available() ? "there" : "not there (yet)");
 }
 
 void QtTray::Activated(Key key, QSystemTrayIcon::ActivationReason reason) {

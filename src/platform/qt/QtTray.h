@@ -28,15 +28,20 @@ public:
 
 private:
     struct Entry {
-        std::unique_ptr<QSystemTrayIcon> icon;
+        std::unique_ptr<QSystemTrayIcon> icon; // none until made
+        QIcon picture;
+        QString tip;
         TrayClicks clicks;
     };
     using Key = std::pair<HWND, std::uint32_t>;
+
+    void Make(Key key);
 
     void Activated(Key key, QSystemTrayIcon::ActivationReason reason);
 
     BackendEvents* const& FSink;
     std::map<Key, Entry> FIcons;
+    QObject FPending; // the context of icons still to be made: none are made after the end
     QElapsedTimer FClock;
 };
 

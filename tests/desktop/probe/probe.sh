@@ -42,6 +42,20 @@ probe_send() {
     echo "$tag $*" >&"${PROBE_FD[$name]}"
 }
 
+# probe_batch NAME COMMAND...: runs several commands, one to an argument, written at once so
+# that the probe takes them all before its event loop runs again; waits until all are done.
+probe_batch() {
+    local name=$1 lines= tag
+    shift
+    for command; do
+        tag=$((PROBE_TAG[$name] + 1))
+        PROBE_TAG[$name]=$tag
+        lines+="$tag $command"$'\n'
+    done
+    printf '%s' "$lines" >&"${PROBE_FD[$name]}"
+    wait_for 20 grep -qx "ok $tag" "$(probe_out "$name")" || fail "probe $name did not do: $*"
+}
+
 # probe_said NAME REGEX: the probe printed a line matching REGEX (whole line).
 probe_said() { grep -qxE "$2" "$(probe_out "$1")"; }
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The notification-area icon of the Qt backend on an XEmbed host (trayer): it appears, its
 # clicks arrive as the mouse messages the layer expects, also while a message box is open or
-# a dialog is modal, and it goes and comes back on request.
+# a dialog is modal, and it goes and comes back on request, also when requests come before
+# the icon is made.
 source "$(dirname "$0")/../lib.sh"
 source "$(dirname "$0")/probe.sh"
 PROBE=$1
@@ -56,4 +57,14 @@ probe_cmd "Probe" tray tip Not there
     fail "a modify of a deleted icon was taken"
 probe_cmd "Probe" tray add Back again
 wait_for 10 tray_icon_shown "$instance" || fail "the icon did not come back"
+
+note "requests before the icon is made (it is made once the event loop runs)"
+probe_batch "Probe" "tray delete" "tray add Quick" "tray tip Changed at once"
+wait_for 10 tray_icon_shown "$instance" || fail "an icon changed before it was made did not show"
+probe_batch "Probe" "tray delete" "tray add Brief" "tray delete"
+wait_for 10 tray_icon_gone "$instance" || fail "the deleted icon stays in the panel"
+probe_cmd "Probe" state
+tray_icon_gone "$instance" || fail "an icon deleted before it was made showed"
+probe_cmd "Probe" tray add Last
+wait_for 10 tray_icon_shown "$instance" || fail "no icon after the deleted one"
 echo PASS
