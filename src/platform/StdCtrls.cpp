@@ -49,7 +49,7 @@ void TLabel::AdjustBounds() {
     // An empty caption still measures as one space, so the box never collapses.
     std::string shown = FShowAccelChar ? StripAccel(FCaption).text : FCaption;
     if (shown.empty())
-        shown = " ";
+        shown.push_back(' ');
     TSize size = Application->Native().TextExtent(shown, Font().Params());
     SetBounds(Left(), Top(), size.cx, size.cy);
 }

@@ -74,7 +74,10 @@ const QFont& ToQFont(const FontSpec& params) {
     // Full hinting snaps stems to the pixel grid, which keeps 11 px text as crisp as the
     // bitmap font the layouts were drawn with.
     font.setHintingPreference(QFont::PreferFullHinting);
-    font.setStyleStrategy(QFont::PreferMatch);
+    // Laid out by advance widths, like the bitmap font, so no kerning; and the layouts' texts
+    // need no shaping (Turkish letters are single characters). Without it the first text
+    // drawn brought in the shaping engine: some 0.7 MB of memory and 1 ms at start.
+    font.setStyleStrategy(QFont::StyleStrategy(QFont::PreferMatch | QFont::PreferNoShaping));
     return *cache.insert(key, font);
 }
 
