@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sys/stat.h>
 #include <system_error>
 
 namespace {
@@ -47,9 +48,11 @@ std::string RunningProgram() {
 }
 
 bool AutostartEnabled() {
+    // Asked at every start: stat() itself rather than the file-system library, whose code
+    // would be paged in for this one question.
     const std::string path = AutostartEntryPath();
-    std::error_code error;
-    return !path.empty() && std::filesystem::is_regular_file(path, error);
+    struct stat entry {};
+    return !path.empty() && stat(path.c_str(), &entry) == 0 && S_ISREG(entry.st_mode);
 }
 
 std::string AutostartEntry(const std::string& program) {

@@ -1,9 +1,10 @@
 #include "platform/MemoryStatus.h"
 
+#include <cerrno>
 #include <charconv>
-#include <fstream>
+#include <fcntl.h>
 #include <optional>
-#include <sstream>
+#include <unistd.h>
 
 namespace platform {
 
@@ -11,11 +12,24 @@ namespace {
 
 std::function<std::string()> Source;
 
+// Plain reads: the stream classes would bring their locale machinery into memory at start for
+// one small file (some 300 kB more resident).
 std::string ReadProcMeminfo() {
-    std::ifstream in("/proc/meminfo");
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+    std::string text;
+    const int fd = open("/proc/meminfo", O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return text;
+    char buffer[4096];
+    for (;;) {
+        const ssize_t n = read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        text.append(buffer, static_cast<std::size_t>(n));
+    }
+    close(fd);
+    return text;
 }
 
 // The value of "Key:   1234 kB" in kilobytes.
