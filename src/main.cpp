@@ -14,6 +14,7 @@
 
 #include <cstdio>
 #include <exception>
+#include <malloc.h>
 #include <string_view>
 #include <vector>
 
@@ -73,6 +74,12 @@ int Main(int argc, char** argv) {
 } // namespace
 
 int main(int argc, char** argv) {
+#ifdef __GLIBC__
+    // A few quiet threads (the toolkit's, the bus's, the start-up helpers, the clipboard's
+    // server) share one heap: a heap of each thread's own kept what the font configuration
+    // parsed at start in memory of its own (some 100 kB resident).
+    mallopt(M_ARENA_MAX, 1);
+#endif
     // Before anything opens a file or a connection, in both modes.
     if (!platform::OpenStandardStreams())
         return 1;
