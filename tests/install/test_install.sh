@@ -26,6 +26,7 @@ EXPECTED=(
     bin/vadoduvo
     bin/vadoduvo-cli
     libexec/vadoduvo/vadoduvo-app
+    libexec/vadoduvo/vadoduvo-wayland.so
     share/applications/$APP_ID.desktop
     share/bash-completion/completions/vadoduvo
     share/bash-completion/completions/vadoduvo-cli

@@ -1,4 +1,4 @@
-#include "platform/qt/wayland/DataControl.h"
+#include "platform/qt/wayland/DataControlClient.h"
 
 #include "ext-data-control-v1-client-protocol.h"
 #include "wlr-data-control-unstable-v1-client-protocol.h"
@@ -23,12 +23,12 @@ class Requests {
 public:
     virtual ~Requests() = default;
     virtual const char* Name() const = 0;
-    virtual void* Device(void* manager, wl_seat* seat, DataControl* owner) = 0;
-    virtual void* Source(void* manager, DataControl* owner) = 0;
+    virtual void* Device(void* manager, wl_seat* seat, DataControlClient* owner) = 0;
+    virtual void* Source(void* manager, DataControlClient* owner) = 0;
     virtual void Offer(void* source, const char* mimeType) = 0;
     virtual void SetSelection(void* device, void* source) = 0;
     virtual void Receive(void* offer, const char* mimeType, int fd) = 0;
-    virtual void Listen(void* offer, DataControl* owner) = 0;
+    virtual void Listen(void* offer, DataControlClient* owner) = 0;
     virtual void DestroySource(void* source) = 0;
     virtual void DestroyOffer(void* offer) = 0;
     virtual void DestroyDevice(void* device) = 0;
@@ -46,8 +46,8 @@ constexpr const char* OfferedTypes[] = {"text/plain;charset=utf-8", "text/plain"
 // A reader that takes nothing for this long loses its transfer.
 constexpr int ReaderIdleMs = 5000;
 
-DataControl* Owner(void* data) {
-    return static_cast<DataControl*>(data);
+DataControlClient* Owner(void* data) {
+    return static_cast<DataControlClient*>(data);
 }
 
 // Binds one version of the protocol: P names its generated types and functions.
@@ -55,12 +55,12 @@ template <class P> class Bindings final : public Requests {
 public:
     const char* Name() const override { return P::name; }
 
-    void* Device(void* manager, wl_seat* seat, DataControl* owner) override {
+    void* Device(void* manager, wl_seat* seat, DataControlClient* owner) override {
         auto* device = P::get_data_device(static_cast<typename P::Manager*>(manager), seat);
         P::add_device_listener(device, &DeviceEvents, owner);
         return device;
     }
-    void* Source(void* manager, DataControl* owner) override {
+    void* Source(void* manager, DataControlClient* owner) override {
         auto* source = P::create_data_source(static_cast<typename P::Manager*>(manager));
         P::add_source_listener(source, &SourceEvents, owner);
         return source;
@@ -75,7 +75,7 @@ public:
     void Receive(void* offer, const char* mimeType, int fd) override {
         P::receive(static_cast<typename P::Offer*>(offer), mimeType, fd);
     }
-    void Listen(void* offer, DataControl* owner) override {
+    void Listen(void* offer, DataControlClient* owner) override {
         P::add_offer_listener(static_cast<typename P::Offer*>(offer), &OfferEvents, owner);
     }
     void DestroySource(void* source) override {
@@ -223,11 +223,11 @@ struct Globals {
     static constexpr wl_registry_listener Listener{Global, GlobalRemove};
 };
 
-std::unique_ptr<DataControl> DataControl::Connect() {
+std::unique_ptr<DataControlClient> DataControlClient::Connect() {
     const char* named = std::getenv("WAYLAND_DISPLAY");
     if (!named || !*named)
         return nullptr; // not even the default socket: this is no Wayland session
-    std::unique_ptr<DataControl> control(new DataControl);
+    std::unique_ptr<DataControlClient> control(new DataControlClient);
     control->FDisplay = wl_display_connect(nullptr);
     if (!control->FDisplay)
         return nullptr;
@@ -260,7 +260,7 @@ std::unique_ptr<DataControl> DataControl::Connect() {
     return control;
 }
 
-DataControl::~DataControl() {
+DataControlClient::~DataControlClient() {
     if (FRequests) {
         for (auto& [offer, types] : FOfferTypes)
             FRequests->DestroyOffer(offer);
@@ -281,15 +281,15 @@ DataControl::~DataControl() {
     }
 }
 
-const char* DataControl::Protocol() const {
+const char* DataControlClient::Protocol() const {
     return FRequests->Name();
 }
 
-int DataControl::Fd() const {
+int DataControlClient::Fd() const {
     return wl_display_get_fd(FDisplay);
 }
 
-bool DataControl::Dispatch() {
+bool DataControlClient::Dispatch() {
     while (wl_display_prepare_read(FDisplay) != 0)
         if (wl_display_dispatch_pending(FDisplay) < 0)
             return false;
@@ -304,11 +304,11 @@ bool DataControl::Dispatch() {
     return wl_display_dispatch_pending(FDisplay) >= 0;
 }
 
-bool DataControl::Roundtrip() {
+bool DataControlClient::Roundtrip() {
     return wl_display_roundtrip(FDisplay) >= 0;
 }
 
-std::optional<std::string> DataControl::Text(int idleMs) {
+std::optional<std::string> DataControlClient::Text(int idleMs) {
     if (!Roundtrip())
         return std::nullopt;
     // The compositor shows a client its own selection too, which it would have to serve while
@@ -356,7 +356,7 @@ std::optional<std::string> DataControl::Text(int idleMs) {
     return *type == "STRING" ? Latin1ToUtf8(text) : text;
 }
 
-void DataControl::Offer(std::shared_ptr<const std::string> text) {
+void DataControlClient::Offer(std::shared_ptr<const std::string> text) {
     if (FSource)
         FRequests->DestroySource(FSource);
     FText = std::move(text);
@@ -367,40 +367,40 @@ void DataControl::Offer(std::shared_ptr<const std::string> text) {
     wl_display_flush(FDisplay);
 }
 
-void DataControl::DataOffer(void* offer) {
+void DataControlClient::DataOffer(void* offer) {
     FOfferTypes[offer];
     FRequests->Listen(offer, this);
 }
 
-void DataControl::OfferedType(void* offer, const char* mimeType) {
+void DataControlClient::OfferedType(void* offer, const char* mimeType) {
     FOfferTypes[offer].emplace_back(mimeType);
 }
 
-void DataControl::DropOffer(void* offer) {
+void DataControlClient::DropOffer(void* offer) {
     if (!offer)
         return;
     FRequests->DestroyOffer(offer);
     FOfferTypes.erase(offer);
 }
 
-void DataControl::Selection(void* offer) {
+void DataControlClient::Selection(void* offer) {
     if (FSelection != offer)
         DropOffer(FSelection);
     FSelection = offer;
 }
 
-void DataControl::PrimarySelection(void* offer) {
+void DataControlClient::PrimarySelection(void* offer) {
     // Only the clipboard matters here.
     if (offer != FSelection)
         DropOffer(offer);
 }
 
-void DataControl::Finished() {
+void DataControlClient::Finished() {
     FRequests->DestroyDevice(FDevice);
     FDevice = nullptr;
 }
 
-void DataControl::Send(void* source, int fd) {
+void DataControlClient::Send(void* source, int fd) {
     if (source != FSource) {
         close(fd);
         return;
@@ -409,7 +409,7 @@ void DataControl::Send(void* source, int fd) {
     std::thread(Serve, fd, FText, FTransfers).detach();
 }
 
-void DataControl::Cancelled(void* source) {
+void DataControlClient::Cancelled(void* source) {
     FRequests->DestroySource(source);
     if (source != FSource)
         return;
@@ -419,3 +419,12 @@ void DataControl::Cancelled(void* source) {
 }
 
 } // namespace platform::wayland
+
+// What the module exports (see DataControl.h).
+extern "C" __attribute__((visibility("default"))) const char vadoduvo_wayland_version[] =
+    VADODUVO_VERSION;
+
+extern "C" __attribute__((visibility("default"))) platform::wayland::DataControl*
+vadoduvo_wayland_connect() {
+    return platform::wayland::DataControlClient::Connect().release();
+}

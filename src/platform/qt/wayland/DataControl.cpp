@@ -1,0 +1,52 @@
+#include "platform/qt/wayland/DataControl.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <dlfcn.h>
+#include <string>
+#include <unistd.h>
+
+namespace platform::wayland {
+namespace {
+
+// The directory of the running executable, with its closing slash: the module lies beside it.
+std::string ProgramDirectory() {
+    char path[4096];
+    const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
+    if (length <= 0)
+        return {};
+    const std::string exe(path, static_cast<std::size_t>(length));
+    return exe.substr(0, exe.rfind('/') + 1);
+}
+
+// Loaded once and kept for the process's life, with the connections it makes. A module of
+// another version (the package was upgraded while we ran) is not used.
+ConnectFunction LoadModule() {
+    const std::string path = ProgramDirectory() + ModuleName;
+    void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!module) {
+        std::fprintf(stderr, "vadoduvo: no Wayland clipboard: %s\n", dlerror());
+        return nullptr;
+    }
+    const auto* version = static_cast<const char*>(dlsym(module, VersionSymbol));
+    const auto connect = reinterpret_cast<ConnectFunction>(dlsym(module, ConnectSymbol));
+    if (!version || !connect || std::strcmp(version, VADODUVO_VERSION) != 0) {
+        std::fprintf(stderr, "vadoduvo: no Wayland clipboard: %s is not of version %s\n",
+                     path.c_str(), VADODUVO_VERSION);
+        return nullptr;
+    }
+    return connect;
+}
+
+} // namespace
+
+std::unique_ptr<DataControl> DataControl::Connect() {
+    const char* named = std::getenv("WAYLAND_DISPLAY");
+    if (!named || !*named)
+        return nullptr; // not even the default socket: this is no Wayland session
+    static const ConnectFunction connect = LoadModule();
+    return std::unique_ptr<DataControl>(connect ? connect() : nullptr);
+}
+
+} // namespace platform::wayland
