@@ -2,7 +2,6 @@
 
 #include "Unit1.h"
 #include "Unit2.h"
-#include "Unit3.h"
 
 using namespace platform;
 
@@ -16,7 +15,7 @@ void CreateProgram() {
     Application->SetTitle("Korvel Vado Duvo");
     Application->CreateForm(Form1);
     Application->CreateForm(Form2);
-    Application->CreateForm(Form3);
+    // The shortcut keys dialog is made when it is first opened.
 }
 
 int RunProgram() {

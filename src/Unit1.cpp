@@ -259,6 +259,10 @@ void TForm1::Gster1Click(TObject*) {
 }
 
 void TForm1::KsayolTular1Click(TObject*) {
+    // Made on first use, and owned by the application like the other forms: most runs never
+    // open it, and its making cost start-up time and memory.
+    if (!Form3)
+        Application->CreateForm(Form3);
     Form3->SetKeys(FShortcuts);
     // Held keys would reach the program as shortcuts rather than the dialog's fields.
     BindShortcuts({});

@@ -94,7 +94,7 @@ protected:
 
 TEST_F(AboutTest, IsAHiddenFixedDialogCreatedAfterTheMainWindow) {
     const auto& forms = Application->Components();
-    ASSERT_EQ(forms.size(), 3u); // the shortcut dialog comes after it
+    ASSERT_EQ(forms.size(), 2u); // the shortcut dialog is made when it is first opened
     EXPECT_EQ(forms[0], Form1);
     EXPECT_EQ(forms[1], Form2);
     EXPECT_EQ(Application->MainForm(), Form1);

@@ -336,9 +336,9 @@ TEST_F(PlatformTest, StartUpRunsInOrderAndEndsWithStatusZero) {
         EXPECT_EQ(w.params.client.Width(), 281);
         EXPECT_EQ(w.params.client.Height(), 137);
         EXPECT_EQ(Application->MainForm(), Form1);
-        EXPECT_EQ(Application->Components().size(), 3u);
+        EXPECT_EQ(Application->Components().size(), 2u);
         EXPECT_EQ(Application->Components()[1], Form2);
-        EXPECT_EQ(Application->Components()[2], Form3);
+        EXPECT_EQ(Form3, nullptr); // made when the shortcut keys dialog is first opened
         EXPECT_FALSE(backend.Window(Form2->Handle()).shown);
         EXPECT_EQ(backend.title, "Korvel Vado Duvo");
         EXPECT_EQ(backend.appIcon.size(), 766u);

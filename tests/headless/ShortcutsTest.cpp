@@ -131,6 +131,10 @@ TEST_F(ShortcutsTest, CancelGivesBackTheKeysHeldBefore) {
         Type(Form3->HotKey1, "Ctrl+Alt+G");
         Press(Key::Enter);
     });
+    // Made on first opening, owned by the application, and the same dialog ever after.
+    TForm3* const made = Form3;
+    ASSERT_EQ(Application->Components().size(), 3u);
+    EXPECT_EQ(Application->Components()[2], made);
     InDialog([this] {
         Type(Form3->HotKey1, "Ctrl+Alt+H");
         Form3->Button6->Click(); // bound...
@@ -145,6 +149,8 @@ TEST_F(ShortcutsTest, CancelGivesBackTheKeysHeldBefore) {
         EXPECT_EQ(Form3->Label6->Caption(), "");
         Press(Key::Escape);
     });
+    EXPECT_EQ(Form3, made);
+    EXPECT_EQ(Application->Components().size(), 3u);
 }
 
 TEST_F(ShortcutsTest, ADesktopWithoutGlobalKeysIsSaidOnceAndTheKeysAreKept) {
