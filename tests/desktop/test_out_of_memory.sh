@@ -6,12 +6,12 @@
 source "$(dirname "$0")/lib.sh"
 VADODUVO=$1
 
-# The program maps about 310 MB at start. An owner that announces no size (xclip) sends
-# 80 MB of text into room that grows by halves: within 450 MB the read itself fails, and the
+# The program maps about 110 MB at start. An owner that announces no size (xclip) sends
+# 80 MB of text into room that grows by halves: within 250 MB the read itself fails, and the
 # rest of the transfer must still be taken, or the owner would wait for it for ever. (With
 # room for the whole text, the conversion's own room of twice the text fails instead; the
 # headless tier covers a failure at each step.)
-LIMITS_KB=(450000)
+LIMITS_KB=(250000)
 SIZE=80000000
 
 desktop_start
