@@ -104,13 +104,8 @@ public:
             std::optional<Clock::time_point> next = FOwner.NextDeadline();
             if (FProbing)
                 next = next ? std::min(*next, FProbeDeadline) : FProbeDeadline;
-            int timeout = -1;
-            if (next) {
-                auto left = std::chrono::ceil<std::chrono::milliseconds>(*next - Clock::now());
-                timeout = static_cast<int>(std::max<std::int64_t>(0, left.count()));
-            }
             pollfd p{fd, POLLIN, 0};
-            if (poll(&p, 1, timeout) < 0 && errno != EINTR)
+            if (poll(&p, 1, next ? MillisecondsUntil(*next) : -1) < 0 && errno != EINTR)
                 return;
         }
     }
@@ -252,11 +247,6 @@ void Detach() {
     }
 }
 
-int Remaining(Clock::time_point deadline) {
-    auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
-    return static_cast<int>(std::max<std::int64_t>(0, left.count()));
-}
-
 // Tells the starter that the keeper holds the clipboard, and leaves it.
 void Ready() {
     const char ready = '1';
@@ -383,7 +373,7 @@ bool StartClipboardKeeper(std::string_view utf8, int timeoutMs) {
     // A signal (a second Ctrl+C while the program ends) interrupts a wait but ends nothing.
     while (sent < utf8.size()) {
         pollfd p{ours, POLLOUT, 0};
-        const int polled = poll(&p, 1, Remaining(deadline));
+        const int polled = poll(&p, 1, MillisecondsUntil(deadline));
         if (polled < 0 && errno == EINTR)
             continue;
         if (polled <= 0)
@@ -398,7 +388,7 @@ bool StartClipboardKeeper(std::string_view utf8, int timeoutMs) {
         shutdown(ours, SHUT_WR);
         for (;;) {
             pollfd p{ours, POLLIN, 0};
-            const int polled = poll(&p, 1, Remaining(deadline));
+            const int polled = poll(&p, 1, MillisecondsUntil(deadline));
             if (polled < 0 && errno == EINTR)
                 continue;
             if (polled <= 0)

@@ -35,11 +35,6 @@ constexpr auto kManagerIdle = std::chrono::seconds(2);
 constexpr auto kManagerTotal = std::chrono::seconds(15);
 constexpr int kKeeperStartMs = 3000;
 
-int Remaining(Clock::time_point deadline) {
-    auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
-    return static_cast<int>(std::clamp<std::int64_t>(left.count(), 0, INT32_MAX));
-}
-
 } // namespace
 
 // The reading side: a connection and a window of its own, used by the caller's thread only.
@@ -82,7 +77,7 @@ struct X11Clipboard::Reader {
             if (xcb_connection_has_error(c))
                 return Take<xcb_generic_event_t>(nullptr);
             pollfd p{fd, POLLIN, 0};
-            const int polled = poll(&p, 1, Remaining(deadline));
+            const int polled = poll(&p, 1, MillisecondsUntil(deadline));
             if (polled == 0 || (polled < 0 && errno != EINTR))
                 return Take<xcb_generic_event_t>(nullptr);
         }
@@ -419,7 +414,7 @@ void X11Clipboard::Serve() {
         pollfd p[2] = {{fd, POLLIN, 0}, {FWake, POLLIN, 0}};
         // A broken connection is not polled: only a command can come then.
         const bool broken = xcb_connection_has_error(FConnection);
-        if (poll(broken ? p + 1 : p, broken ? 1 : 2, next ? Remaining(*next) : -1) < 0 &&
+        if (poll(broken ? p + 1 : p, broken ? 1 : 2, next ? MillisecondsUntil(*next) : -1) < 0 &&
             errno != EINTR) {
             // Nothing more can be served; callers must not wait for answers that never come.
             std::lock_guard lock(FMutex);

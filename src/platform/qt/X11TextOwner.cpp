@@ -286,4 +286,10 @@ void X11TextOwner::Unwatch(xcb_window_t requestor) {
     xcb_change_window_attributes(FConnection, requestor, XCB_CW_EVENT_MASK, &none);
 }
 
+int MillisecondsUntil(X11TextOwner::Clock::time_point deadline) {
+    const auto left =
+        std::chrono::ceil<std::chrono::milliseconds>(deadline - X11TextOwner::Clock::now());
+    return static_cast<int>(std::clamp<std::int64_t>(left.count(), 0, INT32_MAX));
+}
+
 } // namespace platform::qt

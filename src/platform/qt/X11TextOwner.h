@@ -88,4 +88,7 @@ private:
     std::list<Transfer> FTransfers;
 };
 
+// poll()'s timeout until a deadline: whole milliseconds, rounded up; 0 once it has passed.
+int MillisecondsUntil(X11TextOwner::Clock::time_point deadline);
+
 } // namespace platform::qt
