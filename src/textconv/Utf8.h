@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace textconv {
@@ -84,4 +85,16 @@ inline int Decode(const unsigned char* p, std::size_t avail, char32_t& c) {
 }
 
 } // namespace utf8
+
+// Latin-1 (X11's STRING) as UTF-8: each byte is the code point of its value.
+inline std::string Latin1ToUtf8(std::string_view latin1) {
+    std::string out;
+    out.reserve(latin1.size() + latin1.size() / 8);
+    for (const char ch : latin1) {
+        const utf8::Encoded e = utf8::Encode(static_cast<unsigned char>(ch));
+        out.append(reinterpret_cast<const char*>(e.data()), e[3]);
+    }
+    return out;
+}
+
 } // namespace textconv

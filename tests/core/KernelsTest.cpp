@@ -329,4 +329,11 @@ TEST(IsValidUtf8, RefusesEveryFormThatIsNotShortestWellFormedUtf8) {
     }
 }
 
+TEST(Latin1ToUtf8, EachByteBecomesTheCharacterOfItsValue) {
+    EXPECT_EQ(textconv::Latin1ToUtf8(""), "");
+    EXPECT_EQ(textconv::Latin1ToUtf8("Vado Duvo\n"), "Vado Duvo\n");
+    EXPECT_EQ(textconv::Latin1ToUtf8("caf\xE9 \x80\xFF"), "café \u0080ÿ");
+    EXPECT_EQ(textconv::Latin1ToUtf8(std::string_view("a\0b", 3)), std::string("a\0b", 3));
+}
+
 } // namespace

@@ -13,6 +13,7 @@
 #include "platform/qt/WaylandClipboard.h"
 #include "platform/qt/X11Clipboard.h"
 #include "platform/qt/X11Wm.h"
+#include "textconv/Utf8.h"
 
 #include <QAbstractEventDispatcher>
 #include <QFontMetrics>
@@ -395,7 +396,7 @@ std::optional<std::string> QtBackend::ClipboardText() {
     if (!text)
         return std::nullopt;
     if (text->latin1)
-        return qt::Latin1ToUtf8(text->bytes);
+        return textconv::Latin1ToUtf8(text->bytes);
     return qt::Utf8Text(std::move(text->bytes));
 }
 

@@ -23,21 +23,6 @@ std::string Utf8Text(std::string bytes) {
     return ToQString(bytes).toStdString();
 }
 
-std::string Latin1ToUtf8(std::string_view latin1) {
-    std::string out;
-    out.reserve(latin1.size() + latin1.size() / 8);
-    for (const char ch : latin1) {
-        const auto b = static_cast<unsigned char>(ch);
-        if (b < 0x80) {
-            out += ch;
-        } else {
-            out += static_cast<char>(0xC0 | (b >> 6));
-            out += static_cast<char>(0x80 | (b & 0x3F));
-        }
-    }
-    return out;
-}
-
 QString ToDisplayText(std::string_view utf8) {
     QString text = ToQString(utf8);
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));

@@ -32,7 +32,6 @@ inline QString ToQString(std::string_view utf8) {
 // Bytes that should be UTF-8 as text: kept as they are when they are, else decoded as Qt
 // decodes them, each invalid sequence a replacement character.
 std::string Utf8Text(std::string bytes);
-std::string Latin1ToUtf8(std::string_view latin1);
 
 // Text as the layer stores it breaks lines with a lone carriage return or CR LF; Qt wants LF.
 QString ToDisplayText(std::string_view utf8);

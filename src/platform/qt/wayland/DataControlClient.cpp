@@ -1,6 +1,7 @@
 #include "platform/qt/wayland/DataControlClient.h"
 
 #include "ext-data-control-v1-client-protocol.h"
+#include "textconv/Utf8.h"
 #include "wlr-data-control-unstable-v1-client-protocol.h"
 
 #include <algorithm>
@@ -164,20 +165,6 @@ struct Wlr {
     static constexpr auto destroy_device = zwlr_data_control_device_v1_destroy;
     static constexpr auto destroy_manager = zwlr_data_control_manager_v1_destroy;
 };
-
-std::string Latin1ToUtf8(const std::string& latin1) {
-    std::string utf8;
-    utf8.reserve(latin1.size());
-    for (const unsigned char c : latin1) {
-        if (c < 0x80) {
-            utf8 += static_cast<char>(c);
-        } else {
-            utf8 += static_cast<char>(0xC0 | (c >> 6));
-            utf8 += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
-    return utf8;
-}
 
 // Writes the whole text to a reader, then closes the descriptor. The thread that runs it holds
 // the text and the count.
@@ -353,7 +340,7 @@ std::optional<std::string> DataControlClient::Text(int idleMs) {
     close(pipe[0]);
     if (!complete)
         return std::nullopt;
-    return *type == "STRING" ? Latin1ToUtf8(text) : text;
+    return *type == "STRING" ? textconv::Latin1ToUtf8(text) : text;
 }
 
 void DataControlClient::Offer(std::shared_ptr<const std::string> text) {
