@@ -20,6 +20,12 @@
 
 namespace {
 
+void SayNoDisplay() {
+    std::fputs("vadoduvo: no display to open a window on (DISPLAY is not set or the X server "
+               "does not answer)\n",
+               stderr);
+}
+
 int RunConversion(platform::Backend& backend, const remote::CommandLine& line) {
     const remote::Outcome outcome = RunWindowless(backend, *line.command);
     if (line.stats)
@@ -55,14 +61,12 @@ int Main(int argc, char** argv) {
 
     platform::qt::CatchQuitSignals();
     platform::qt::UseDisplayOption(argc, argv);
-    if (!platform::QtBackend::DisplayAvailable()) {
-        std::fputs("vadoduvo: no display to open a window on (DISPLAY is not set or the X "
-                   "server does not answer)\n",
-                   stderr);
+    if (!platform::QtBackend::DisplayNamed()) {
+        SayNoDisplay();
         return 1;
     }
     RegisterProgramResources();
-    platform::QtBackend backend(argc, argv);
+    platform::QtBackend backend(argc, argv, SayNoDisplay);
     if (line.command && remote::IsConversion(*line.command))
         return RunConversion(backend, line);
     platform::InitPlatform(backend);

@@ -20,6 +20,20 @@ for display in "" ":4093"; do
     [[ ! -s $DESKTOP_TMP/nodisplay.out ]] || fail "DISPLAY='$display': wrote to standard output"
 done
 
+note "a platform Qt cannot start: Qt's own lines, not ours, and Qt's abort"
+# Qt's messages are held back while it opens the display; they must still come out.
+(
+    ulimit -c 0
+    env QT_QPA_PLATFORM=vadoduvo-no-such-platform timeout 20 "$VADODUVO" </dev/null \
+        >/dev/null 2>"$DESKTOP_TMP/noplatform.err"
+)
+status=$?
+[[ $status == 134 ]] || fail "unknown platform: status $status"
+grep -q 'vadoduvo-no-such-platform' "$DESKTOP_TMP/noplatform.err" &&
+    grep -q 'no Qt platform plugin could be initialized' "$DESKTOP_TMP/noplatform.err" &&
+    ! grep -q '^vadoduvo: ' "$DESKTOP_TMP/noplatform.err" ||
+    fail "unknown platform: standard error '$(cat "$DESKTOP_TMP/noplatform.err")'"
+
 desktop_start # no trayer: nobody owns the notification area
 tray_running && fail "a notification area is running"
 # Left to itself, Qt would pick its Wayland plugin (when installed) for such a session, fail

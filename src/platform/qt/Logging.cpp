@@ -16,7 +16,8 @@ bool DebugRequested() {
 }
 
 void SetUpLogging() {
-    qSetMessagePattern(QStringLiteral("%{if-category}%{category}: %{endif}%{message}"));
+    // Qt's own line format already starts with the category ("vadoduvo.tray: ..."); setting
+    // it again cost a millisecond at start.
     if (DebugRequested())
         QLoggingCategory::setFilterRules(QStringLiteral("vadoduvo.*.debug=true"));
 }

@@ -15,7 +15,7 @@ Q_DECLARE_LOGGING_CATEGORY(lcTray)      // vadoduvo.tray: icons and their activa
 Q_DECLARE_LOGGING_CATEGORY(lcOnTop)     // vadoduvo.ontop: the stay-on-top state
 Q_DECLARE_LOGGING_CATEGORY(lcKeys)      // vadoduvo.keys: global shortcuts and the settings
 
-// Switches the categories on when DebugRequested(), and names the category in each line.
+// Switches the categories on when DebugRequested().
 void SetUpLogging();
 
 } // namespace platform::qt

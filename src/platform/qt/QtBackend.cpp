@@ -1,5 +1,6 @@
 #include "platform/qt/QtBackend.h"
 
+#include "platform/qt/ApplicationStart.h"
 #include "platform/qt/GlobalShortcuts.h"
 #include "platform/qt/KeepRestored.h"
 #include "platform/qt/Logging.h"
@@ -149,11 +150,11 @@ namespace platform {
 
 using namespace qt;
 
-QtBackend::QtBackend(int& argc, char** argv) {
+QtBackend::QtBackend(int& argc, char** argv, void (*noDisplay)()) {
     SetUpLogging();
     PrepareEnvironment();
     FWarmUp.StartFonts();
-    FApp = std::make_unique<QApplication>(argc, argv);
+    FApp = StartApplication(argc, argv, noDisplay);
     FWarmUp.FinishFonts();
     FWarmUp.StartSessionBus();
     // The layer ends the program, not the last window.
@@ -205,10 +206,10 @@ QtBackend::~QtBackend() {
     FApp.reset();
 }
 
-bool QtBackend::DisplayAvailable() {
+bool QtBackend::DisplayNamed() {
     PrepareEnvironment();
     if (EnvIs("QT_QPA_PLATFORM", "xcb"))
-        return x11::ServerReachable();
+        return EnvSet("DISPLAY");
     return true; // another platform chosen on purpose: let Qt judge it
 }
 

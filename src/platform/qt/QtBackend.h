@@ -40,15 +40,17 @@ class X11Clipboard;
 
 class QtBackend final : public Backend {
 public:
-    // Chooses the xcb platform and turns off high-DPI scaling before Qt starts.
-    QtBackend(int& argc, char** argv);
+    // Chooses the xcb platform and turns off high-DPI scaling before Qt starts. When Qt cannot
+    // open the display because the X server does not answer, noDisplay runs and the program
+    // ends with status 1 (see ApplicationStart.h).
+    QtBackend(int& argc, char** argv, void (*noDisplay)());
     ~QtBackend() override;
     QtBackend(const QtBackend&) = delete;
     QtBackend& operator=(const QtBackend&) = delete;
 
-    // Whether a display can be opened; call it before constructing, so that a missing display
-    // ends the program with a message instead of Qt aborting it.
-    static bool DisplayAvailable();
+    // Whether there is a display to try (for X11, $DISPLAY is set); call it before constructing,
+    // so that a missing display ends the program with a message instead of Qt aborting it.
+    static bool DisplayNamed();
 
     Capabilities Caps() const override;
     void SetEventSink(BackendEvents* sink) override;

@@ -14,7 +14,7 @@ namespace platform::qt::x11 {
 // Qt's connection to the X server; null when the application does not run on X11.
 xcb_connection_t* Connection();
 
-// Whether an X server can be reached through $DISPLAY. Works before QApplication exists.
+// Whether an X server can be reached through $DISPLAY. Works without QApplication.
 bool ServerReachable();
 
 // Whether the running application talks to an X server.

@@ -282,11 +282,12 @@ private:
 } // namespace
 
 int main(int argc, char** argv) {
-    if (!QtBackend::DisplayAvailable()) {
-        std::fprintf(stderr, "vadoduvo-probe: no display\n");
+    const auto noDisplay = [] { std::fprintf(stderr, "vadoduvo-probe: no display\n"); };
+    if (!QtBackend::DisplayNamed()) {
+        noDisplay();
         return 1;
     }
-    QtBackend backend(argc, argv);
+    QtBackend backend(argc, argv, noDisplay);
     const IconData icon = MakeIcon();
     Probe probe(backend, icon);
     backend.SetEventSink(&probe);
