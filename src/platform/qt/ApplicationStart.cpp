@@ -28,10 +28,10 @@ void (*gNoDisplay)() = nullptr;
 // With gMutex held.
 void ReleaseHeld() {
     for (const HeldMessage& m : gHeld)
-        gPrevious(m.type,
-                  QMessageLogContext(nullptr, 0, nullptr,
-                                     m.category ? m.category->constData() : nullptr),
-                  m.text);
+        gPrevious(
+            m.type,
+            QMessageLogContext(nullptr, 0, nullptr, m.category ? m.category->constData() : nullptr),
+            m.text);
     gHeld.clear();
 }
 
@@ -43,10 +43,9 @@ bool OnX11() {
 void Hold(QtMsgType type, const QMessageLogContext& context, const QString& text) {
     const std::lock_guard lock(gMutex);
     if (type != QtFatalMsg) {
-        gHeld.push_back({type,
-                         context.category ? std::optional<QByteArray>(context.category)
-                                          : std::nullopt,
-                         text});
+        gHeld.push_back(
+            {type, context.category ? std::optional<QByteArray>(context.category) : std::nullopt,
+             text});
         return;
     }
     if (OnX11() && !x11::ServerReachable()) {

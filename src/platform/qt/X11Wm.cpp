@@ -24,14 +24,32 @@ struct WindowInfo {
     bool mapped = false;
 };
 
+// Where and whether a window is, asked in two requests whose answers are read later: what the
+// caller asks in between shares their round trip.
+class WindowQuery {
+public:
+    WindowQuery(xcb_connection_t* c, xcb_window_t w)
+        : FConnection(c), FGeometry(xcb_get_geometry(c, w)),
+          FAttributes(xcb_get_window_attributes(c, w)) {}
+
+    WindowInfo Answer() const {
+        WindowInfo info;
+        if (auto geometry = Take(xcb_get_geometry_reply(FConnection, FGeometry, nullptr)))
+            info.root = geometry->root;
+        if (auto attributes =
+                Take(xcb_get_window_attributes_reply(FConnection, FAttributes, nullptr)))
+            info.mapped = attributes->map_state != XCB_MAP_STATE_UNMAPPED;
+        return info;
+    }
+
+private:
+    xcb_connection_t* FConnection;
+    xcb_get_geometry_cookie_t FGeometry;
+    xcb_get_window_attributes_cookie_t FAttributes;
+};
+
 WindowInfo Query(xcb_connection_t* c, xcb_window_t w) {
-    WindowInfo info;
-    if (auto geometry = Take(xcb_get_geometry_reply(c, xcb_get_geometry(c, w), nullptr)))
-        info.root = geometry->root;
-    if (auto attributes =
-            Take(xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, w), nullptr)))
-        info.mapped = attributes->map_state != XCB_MAP_STATE_UNMAPPED;
-    return info;
+    return WindowQuery(c, w).Answer();
 }
 
 void SendToWindowManager(xcb_connection_t* c, xcb_window_t root, xcb_window_t w, xcb_atom_t type,
@@ -75,10 +93,14 @@ void SetState(QWidget* window, const char* name, const char* oldName, bool on) {
     if (!c || !window)
         return;
     const auto w = static_cast<xcb_window_t>(window->winId());
-    const xcb_atom_t state = Intern(c, "_NET_WM_STATE");
-    const xcb_atom_t atom = Intern(c, name);
-    const xcb_atom_t oldAtom = oldName ? Intern(c, oldName) : xcb_atom_t{XCB_ATOM_NONE};
-    const WindowInfo info = Query(c, w);
+    // The first window is shown after this: one round trip for all four questions.
+    const WindowQuery query(c, w);
+    xcb_atom_t state = XCB_ATOM_NONE, atom = XCB_ATOM_NONE, oldAtom = XCB_ATOM_NONE;
+    if (oldName)
+        xcb::InternAll(c, {{"_NET_WM_STATE", &state}, {name, &atom}, {oldName, &oldAtom}});
+    else
+        xcb::InternAll(c, {{"_NET_WM_STATE", &state}, {name, &atom}});
+    const WindowInfo info = query.Answer();
     qCDebug(lcOnTop).nospace() << name << (on ? " on" : " off") << " for window 0x" << Qt::hex << w
                                << (info.mapped ? ", asked of the window manager"
                                                : ", written for the next map");
