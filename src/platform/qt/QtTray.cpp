@@ -4,10 +4,52 @@
 #include "platform/qt/QtConvert.h"
 
 #include <QGuiApplication>
+#include <QPointer>
 #include <QStyleHints>
 #include <QTimer>
+#include <QWindow>
+#include <functional>
+#include <utility>
 
 namespace platform::qt {
+namespace {
+
+// A window that the window manager does not map in this time is not waited for any longer.
+constexpr int kExposureWaitMs = 1000;
+
+} // namespace
+
+// Calls `then` once, when the window is first exposed or when the time is up.
+class QtTray::ExposureWait : public QObject {
+public:
+    ExposureWait(QWindow* window, int limitMs, std::function<void()> then)
+        : FWindow(window), FThen(std::move(then)) {
+        window->installEventFilter(this);
+        FLimit.setSingleShot(true);
+        QObject::connect(&FLimit, &QTimer::timeout, this, [this] { Done(); });
+        FLimit.start(limitMs);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == FWindow && event->type() == QEvent::Expose && FWindow->isExposed())
+            Done();
+        return false;
+    }
+
+private:
+    void Done() {
+        if (!FThen)
+            return;
+        FLimit.stop();
+        if (FWindow)
+            FWindow->removeEventFilter(this);
+        std::exchange(FThen, nullptr)();
+    }
+
+    QPointer<QWindow> FWindow;
+    std::function<void()> FThen;
+    QTimer FLimit;
+};
 
 QtTray::QtTray(BackendEvents* const& sink) : FSink(sink) {
     FClock.start();
@@ -32,10 +74,11 @@ bool QtTray::Apply(const TrayRequest& request) {
         if (const IconData* picture = request.picture.value_or(nullptr))
             entry.picture = ToQIcon(*picture);
         entry.tip = ToDisplayText(request.tip.value_or(""));
-        // Made once the event loop runs: making the first icon, and asking whether there is a
-        // notification area, asks the session bus and the X server (some 2 ms), which the
-        // window's first appearance need not wait for. Qt shows the icon once an area is there.
-        QTimer::singleShot(0, &FPending, [this, key] { Make(key); });
+        // Made once the event loop runs and a window shown meanwhile is on the screen: making
+        // the first icon, and asking whether there is a notification area, asks the session
+        // bus and the X server (2 ms and more), which would compete with the window manager
+        // and the X server while they map that window. Qt shows the icon once an area is there.
+        QTimer::singleShot(0, &FPending, [this] { MakeWhenShown(); });
         return true;
     }
     case TrayCommand::Modify: {
@@ -76,11 +119,26 @@ void QtTray::Clear() {
     FIcons.clear();
 }
 
-void QtTray::Make(Key key) {
-    auto it = FIcons.find(key);
-    if (it == FIcons.end() || it->second.icon)
+void QtTray::MakeWhenShown() {
+    if (FAwaited)
         return;
-    Entry& entry = it->second;
+    for (QWindow* window : QGuiApplication::topLevelWindows())
+        if (window->isVisible() && !window->isExposed()) {
+            FAwaited = std::make_unique<ExposureWait>(window, kExposureWaitMs, [this] {
+                // The window paints first.
+                QTimer::singleShot(0, &FPending, [this] {
+                    FAwaited.reset();
+                    MakeWhenShown();
+                });
+            });
+            return;
+        }
+    for (auto& [key, entry] : FIcons)
+        if (!entry.icon)
+            Make(key, entry);
+}
+
+void QtTray::Make(Key key, Entry& entry) {
     entry.icon = std::make_unique<QSystemTrayIcon>();
     if (!entry.picture.isNull())
         entry.icon->setIcon(entry.picture);

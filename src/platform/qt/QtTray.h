@@ -35,13 +35,18 @@ private:
     };
     using Key = std::pair<HWND, std::uint32_t>;
 
-    void Make(Key key);
+    class ExposureWait;
+
+    // Makes the icons still to be made, once no window shown is still on its way to the screen.
+    void MakeWhenShown();
+    void Make(Key key, Entry& entry);
 
     void Activated(Key key, QSystemTrayIcon::ActivationReason reason);
 
     BackendEvents* const& FSink;
     std::map<Key, Entry> FIcons;
     QObject FPending; // the context of icons still to be made: none are made after the end
+    std::unique_ptr<ExposureWait> FAwaited;
     QElapsedTimer FClock;
 };
 
