@@ -9,6 +9,10 @@
 #include <QPixmap>
 #include <algorithm>
 #include <cstdlib>
+#include <map>
+#include <string>
+#include <tuple>
+#include <utility>
 
 namespace platform::qt {
 
@@ -30,29 +34,35 @@ QString ToDisplayText(std::string_view utf8) {
     return text;
 }
 
+namespace {
+
+// The layouts were drawn with an 8-point bitmap sans; Liberation Sans at the same pixel height
+// has nearly the same advance widths (a space of 3 px, ">" of 6 px), so texts keep to the boxes
+// they were laid out in. The DejaVu faces are wider fallbacks. Chosen once: each look-up asks
+// the font configuration.
+const QString& LayoutFamily() {
+    static const QString family = [] {
+        for (const char* candidate : {"Liberation Sans", "DejaVu Sans Condensed"})
+            if (QFontDatabase::hasFamily(QLatin1String(candidate)))
+                return QString::fromLatin1(candidate);
+        return QStringLiteral("DejaVu Sans");
+    }();
+    return family;
+}
+
+} // namespace
+
 const QFont& ToQFont(const FontSpec& params) {
-    static QHash<QString, QFont> cache;
-    const QString key = QStringLiteral("%1|%2|%3")
-                            .arg(ToQString(params.name))
-                            .arg(params.height)
-                            .arg(params.bold ? 1 : 0);
+    static std::map<std::tuple<std::string, int, bool>, QFont> cache;
+    auto key = std::make_tuple(params.name, params.height, params.bold);
     auto it = cache.find(key);
     if (it != cache.end())
-        return *it;
+        return it->second;
 
-    // The layouts were drawn with an 8-point bitmap sans; Liberation Sans at the same pixel
-    // height has nearly the same advance widths (a space of 3 px, ">" of 6 px), so texts
-    // keep to the boxes they were laid out in. The DejaVu faces are wider fallbacks.
     QString family = ToQString(params.name);
     if (family.isEmpty() || family == QLatin1String("MS Sans Serif") ||
-        !QFontDatabase::hasFamily(family)) {
-        family = QStringLiteral("DejaVu Sans");
-        for (const char* candidate : {"Liberation Sans", "DejaVu Sans Condensed"})
-            if (QFontDatabase::hasFamily(QLatin1String(candidate))) {
-                family = QLatin1String(candidate);
-                break;
-            }
-    }
+        !QFontDatabase::hasFamily(family))
+        family = LayoutFamily();
     QFont font(family);
     font.setPixelSize(std::max(1, std::abs(params.height)));
     font.setBold(params.bold);
@@ -63,7 +73,7 @@ const QFont& ToQFont(const FontSpec& params) {
     // need no shaping (Turkish letters are single characters). Without it the first text
     // drawn brought in the shaping engine: some 0.7 MB of memory and 1 ms at start.
     font.setStyleStrategy(QFont::StyleStrategy(QFont::PreferMatch | QFont::PreferNoShaping));
-    return *cache.insert(key, font);
+    return cache.emplace(std::move(key), font).first->second;
 }
 
 const std::vector<QImage>& DecodeIcon(const IconData& data) {
