@@ -81,6 +81,7 @@ desktop_start() {
     session_bus_start
 
     openbox --sm-disable >"$DESKTOP_TMP/openbox.log" 2>&1 &
+    WM_PID=$!
     desktop_track $!
     wait_for 10 wm_running || fail "openbox did not start"
 

@@ -19,35 +19,35 @@ constexpr int kExposureWaitMs = 1000;
 
 } // namespace
 
-// Calls `then` once, when the window is first exposed or when the time is up.
+// Calls `then` once, when the window is first exposed (true) or when the time is up (false).
 class QtTray::ExposureWait : public QObject {
 public:
-    ExposureWait(QWindow* window, int limitMs, std::function<void()> then)
+    ExposureWait(QWindow* window, int limitMs, std::function<void(bool)> then)
         : FWindow(window), FThen(std::move(then)) {
         window->installEventFilter(this);
         FLimit.setSingleShot(true);
-        QObject::connect(&FLimit, &QTimer::timeout, this, [this] { Done(); });
+        QObject::connect(&FLimit, &QTimer::timeout, this, [this] { Done(false); });
         FLimit.start(limitMs);
     }
 
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (watched == FWindow && event->type() == QEvent::Expose && FWindow->isExposed())
-            Done();
+            Done(true);
         return false;
     }
 
 private:
-    void Done() {
+    void Done(bool exposed) {
         if (!FThen)
             return;
         FLimit.stop();
         if (FWindow)
             FWindow->removeEventFilter(this);
-        std::exchange(FThen, nullptr)();
+        std::exchange(FThen, nullptr)(exposed);
     }
 
     QPointer<QWindow> FWindow;
-    std::function<void()> FThen;
+    std::function<void(bool)> FThen;
     QTimer FLimit;
 };
 
@@ -121,18 +121,27 @@ void QtTray::Clear() {
 
 void QtTray::MakeWhenShown() {
     if (FAwaited)
-        return;
+        return; // the icons are made when the wait ends
     for (QWindow* window : QGuiApplication::topLevelWindows())
         if (window->isVisible() && !window->isExposed()) {
-            FAwaited = std::make_unique<ExposureWait>(window, kExposureWaitMs, [this] {
-                // The window paints first.
-                QTimer::singleShot(0, &FPending, [this] {
-                    FAwaited.reset();
-                    MakeWhenShown();
+            qCDebug(lcTray) << "icons wait for a window on its way to the screen";
+            FAwaited =
+                std::make_unique<ExposureWait>(window, kExposureWaitMs, [this](bool exposed) {
+                    qCDebug(lcTray)
+                        << "the window"
+                        << (exposed ? "is on the screen" : "is not on the screen in time");
+                    // The window paints first.
+                    QTimer::singleShot(0, &FPending, [this] {
+                        FAwaited.reset();
+                        MakePending();
+                    });
                 });
-            });
             return;
         }
+    MakePending();
+}
+
+void QtTray::MakePending() {
     for (auto& [key, entry] : FIcons)
         if (!entry.icon)
             Make(key, entry);

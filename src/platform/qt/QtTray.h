@@ -37,8 +37,10 @@ private:
 
     class ExposureWait;
 
-    // Makes the icons still to be made, once no window shown is still on its way to the screen.
+    // Makes the icons still to be made, once a window shown is on the screen (or has had a
+    // while to get there), at once when none is on its way.
     void MakeWhenShown();
+    void MakePending();
     void Make(Key key, Entry& entry);
 
     void Activated(Key key, QSystemTrayIcon::ActivationReason reason);

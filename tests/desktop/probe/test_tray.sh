@@ -2,7 +2,7 @@
 # The notification-area icon of the Qt backend on an XEmbed host (trayer): it appears, its
 # clicks arrive as the mouse messages the layer expects, also while a message box is open or
 # a dialog is modal, and it goes and comes back on request, also when requests come before
-# the icon is made.
+# the icon is made and while the window is on its way to the screen.
 source "$(dirname "$0")/../lib.sh"
 source "$(dirname "$0")/probe.sh"
 PROBE=$1
@@ -67,4 +67,18 @@ probe_cmd "Probe" state
 tray_icon_gone "$instance" || fail "an icon deleted before it was made showed"
 probe_cmd "Probe" tray add Last
 wait_for 10 tray_icon_shown "$instance" || fail "no icon after the deleted one"
+
+note "an icon asked for as a window is shown waits for the window, and comes all the same"
+# Made in the same batch, the dialog is on its way to the screen when the icon would be made.
+probe_batch "Probe" "tray delete" "dialog 300 300" "tray add With the window"
+wait_for 10 tray_icon_shown "$instance" || fail "no icon after showing a dialog"
+probe_cmd "Probe" destroy
+# A window manager that does not answer never maps the dialog: the icon waits a moment only.
+kill -STOP "$WM_PID"
+probe_batch "Probe" "tray delete" "dialog 300 300" "tray add Without the window"
+wait_for 10 tray_icon_shown "$instance"
+shown=$?
+kill -CONT "$WM_PID"
+((shown == 0)) || fail "no icon while a dialog waited for the window manager"
+probe_cmd "Probe" destroy
 echo PASS
