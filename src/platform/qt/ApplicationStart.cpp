@@ -6,7 +6,6 @@
 #include <QByteArray>
 #include <QString>
 #include <cstdlib>
-#include <cstring>
 #include <mutex>
 #include <optional>
 #include <vector>
@@ -35,11 +34,6 @@ void ReleaseHeld() {
     gHeld.clear();
 }
 
-bool OnX11() {
-    const char* platform = std::getenv("QT_QPA_PLATFORM");
-    return platform && std::strcmp(platform, "xcb") == 0;
-}
-
 void Hold(QtMsgType type, const QMessageLogContext& context, const QString& text) {
     const std::lock_guard lock(gMutex);
     if (type != QtFatalMsg) {
@@ -48,7 +42,7 @@ void Hold(QtMsgType type, const QMessageLogContext& context, const QString& text
              text});
         return;
     }
-    if (OnX11() && !x11::ServerReachable()) {
+    if (gNoDisplay && !x11::ServerReachable()) {
         gNoDisplay();
         std::_Exit(1);
     }

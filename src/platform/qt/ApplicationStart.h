@@ -13,6 +13,7 @@ class QApplication;
 
 namespace platform::qt {
 
+// noDisplay is null off X11: there Qt's own lines explain a failure.
 std::unique_ptr<QApplication> StartApplication(int& argc, char** argv, void (*noDisplay)());
 
 } // namespace platform::qt

@@ -154,7 +154,7 @@ QtBackend::QtBackend(int& argc, char** argv, void (*noDisplay)()) {
     SetUpLogging();
     PrepareEnvironment();
     FWarmUp.StartFonts();
-    FApp = StartApplication(argc, argv, noDisplay);
+    FApp = StartApplication(argc, argv, EnvIs("QT_QPA_PLATFORM", "xcb") ? noDisplay : nullptr);
     FWarmUp.FinishFonts();
     FWarmUp.StartSessionBus();
     // The layer ends the program, not the last window.
