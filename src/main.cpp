@@ -1,8 +1,8 @@
 #include "Project1.h"
 #include "RemoteCommands.h"
 #include "Windowless.h"
+#include "launcher/DesktopEntry.h"
 #include "platform/Forms.h"
-#include "platform/StandardStreams.h"
 #include "platform/SysUtils.h"
 #include "platform/qt/ClipboardKeeper.h"
 #include "platform/qt/DisplayOption.h"
@@ -77,17 +77,15 @@ int Main(int argc, char** argv) {
 
 } // namespace
 
-int main(int argc, char** argv) {
+int VADODUVO_DESKTOP_ENTRY(int argc, char** argv) {
 #ifdef __GLIBC__
     // A few quiet threads (the toolkit's, the bus's, the start-up helpers, the clipboard's
     // server) share one heap: a heap of each thread's own kept what the font configuration
     // parsed at start in memory of its own (some 100 kB resident).
     mallopt(M_ARENA_MAX, 1);
 #endif
-    // Before anything opens a file or a connection, in both modes.
-    if (!platform::OpenStandardStreams())
-        return 1;
-    // The program starts itself in this mode at its end; it must not touch Qt.
+    // The launcher has opened the standard streams already. The program starts itself in this mode
+    // at its end; it must not touch Qt.
     if (const auto status = platform::qt::ClipboardKeeperMode(argc, argv))
         return *status;
     try {

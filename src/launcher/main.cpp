@@ -14,16 +14,14 @@ namespace {
 
 using remote::Command;
 
-int Run(char** argv, const remote::CommandLine& line) {
+int Run(int argc, char** argv, const remote::CommandLine& line) {
     const Command command = line.command.value_or(Command::Show);
     // An instance would hold the lock: when it is free, the program starts without a round trip
     // on the bus first. It claims the name itself and shows the instance's window when another
     // holds it, so this is right even when the lock misleads. A conversion goes to the bus: the
     // program runs it alone without asking.
-    if (command == Command::Show && remote::NoInstanceRuns()) {
-        launcher::StartDesktopProgram(argv);
-        return 1;
-    }
+    if (command == Command::Show && remote::NoInstanceRuns())
+        return launcher::RunDesktopProgram(argc, argv);
     const launcher::Forwarded forwarded = launcher::Forward(command);
     switch (forwarded.status) {
     case launcher::ForwardStatus::Done:
@@ -43,8 +41,7 @@ int Run(char** argv, const remote::CommandLine& line) {
     if (const auto status = remote::AnswerNotRunning(command))
         return *status;
     // The program starts, with its window or, for a conversion, without one.
-    launcher::StartDesktopProgram(argv);
-    return 1;
+    return launcher::RunDesktopProgram(argc, argv);
 }
 
 } // namespace
@@ -52,13 +49,11 @@ int Run(char** argv, const remote::CommandLine& line) {
 int main(int argc, char** argv) {
     if (!platform::OpenStandardStreams())
         return 1;
-    if (argc > 1 && argv[1] == remote::KeeperOption) {
-        launcher::StartDesktopProgram(argv);
-        return 1;
-    }
+    if (argc > 1 && argv[1] == remote::KeeperOption)
+        return launcher::RunDesktopProgram(argc, argv);
     const remote::ParsedCommandLine parsed =
         remote::ParseCommandLine(std::vector<std::string_view>(argv + 1, argv + argc));
     if (const auto status = remote::AnswerDirectly(parsed))
         return *status;
-    return Run(argv, std::get<remote::CommandLine>(parsed));
+    return Run(argc, argv, std::get<remote::CommandLine>(parsed));
 }

@@ -42,7 +42,7 @@ keepers=$(ours)
 [[ $(wc -w <<<"$keepers") == 1 ]] || fail "processes of ours after the end: ${keepers:-none}"
 keeper=$keepers
 owner_is_keeper || fail "the clipboard's owner is not the keeper's window"
-[[ $(tr '\0' ' ' <"/proc/$keeper/cmdline") == "$PROGRAM --keep-clipboard " ]] ||
+[[ $(tr '\0' ' ' <"/proc/$keeper/cmdline") == "$VADODUVO --keep-clipboard " ]] ||
     fail "the keeper runs as '$(tr '\0' ' ' <"/proc/$keeper/cmdline")'"
 session=$(sed 's/.*) //' "/proc/$keeper/stat" | cut -d' ' -f4) # after state, parent, group
 [[ $session == "$keeper" ]] || fail "the keeper has no session of its own ($session)"

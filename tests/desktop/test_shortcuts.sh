@@ -129,7 +129,7 @@ menu_keys a o
 wait_for 10 test -f "$AUTOSTART" || fail "no autostart entry"
 desktop-file-validate "$AUTOSTART" || fail "the autostart entry is not valid: $(cat "$AUTOSTART")"
 exec_line=$(sed -n 's/^Exec=//p' "$AUTOSTART")
-[[ $exec_line == \"*vadoduvo-app\" ]] || fail "the entry runs $exec_line"
+[[ $exec_line == "\"$VADODUVO\"" ]] || fail "the entry runs $exec_line, not $VADODUVO"
 wait_for 5 menu_closed || fail "the menu stayed open"
 menu_keys a o
 wait_for 10 test ! -e "$AUTOSTART" || fail "the autostart entry stayed"

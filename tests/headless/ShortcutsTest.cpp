@@ -199,7 +199,7 @@ TEST(AutostartTest, TheEntryStartsTheProgramWhereverItLies) {
         std::string program, exec;
     };
     const Case cases[] = {
-        {"/usr/libexec/vadoduvo/vadoduvo-app", R"(Exec="/usr/libexec/vadoduvo/vadoduvo-app")"},
+        {"/usr/bin/vadoduvo", R"(Exec="/usr/bin/vadoduvo")"},
         {"/home/a b/vadoduvo", R"(Exec="/home/a b/vadoduvo")"},
         {"/tmp/$x`y\"z", R"(Exec="/tmp/\\$x\\`y\\"z")"},
         {"/tmp/back\\slash", R"(Exec="/tmp/back\\\\slash")"},

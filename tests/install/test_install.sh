@@ -25,7 +25,7 @@ APP_ID=io.github.korvel.vadoduvo
 EXPECTED=(
     bin/vadoduvo
     bin/vadoduvo-cli
-    libexec/vadoduvo/vadoduvo-app
+    libexec/vadoduvo/vadoduvo-desktop.so
     libexec/vadoduvo/vadoduvo-wayland.so
     share/applications/$APP_ID.desktop
     share/bash-completion/completions/vadoduvo
@@ -48,7 +48,7 @@ cmake --install "$BUILD" --prefix "$PREFIX" >"$TMP/install.log" 2>&1 ||
 diff <(expected_list "") <(cd "$PREFIX" && find . -type f -o -type l | sed 's|^\./||' | sort) \
     >"$TMP/tree.diff" || fail "installed tree (< expected, > installed):
 $(cat "$TMP/tree.diff")"
-for exe in bin/vadoduvo bin/vadoduvo-cli libexec/vadoduvo/vadoduvo-app; do
+for exe in bin/vadoduvo bin/vadoduvo-cli; do
     [[ -x $PREFIX/$exe ]] || fail "$exe is not executable"
 done
 

@@ -1,15 +1,13 @@
 # Helpers on top of lib.sh for the tests of the clipboard after the program's end. Needs
 # $VADODUVO (the launcher, a full path) and $REQUESTOR (the clip-requestor executable).
 
-# The desktop program that the launcher $VADODUVO starts, and that starts the keeper.
-PROGRAM=$(realpath "$(dirname "$VADODUVO")/../libexec/vadoduvo/vadoduvo-app")
-
-# ours: the processes that run one of our executables, one pid a line.
+# ours: the processes that run our executable (the launcher, into which the desktop program and
+# the keeper are loaded), one pid a line.
 ours() {
     local p exe
     for p in /proc/[0-9]*; do
         exe=$(readlink "$p/exe" 2>/dev/null)
-        [[ $exe == "$VADODUVO" || $exe == "$PROGRAM" ]] && echo "${p#/proc/}"
+        [[ $exe == "$VADODUVO" ]] && echo "${p#/proc/}"
     done
 }
 none_of_ours() { [[ -z $(ours) ]]; }

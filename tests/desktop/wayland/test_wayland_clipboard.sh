@@ -13,7 +13,7 @@ BUILD=$(dirname "$VADODUVO")
 CLI=$BUILD/cli/vadoduvo-cli
 STUCK=$BUILD/../tests/desktop/wayland/stuck-owner
 source "$(dirname "$0")/../requestor/keeper.sh"
-need_executable "$VADODUVO" "$PROGRAM" "$CLI" "$STUCK"
+need_executable "$VADODUVO" "$CLI" "$STUCK"
 command -v gdbus >/dev/null || skip "gdbus is not installed"
 sway_start
 

@@ -10,14 +10,23 @@
 namespace platform::wayland {
 namespace {
 
-// The directory of the running executable, with its closing slash: the module lies beside it.
+// The directory of the desktop program's module, with its closing slash: the Wayland module
+// lies beside it. (A program made of this code as a whole, such as a test, looks beside its
+// executable.)
 std::string ProgramDirectory() {
-    char path[4096];
-    const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
-    if (length <= 0)
-        return {};
-    const std::string exe(path, static_cast<std::size_t>(length));
-    return exe.substr(0, exe.rfind('/') + 1);
+    Dl_info self{};
+    std::string path;
+    if (dladdr(reinterpret_cast<const void*>(&ProgramDirectory), &self) != 0 && self.dli_fname &&
+        self.dli_fname[0] == '/')
+        path = self.dli_fname;
+    else {
+        char exe[4096];
+        const ssize_t length = readlink("/proc/self/exe", exe, sizeof exe - 1);
+        if (length <= 0)
+            return {};
+        path.assign(exe, static_cast<std::size_t>(length));
+    }
+    return path.substr(0, path.rfind('/') + 1);
 }
 
 // Loaded once and kept for the process's life, with the connections it makes. A module of
