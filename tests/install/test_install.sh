@@ -2,8 +2,8 @@
 # The installed program: `cmake --install` into a temporary prefix gives exactly the expected
 # tree, whose desktop entry and metainfo pass their validators and point at what is
 # installed beside them, and whose bash completions load by the executables' names; the
-# executables run from there; and the .deb that CPack builds holds the same files under /usr,
-# with the Qt libraries among its dependencies.
+# executables run from there (and without the desktop program, say so); and the .deb that
+# CPack builds holds the same files under /usr, with the Qt libraries among its dependencies.
 # Usage: test_install.sh BUILD_DIR PROJECT_VERSION
 set -uo pipefail
 BUILD=$(cd "$1" && pwd)
@@ -131,6 +131,14 @@ env -u DISPLAY -u WAYLAND_DISPLAY DBUS_SESSION_BUS_ADDRESS="unix:path=$TMP/no-bu
 status=$?
 [[ $status == 1 && $(wc -l <"$TMP/nodisplay.err") == 1 ]] ||
     fail "installed vadoduvo without a display: status $status, $(cat "$TMP/nodisplay.err")"
+# An installation that lost the desktop program says so in one line and ends with status 1.
+cp -a "$PREFIX" "$TMP/broken" && rm "$TMP/broken/libexec/vadoduvo/vadoduvo-desktop.so"
+env -u DISPLAY -u WAYLAND_DISPLAY DBUS_SESSION_BUS_ADDRESS="unix:path=$TMP/no-bus" \
+    timeout 20 "$TMP/broken/bin/vadoduvo" </dev/null >/dev/null 2>"$TMP/broken.err"
+status=$?
+[[ $status == 1 && $(wc -l <"$TMP/broken.err") == 1 &&
+    $(cat "$TMP/broken.err") == "vadoduvo: cannot start the desktop program: "*vadoduvo-desktop.so* ]] ||
+    fail "vadoduvo without its desktop program: status $status, $(cat "$TMP/broken.err")"
 
 note "cpack -G DEB: the same files under /usr, the Qt libraries as dependencies"
 (cd "$TMP" && cpack -G DEB -B "$TMP/deb" --config "$BUILD/CPackConfig.cmake") \
