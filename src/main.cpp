@@ -77,7 +77,7 @@ int Main(int argc, char** argv) {
 
 } // namespace
 
-int VADODUVO_DESKTOP_ENTRY(int argc, char** argv) {
+int vadoduvo_desktop_main(int argc, char** argv) {
 #ifdef __GLIBC__
     // A few quiet threads (the toolkit's, the bus's, the start-up helpers, the clipboard's
     // server) share one heap: a heap of each thread's own kept what the font configuration

@@ -29,7 +29,7 @@ int RunDesktopProgram(int argc, char** argv) {
     void* program = dlopen(path.c_str(), RTLD_LAZY | RTLD_LOCAL);
     const auto entry =
         program
-            ? reinterpret_cast<decltype(&VADODUVO_DESKTOP_ENTRY)>(dlsym(program, DesktopEntryName))
+            ? reinterpret_cast<decltype(&vadoduvo_desktop_main)>(dlsym(program, DesktopEntryName))
             : nullptr;
     if (!entry) {
         std::fprintf(stderr, "vadoduvo: cannot start the desktop program: %s\n", dlerror());

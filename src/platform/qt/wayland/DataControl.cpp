@@ -5,27 +5,17 @@
 #include <cstring>
 #include <dlfcn.h>
 #include <string>
-#include <unistd.h>
 
 namespace platform::wayland {
 namespace {
 
 // The directory of the desktop program's module, with its closing slash: the Wayland module
-// lies beside it. (A program made of this code as a whole, such as a test, looks beside its
-// executable.)
+// lies beside it.
 std::string ProgramDirectory() {
     Dl_info self{};
-    std::string path;
-    if (dladdr(reinterpret_cast<const void*>(&ProgramDirectory), &self) != 0 && self.dli_fname &&
-        self.dli_fname[0] == '/')
-        path = self.dli_fname;
-    else {
-        char exe[4096];
-        const ssize_t length = readlink("/proc/self/exe", exe, sizeof exe - 1);
-        if (length <= 0)
-            return {};
-        path.assign(exe, static_cast<std::size_t>(length));
-    }
+    if (dladdr(reinterpret_cast<const void*>(&ProgramDirectory), &self) == 0 || !self.dli_fname)
+        return {};
+    const std::string path = self.dli_fname;
     return path.substr(0, path.rfind('/') + 1);
 }
 
