@@ -116,9 +116,14 @@ portal Cancel boolean:false
 note "while the portal's answer waits, the window paints, and clicks wait for the answer"
 portal Hold boolean:true
 read -r px py _ _ <<<"$(window_geometry "$(window_id "Probe C")")"
+# The portal holds its answers: the set waits for the session it asked for, which is logged
+# (the earlier sets' lines are there already).
+sessions_asked() { grep -c '^session ' "$DESKTOP_TMP/portal"; }
+sessions=$(sessions_asked)
+one_more_session() { (($(sessions_asked) > sessions)); }
 probe_send "Probe C" shortcuts 1 Ctrl+Alt+G
-wait_for 10 portal_said "bind .* 1 CTRL\+ALT\+g Probe shortcut 1" || fail "the bind was not asked"
-sessions=$(grep -c '^session ' "$DESKTOP_TMP/portal")
+wait_for 10 one_more_session || fail "the session was not asked for"
+sessions=$(sessions_asked)
 # The click comes first: once the probe has painted after the cover goes, it has read the click.
 click $((px + 150)) $((py + 100))
 xmessage -geometry 200x80+$((px + 20))+$((py + 20)) "Over the probe" 2>/dev/null &
