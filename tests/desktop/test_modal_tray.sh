@@ -71,6 +71,10 @@ converts "abc" "ABC" click $(label 3)
 note "help message open, main window hidden: the double-click converts, the window stays hidden"
 click $((wx + 271)) $((wy + 124)) # ">"
 wait_for 5 window_unmapped "$w" || fail "> did not hide the window"
+# The hidden window loses the focus; a menu that opens before the program has taken that in
+# is closed at once, and a loaded machine can delay it (one run in eight without this wait,
+# none in twenty with it). Nothing outside the program tells when it has.
+sleep 1
 icon_menu y
 wait_for 10 window_visible "Yardım" || fail "the icon's 'Yardım' did not open the help message"
 b=$(window_id "Yardım")
