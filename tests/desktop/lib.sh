@@ -207,6 +207,17 @@ clip_get() { timeout 60 xclip -selection clipboard -o -t UTF8_STRING >"$1"; }
 # click X Y [BUTTON] [REPEAT]: clicks at screen coordinates.
 click() { xdotool mousemove "$1" "$2" click --repeat "${4:-1}" --delay 80 "${3:-1}"; }
 
+# Two clicks of one button on one place within the toolkit's double-click time (400 ms by
+# default) are a double-click, whatever the test means by them. apart_from_last_click waits
+# until half a second has passed since the last click_done.
+LAST_CLICK_DONE_US=0
+apart_from_last_click() {
+    local left=$((LAST_CLICK_DONE_US + 500000 - ${EPOCHREALTIME/./}))
+    ((left > 0)) && sleep "$(printf '0.%06d' "$left")"
+    return 0
+}
+click_done() { LAST_CLICK_DONE_US=${EPOCHREALTIME/./}; }
+
 screenshot() { import -window root "$1"; }
 
 # pixel_at X Y: the screen's colour there as "R,G,B" (0-255).

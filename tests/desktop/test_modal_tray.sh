@@ -20,16 +20,14 @@ d=0 b=0
 menu_closed() { ! menu_open; }
 double_click_icon() { click "$cx" "$cy" 1 2; }
 # icon_menu KEY...: right-click the icon, then type the keys into its menu.
-last_right_click=0
 icon_menu() {
     # A menu that is still on its way out would take the click and the keys.
     wait_for 5 menu_closed || fail "a menu of the program is still open"
-    # Two right-clicks on one place within the double-click time (400 ms) are a double-click,
-    # which opens no menu: a quick step in between must not make one of them.
-    local left=$((last_right_click + 500 - $(date +%s%3N)))
-    ((left > 0)) && sleep "$(printf '0.%03d' "$left")"
+    # A right double-click on the icon opens no menu: a quick step in between must not make
+    # two right-clicks one.
+    apart_from_last_click
     xdotool mousemove "$cx" "$cy" click 3
-    last_right_click=$(date +%s%3N)
+    click_done
     wait_for 5 menu_open || fail "the icon's menu did not open"
     xdotool key --delay 60 "$@"
 }
