@@ -153,6 +153,7 @@ using namespace qt;
 QtBackend::QtBackend(int& argc, char** argv, void (*noDisplay)()) {
     SetUpLogging();
     PrepareEnvironment();
+    FWarmUp.PrefaultHeap();
     FWarmUp.StartFonts();
     FApp = StartApplication(argc, argv, EnvIs("QT_QPA_PLATFORM", "xcb") ? noDisplay : nullptr);
     FWarmUp.FinishFonts();
