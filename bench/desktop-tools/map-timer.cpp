@@ -1,8 +1,10 @@
 // Starts a program and times it to its first mapped (viewable) top-level window of a title.
 //
-// Usage: map-timer TITLE PROGRAM [ARGS...]
+// Usage: map-timer [--painted] TITLE PROGRAM [ARGS...]
 // Prints "pid PID" once the program runs, then "mapped MILLISECONDS" when a window titled
 // TITLE is viewable; status 1 when none is within 60 s. The program keeps running.
+// --painted: then waits for the first drawing into that window (the X server's Damage
+// extension) and prints "painted MILLISECONDS": the window on the screen with what it shows.
 //
 // Events, not polling: the root's CreateNotify names each new top-level window, and every
 // MapNotify (the client's, then its frame's from the window manager) is a moment to look.
@@ -12,11 +14,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <poll.h>
 #include <string>
 #include <unistd.h>
 #include <vector>
+#include <xcb/damage.h>
 #include <xcb/xcb.h>
 
 namespace {
@@ -36,8 +40,13 @@ bool Viewable(xcb_connection_t* c, xcb_window_t w) {
 } // namespace
 
 int main(int argc, char** argv) {
+    const bool painted = argc > 1 && std::string(argv[1]) == "--painted";
+    if (painted) {
+        --argc;
+        ++argv;
+    }
     if (argc < 3) {
-        std::fprintf(stderr, "usage: map-timer TITLE PROGRAM [ARGS...]\n");
+        std::fprintf(stderr, "usage: map-timer [--painted] TITLE PROGRAM [ARGS...]\n");
         return 2;
     }
     const std::string title = argv[1];
@@ -50,6 +59,16 @@ int main(int argc, char** argv) {
     const xcb_screen_t* screen = ScreenOf(c, screenNumber);
     const xcb_window_t root = screen->root;
     const xcb_atom_t netName = Intern(c, "_NET_WM_NAME");
+    const xcb_query_extension_reply_t* damage =
+        painted ? xcb_get_extension_data(c, &xcb_damage_id) : nullptr;
+    if (painted && (!damage || !damage->present)) {
+        std::fprintf(stderr, "map-timer: the X server has no Damage extension\n");
+        return 2;
+    }
+    if (painted)
+        std::free(xcb_damage_query_version_reply(
+            c, xcb_damage_query_version(c, XCB_DAMAGE_MAJOR_VERSION, XCB_DAMAGE_MINOR_VERSION),
+            nullptr));
     const std::uint32_t rootMask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
     std::free(xcb_request_check(
         c, xcb_change_window_attributes_checked(c, root, XCB_CW_EVENT_MASK, &rootMask)));
@@ -65,16 +84,23 @@ int main(int argc, char** argv) {
     std::printf("pid %d\n", static_cast<int>(pid));
     std::fflush(stdout);
 
+    using Clock = std::chrono::steady_clock;
+    auto since = [&](Clock::time_point t) {
+        return std::chrono::duration<double, std::milli>(t - start).count();
+    };
     std::vector<xcb_window_t> candidates;
     auto found = [&] {
         for (const xcb_window_t w : candidates) {
             if (!Viewable(c, w))
                 continue;
             if (Property(c, w, netName) == title || Property(c, w, XCB_ATOM_WM_NAME) == title)
-                return true;
+                return w;
         }
-        return false;
+        return xcb_window_t{XCB_NONE};
     };
+    // The first drawing into each candidate, which may come in with its MapNotify.
+    std::map<xcb_window_t, Clock::time_point> drawn;
+    xcb_window_t shown = XCB_NONE;
     const auto deadline = start + std::chrono::seconds(60);
     pollfd fd{xcb_get_file_descriptor(c), POLLIN, 0};
     // An event that came in with a reply of found() waits in the client library's queue, where
@@ -93,23 +119,36 @@ int main(int argc, char** argv) {
                 candidates.push_back(create->window);
                 const std::uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
                 xcb_change_window_attributes(c, create->window, XCB_CW_EVENT_MASK, &mask);
+                if (painted)
+                    xcb_damage_create(c, xcb_generate_id(c), create->window,
+                                      XCB_DAMAGE_REPORT_LEVEL_RAW_RECTANGLES);
                 look = true; // it may have been mapped before the mask took effect
             } else if (type == XCB_MAP_NOTIFY) {
                 look = true;
+            } else if (painted && type == damage->first_event + XCB_DAMAGE_NOTIFY) {
+                const auto* notify = reinterpret_cast<xcb_damage_notify_event_t*>(e);
+                drawn.try_emplace(notify->drawable, Clock::now());
             }
         }
-        if (look && found()) {
-            const auto ms =
-                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start);
-            std::printf("mapped %.1f\n", ms.count());
-            return 0;
+        if (shown == XCB_NONE && look && (shown = found()) != XCB_NONE) {
+            std::printf("mapped %.1f\n", since(Clock::now()));
+            std::fflush(stdout);
+            if (!painted)
+                return 0;
+        }
+        if (shown != XCB_NONE) {
+            if (const auto it = drawn.find(shown); it != drawn.end()) {
+                std::printf("painted %.1f\n", since(it->second));
+                return 0;
+            }
         }
         if (xcb_connection_has_error(c))
             return 2;
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
             deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0) {
-            std::fprintf(stderr, "map-timer: no window titled '%s'\n", title.c_str());
+            std::fprintf(stderr, "map-timer: no window titled '%s'%s\n", title.c_str(),
+                         shown != XCB_NONE ? " drawn into" : "");
             return 1;
         }
         xcb_flush(c);
