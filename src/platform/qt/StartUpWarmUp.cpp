@@ -22,8 +22,8 @@ void StartUpWarmUp::PrefaultHeap() {
     // Pieces below the allocator's threshold for mappings of their own (128 kB at first) come
     // from the heap, one after another. Freed, they make one free chunk that later requests are
     // cut from; the block after them stays allocated, so that the chunk does not join the
-    // heap's top, which free() would give back to the system. 768 kB: less than any start
-    // takes, so that no page stays filled for nothing (its resident memory is unchanged).
+    // heap's top, which free() would give back to the system. 768 kB: well below what a start
+    // takes (about 1 MB with a desktop's fonts), so that no page stays filled for nothing.
     constexpr std::size_t kPiece = 96 * 1024;
     std::array<void*, 8> pieces{};
     for (void*& piece : pieces)
