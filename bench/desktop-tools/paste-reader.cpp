@@ -22,9 +22,7 @@ using namespace platform::xcb;
 // incremental is set and nothing is written. The number of bytes written, or -1 on a failure.
 long TakePiece(xcb_connection_t* c, xcb_window_t window, xcb_atom_t property, xcb_atom_t incr,
                std::FILE* out, bool& incremental) {
-    const auto r = Take(xcb_get_property_reply(
-        c, xcb_get_property(c, 1, window, property, XCB_GET_PROPERTY_TYPE_ANY, 0, UINT32_MAX / 4),
-        nullptr));
+    const auto r = GetProperty(c, window, property, true);
     if (!r)
         return -1;
     if (r->type == incr) {
@@ -51,17 +49,19 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::FILE* out = stdout;
-    const xcb_screen_t* screen = ScreenOf(c, screenNumber);
-    const xcb_window_t window = xcb_generate_id(c);
-    // Property changes are asked for before the request: an incremental owner's first piece
-    // may follow its answer at once.
-    const std::uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
-    xcb_create_window(c, 0, window, screen->root, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
-                      screen->root_visual, XCB_CW_EVENT_MASK, &mask);
-    const xcb_atom_t clipboard = Intern(c, "CLIPBOARD");
-    const xcb_atom_t utf8 = Intern(c, "UTF8_STRING");
-    const xcb_atom_t incr = Intern(c, "INCR");
-    const xcb_atom_t property = Intern(c, "PASTE_READER");
+    // It takes property changes from the start: an incremental owner's first piece may follow
+    // its answer at once.
+    const xcb_window_t window = PropertyWindow(c, screenNumber);
+    if (window == XCB_WINDOW_NONE) {
+        std::fprintf(stderr, "paste-reader: the display has no such screen\n");
+        return 2;
+    }
+    xcb_atom_t clipboard = XCB_ATOM_NONE, utf8 = XCB_ATOM_NONE, incr = XCB_ATOM_NONE,
+               property = XCB_ATOM_NONE;
+    InternAll(c, {{"CLIPBOARD", &clipboard},
+                  {"UTF8_STRING", &utf8},
+                  {"INCR", &incr},
+                  {"PASTE_READER", &property}});
     xcb_convert_selection(c, window, clipboard, utf8, property, XCB_CURRENT_TIME);
     xcb_flush(c);
 
