@@ -106,10 +106,18 @@ session_env() {
 }
 
 # session_bus_start: a private session bus; without dbus-daemon, an address where none answers.
+# It starts no service on demand: what a test needs on the bus it starts itself, so that the
+# desktops installed on the machine (a portal, KDE's shortcut daemon) change nothing.
 session_bus_start() {
     if command -v dbus-daemon >/dev/null; then
-        local busfile=$DESKTOP_TMP/bus
-        dbus-daemon --session --nofork --nopidfile --print-address=3 3>"$busfile" \
+        local busfile=$DESKTOP_TMP/bus config=(--session)
+        if [[ -r /usr/share/dbus-1/session.conf ]]; then
+            mkdir -p "$DESKTOP_TMP/dbus-services"
+            sed "s|<standard_session_servicedirs */>|<servicedir>$DESKTOP_TMP/dbus-services</servicedir>|" \
+                /usr/share/dbus-1/session.conf >"$DESKTOP_TMP/session.conf"
+            config=(--config-file="$DESKTOP_TMP/session.conf")
+        fi
+        dbus-daemon "${config[@]}" --nofork --nopidfile --print-address=3 3>"$busfile" \
             >/dev/null 2>&1 &
         desktop_track $!
         wait_for 10 test -s "$busfile" || fail "the session bus did not start"
@@ -264,7 +272,8 @@ settle() {
 
 # fixed_dialog_of DIALOG MAIN WIDTH HEIGHT: checks the hints a window manager needs for a fixed
 # dialog of the main window: a fixed size, the dialog type, transient for MAIN, and Motif
-# functions and decorations that offer moving only, with border, title and window menu.
+# functions and decorations that offer moving only, with border and title (no window menu
+# button, which window managers draw as an icon).
 fixed_dialog_of() {
     local hints
     hints=$(xprop -id "$1" WM_NORMAL_HINTS _NET_WM_WINDOW_TYPE WM_TRANSIENT_FOR _MOTIF_WM_HINTS)
@@ -274,8 +283,16 @@ fixed_dialog_of() {
         fail "no dialog: $hints"
     [[ $(xprop -id "$1" WM_TRANSIENT_FOR | awk '{print $NF}') == $(printf '0x%x' "$2") ]] ||
         fail "not a dialog of the main window $2: $(xprop -id "$1" WM_TRANSIENT_FOR)"
-    grep -q '_MOTIF_WM_HINTS(_MOTIF_WM_HINTS) = 0x3, 0x4, 0x1a, 0x0, 0x0' <<<"$hints" ||
+    grep -q '_MOTIF_WM_HINTS(_MOTIF_WM_HINTS) = 0x3, 0x4, 0xa, 0x0, 0x0' <<<"$hints" ||
         fail "motif hints: $(grep MOTIF <<<"$hints")"
+}
+
+# icon_is_clear ID: the window's icon is there and fully transparent, so that no window manager
+# puts the group's icon (the main window's) in its place.
+icon_is_clear() {
+    local values
+    values=$(xprop -id "$1" -notype 32c _NET_WM_ICON | sed 's/^[^=]*= *//') || return 1
+    [[ -n $values ]] && awk -F', ' '{ for (i = 3; i <= NF; i++) if ($i != 0) exit 1 }' <<<"$values"
 }
 
 # label N: the screen point of the middle of the Nth command label (1 to 6).

@@ -1,11 +1,16 @@
 #include "platform/qt/KeepRestored.h"
 
+#include "platform/qt/X11Wm.h"
+
 #include <QEvent>
 #include <QPointer>
 #include <QTimer>
 
 namespace platform::qt {
 namespace {
+
+constexpr Qt::WindowStates kRefused =
+    Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen;
 
 class Restorer final : public QObject {
 public:
@@ -16,14 +21,20 @@ protected:
         if (event->type() != QEvent::WindowStateChange)
             return false;
         auto* window = static_cast<QWidget*>(watched);
-        if (!(window->windowState() & Qt::WindowMinimized))
+        if (!(window->windowState() & kRefused))
             return false;
         // Not from within the window system's own notice of the change.
         QTimer::singleShot(0, window, [window = QPointer<QWidget>(window)] {
-            if (!window || !window->isVisible() || !(window->windowState() & Qt::WindowMinimized))
+            if (!window || !window->isVisible() || !(window->windowState() & kRefused))
                 return;
-            window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
-            window->activateWindow();
+            const bool minimized = window->windowState() & Qt::WindowMinimized;
+            if (x11::Active()) {
+                x11::RestoreNormal(window, minimized);
+                return;
+            }
+            window->setWindowState(window->windowState() & ~kRefused);
+            if (minimized)
+                window->activateWindow();
         });
         return false;
     }

@@ -1,6 +1,7 @@
-// A window that must not stay minimized: a modal one, whose program would otherwise wait for it
-// with nothing on the screen to bring it back. Some window managers (openbox) offer to minimize
-// a dialog whatever its hints say, so the window is shown again at once instead.
+// A window that keeps its normal state where it was: a modal one, whose program would otherwise
+// wait for it with nothing on the screen to bring it back, and a fixed dialog, which is never
+// maximized nor full screen. Some window managers (openbox) offer these whatever the window's
+// hints say, so the window is put back at once, at the place it had before.
 #pragma once
 
 #include <QWidget>

@@ -6,6 +6,7 @@
 #include <QLayout>
 #include <QScreen>
 #include <algorithm>
+#include <utility>
 
 namespace platform::qt {
 
@@ -22,7 +23,8 @@ void MessageDialog::showEvent(QShowEvent* e) {
     QMessageBox::showEvent(e);
     const QRect placed = geometry();
     KeepLines();
-    if (size() == placed.size())
+    // Shown again after a minimize, it stays where it is.
+    if (std::exchange(FPlaced, true) || size() == placed.size())
         return;
     // Not yet mapped: around the same centre, on the screen.
     QRect moved(QPoint(), size());

@@ -18,6 +18,8 @@ protected:
 
 private:
     void KeepLines();
+
+    bool FPlaced = false; // centred once, before its first map
 };
 
 } // namespace platform::qt

@@ -178,11 +178,49 @@ void SetDialogFrame(QWidget* window) {
     };
     // flags, functions, decorations, input mode, status
     const uint32_t hints[5] = {FunctionsGiven | DecorationsGiven, FunctionMove,
-                               DecorBorder | DecorTitle | DecorMenu, 0, 0};
+                               DecorBorder | DecorTitle, 0, 0};
     const xcb_atom_t motif = Intern(c, "_MOTIF_WM_HINTS");
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, motif, motif, 32, 5, hints);
-    // Qt gives every window the application's icon; a dialog's title shows none.
-    xcb_delete_property(c, w, Intern(c, "_NET_WM_ICON"));
+    xcb_flush(c);
+    ClearIcon(window);
+}
+
+void ClearIcon(QWidget* window) {
+    xcb_connection_t* c = Connection();
+    if (!c || !window)
+        return;
+    const auto w = static_cast<xcb_window_t>(window->winId());
+    // Without an icon of its own a window gets its group's or its owner's from many window
+    // managers (openbox, KWin); a clear one shows nothing.
+    constexpr uint32_t kSide = 16;
+    std::vector<uint32_t> icon(2 + kSide * kSide, 0);
+    icon[0] = icon[1] = kSide;
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, Intern(c, "_NET_WM_ICON"), XCB_ATOM_CARDINAL,
+                        32, static_cast<uint32_t>(icon.size()), icon.data());
+    xcb_flush(c);
+}
+
+void RestoreNormal(QWidget* window, bool minimized) {
+    xcb_connection_t* c = Connection();
+    if (!c || !window)
+        return;
+    const auto w = static_cast<xcb_window_t>(window->winId());
+    const WindowQuery query(c, w);
+    xcb_atom_t state = XCB_ATOM_NONE, fullScreen = XCB_ATOM_NONE, vertical = XCB_ATOM_NONE,
+               horizontal = XCB_ATOM_NONE, active = XCB_ATOM_NONE;
+    xcb::InternAll(c, {{"_NET_WM_STATE", &state},
+                       {"_NET_WM_STATE_FULLSCREEN", &fullScreen},
+                       {"_NET_WM_STATE_MAXIMIZED_VERT", &vertical},
+                       {"_NET_WM_STATE_MAXIMIZED_HORZ", &horizontal},
+                       {"_NET_ACTIVE_WINDOW", &active}});
+    const WindowInfo info = query.Answer();
+    if (info.root == XCB_WINDOW_NONE)
+        return;
+    SendStateMessage(c, info, w, state, fullScreen, XCB_ATOM_NONE, false);
+    SendStateMessage(c, info, w, state, vertical, horizontal, false);
+    // 1: from a normal application; no time, so that no focus-stealing rule holds it back
+    if (minimized)
+        SendToWindowManager(c, info.root, w, active, {1, XCB_CURRENT_TIME, XCB_WINDOW_NONE});
     xcb_flush(c);
 }
 

@@ -29,9 +29,19 @@ void SetAbove(QWidget* window, bool above);
 void SetModal(QWidget* window, bool modal);
 
 // A fixed dialog frame: the window manager is offered only to move the window (not to resize,
-// minimize, maximize or close it) and asked for a border and a title with a window menu. The
-// window offers no icon for its title. Call when the native window exists, before it is mapped.
+// minimize, maximize or close it) and asked for a border and a title, with no window menu
+// button, which many window managers draw as the window's icon. The title shows no icon. Call when
+// the native window exists, before it is mapped.
 void SetDialogFrame(QWidget* window);
+
+// Gives a window's title a clear icon: Qt gives every window the application's icon.
+void ClearIcon(QWidget* window);
+
+// Asks the window manager to take a managed window out of the minimized, maximized and full
+// screen states, and to activate it when it was minimized. The window manager puts it back where
+// and as it was, as it does for its own restore; a client's unmap and map would have it placed
+// anew.
+void RestoreNormal(QWidget* window, bool minimized);
 
 // How far the window manager's frame reaches beyond the window on each side. Before the window
 // is first mapped the window manager is asked for it (_NET_REQUEST_FRAME_EXTENTS); nullopt when

@@ -95,8 +95,7 @@ told=$(probe_lines "Probe" 'frame .*' | tail -n1)
 note "a fixed dialog of the main window: the hints the window manager needs"
 p=$(window_id "Probe")
 fixed_dialog_of "$d" "$p" 200 100
-xprop -id "$d" _NET_WM_ICON | grep -q '_NET_WM_ICON:  not found' ||
-    fail "the dialog offers an icon for its title"
+icon_is_clear "$d" || fail "the dialog's title has an icon: $(xprop -id "$d" _NET_WM_ICON | head -c 200)"
 
 note "minimized, the dialog shows again at once"
 minimized_and_back "$d" || fail "the dialog did not come back after minimizing ($?)"
