@@ -20,6 +20,21 @@ std::string KeyOf(std::size_t index) {
 
 } // namespace
 
+const char* const KeysTakenText = "Bu tuşları başka bir program kullanıyor:";
+const char* const ShortcutsUnavailableText =
+    "Masaüstü izin vermiyor: kendi ayarlarında \"vadoduvo glyph\" gibi komutlara tuş atayın.";
+
+std::string ShortcutMessage(const ShortcutOutcome& outcome) {
+    std::string taken;
+    for (std::size_t i = 0; i < outcome.size(); ++i) {
+        if (outcome[i] == ShortcutBinding::Unavailable)
+            return ShortcutsUnavailableText;
+        if (outcome[i] == ShortcutBinding::Taken)
+            taken += (taken.empty() ? "" : ", ") + std::string(Descriptions[i]);
+    }
+    return taken.empty() ? std::string() : std::string(KeysTakenText) + "\n" + taken;
+}
+
 ShortcutKeys LoadShortcuts() {
     ShortcutKeys keys;
     for (std::size_t i = 0; i < keys.size(); ++i) {

@@ -13,6 +13,11 @@ inline constexpr std::array<remote::Command, 5> ShortcutCommands = {
     remote::Command::Glyph, remote::Command::Digit, remote::Command::Upper, remote::Command::Lower,
     remote::Command::Undo};
 
+// The dialog's messages: keys that another program holds, and a desktop that lets no program
+// hold keys of its own.
+extern const char* const KeysTakenText;
+extern const char* const ShortcutsUnavailableText;
+
 // The keys of each command in ShortcutCommands' order; empty for none.
 using ShortcutKeys = std::array<std::string, ShortcutCommands.size()>;
 using ShortcutOutcome = std::array<platform::ShortcutBinding, ShortcutCommands.size()>;
@@ -22,5 +27,8 @@ ShortcutKeys LoadShortcuts();
 void SaveShortcuts(const ShortcutKeys& keys);
 // Holds these keys, and only these; a command without keys is Bound to nothing.
 ShortcutOutcome BindShortcuts(const ShortcutKeys& keys);
+// What the shortcut dialog says of an outcome: which commands' keys are not held, and why;
+// empty when every key is held.
+std::string ShortcutMessage(const ShortcutOutcome& outcome);
 // The keys of the command at this place in ShortcutCommands were pressed.
 void RunShortcut(int index);

@@ -35,7 +35,7 @@ TForm1::TForm1(TComponent* AOwner) : TForm(AOwner) {
     Application->OnShortcut = RunShortcut;
     FShortcuts = LoadShortcuts();
     // Keys that another program holds now stay unbound until they are set again.
-    BindShortcuts(FShortcuts);
+    FShortcutOutcome = BindShortcuts(FShortcuts);
     OturumlaBalat1->SetChecked(AutostartEnabled());
 }
 
@@ -263,15 +263,16 @@ void TForm1::KsayolTular1Click(TObject*) {
     // open it, and its making cost start-up time and memory.
     if (!Form3)
         Application->CreateForm(Form3);
-    Form3->SetKeys(FShortcuts);
+    Form3->SetKeys(FShortcuts, FShortcutOutcome);
     // Held keys would reach the program as shortcuts rather than the dialog's fields.
     BindShortcuts({});
     if (Form3->ShowModal() == mrOk) {
         FShortcuts = Form3->Keys();
+        FShortcutOutcome = Form3->Outcome();
         SaveShortcuts(FShortcuts);
     } else {
         // A try that "Tamam" made and the user then cancelled is undone.
-        BindShortcuts(FShortcuts);
+        FShortcutOutcome = BindShortcuts(FShortcuts);
     }
 }
 

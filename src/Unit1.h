@@ -114,6 +114,7 @@ private:
     std::optional<std::string> FReplaced;
     // The keys of the global shortcuts as they are held.
     ShortcutKeys FShortcuts;
+    ShortcutOutcome FShortcutOutcome{}; // how the desktop took FShortcuts
 
     // The drag state of the face.
     int FGrabX = 0;

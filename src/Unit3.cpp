@@ -4,10 +4,6 @@ using namespace platform;
 
 TForm3* Form3 = nullptr;
 
-const char* const KeysTakenText = "Bu tuşları başka bir program kullanıyor.";
-const char* const ShortcutsUnavailableText =
-    "Masaüstü izin vermiyor: kendi ayarlarında \"vadoduvo glyph\" gibi komutlara tuş atayın.";
-
 TForm3::TForm3(TComponent* AOwner) : TForm(AOwner) {
     LoadLayout();
 }
@@ -24,12 +20,14 @@ ShortcutKeys TForm3::Keys() const {
     return keys;
 }
 
-void TForm3::SetKeys(const ShortcutKeys& keys) {
+void TForm3::SetKeys(const ShortcutKeys& keys, const ShortcutOutcome& outcome) {
     const auto fields = Fields();
     for (std::size_t i = 0; i < keys.size(); ++i)
         fields[i]->SetHotKey(keys[i]);
-    Label6->SetCaption("");
-    FToldUnavailable = false;
+    FOutcome = outcome;
+    Label6->SetCaption(ShortcutMessage(outcome));
+    // Said already: "Tamam" then keeps the keys at once.
+    FToldUnavailable = Label6->Caption() == ShortcutsUnavailableText;
 }
 
 void TForm3::ClearClick(TObject* Sender) {
@@ -42,25 +40,22 @@ void TForm3::ClearClick(TObject* Sender) {
 }
 
 void TForm3::Button6Click(TObject*) {
-    const ShortcutOutcome outcome = BindShortcuts(Keys());
+    FOutcome = BindShortcuts(Keys());
     const auto fields = Fields();
-    const char* message = nullptr;
-    bool unavailable = false;
-    for (std::size_t i = 0; i < outcome.size(); ++i) {
-        if (outcome[i] == ShortcutBinding::Taken) {
+    bool taken = false;
+    for (std::size_t i = 0; i < FOutcome.size(); ++i)
+        if (FOutcome[i] == ShortcutBinding::Taken) {
             fields[i]->SetHotKey("");
-            message = KeysTakenText;
-        } else if (outcome[i] == ShortcutBinding::Unavailable) {
-            unavailable = true;
+            taken = true;
         }
-    }
-    // The keys are kept all the same, for a session that lets the program hold them.
-    if (unavailable && !message && !FToldUnavailable) {
-        message = ShortcutsUnavailableText;
-        FToldUnavailable = true;
-    }
-    if (message)
+    const std::string message = ShortcutMessage(FOutcome);
+    // Keys the desktop does not let any program hold are kept all the same, for a session that
+    // does; said once, the next "Tamam" closes.
+    const bool unavailable = message == ShortcutsUnavailableText;
+    if (taken || (unavailable && !FToldUnavailable)) {
         Label6->SetCaption(message);
-    else
+        FToldUnavailable = FToldUnavailable || unavailable;
+    } else {
         SetModalResult(mrOk);
+    }
 }

@@ -1,6 +1,7 @@
 // The shortcut dialog: one key field for each command that a global shortcut can run, each
-// with a button that empties it, and a line that says what the desktop refused. "Tamam" holds
-// the keys; a field whose keys another program holds is emptied and the dialog stays open.
+// with a button that empties it, and a message that says which keys the desktop does not hold
+// and why, from the moment the dialog opens. "Tamam" holds the keys; a field whose keys another
+// program holds is emptied and the dialog stays open.
 #pragma once
 
 #include "Shortcuts.h"
@@ -40,17 +41,17 @@ public:
 
     // The fields, in the order of ShortcutCommands.
     ShortcutKeys Keys() const;
-    // Fills the fields and clears the message, before the dialog shows.
-    void SetKeys(const ShortcutKeys& keys);
+    // How the desktop took the keys last bound, "Tamam"'s try once it was pressed.
+    const ShortcutOutcome& Outcome() const { return FOutcome; }
+    // Fills the fields, before the dialog shows, and says which of them the desktop does not
+    // hold (as outcome tells) and why.
+    void SetKeys(const ShortcutKeys& keys, const ShortcutOutcome& outcome);
 
 private:
     void LoadLayout();
     std::array<platform::THotKey*, ShortcutCommands.size()> Fields() const;
+    ShortcutOutcome FOutcome{};
     bool FToldUnavailable = false;
 };
 
 extern TForm3* Form3;
-
-// The dialog's one-line messages.
-extern const char* const KeysTakenText;
-extern const char* const ShortcutsUnavailableText;

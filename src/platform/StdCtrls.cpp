@@ -3,6 +3,10 @@
 #include "platform/Forms.h"
 #include "textconv/Utf8.h"
 
+#include <algorithm>
+#include <string_view>
+#include <vector>
+
 namespace platform {
 
 TLabel::TLabel(TComponent* AOwner) : TGraphicControl(AOwner) {
@@ -43,32 +47,63 @@ void TLabel::FontChanged() {
     Invalidate();
 }
 
+namespace {
+
+// A caption's lines, broken at CR LF, LF or CR.
+std::vector<std::string_view> Lines(std::string_view text) {
+    std::vector<std::string_view> lines;
+    for (;;) {
+        const std::size_t end = text.find_first_of("\r\n");
+        lines.push_back(text.substr(0, end));
+        if (end == std::string_view::npos)
+            return lines;
+        const std::size_t next = text.compare(end, 2, "\r\n") == 0 ? end + 2 : end + 1;
+        text.remove_prefix(next);
+    }
+}
+
+} // namespace
+
 void TLabel::AdjustBounds() {
     if (!FAutoSize || !Application)
         return;
-    // An empty caption still measures as one space, so the box never collapses.
-    std::string shown = FShowAccelChar ? StripAccel(FCaption).text : FCaption;
-    if (shown.empty())
-        shown.push_back(' ');
-    TSize size = Application->Native().TextExtent(shown, Font().Params());
+    TSize size{0, 0};
+    for (std::string_view line : Lines(FCaption)) {
+        // An empty line still measures as one space, so the box never collapses.
+        std::string shown = FShowAccelChar ? StripAccel(std::string(line)).text : std::string(line);
+        if (shown.empty())
+            shown.push_back(' ');
+        const TSize extent = Application->Native().TextExtent(shown, Font().Params());
+        size.cx = std::max(size.cx, extent.cx);
+        size.cy += extent.cy;
+    }
     SetBounds(Left(), Top(), size.cx, size.cy);
 }
 
 void TLabel::Paint(TCanvas& canvas) {
     if (!FTransparent)
         canvas.FillRect(ClientRect(), Color());
-    std::string shown = FShowAccelChar ? StripAccel(FCaption).text : FCaption;
-    int x = 0;
-    if (FAlignment != TAlignment::taLeftJustify && Application) {
-        int w = Application->Native().TextExtent(shown, Font().Params()).cx;
-        x = FAlignment == TAlignment::taCenter ? (Width() - w) / 2 : Width() - w;
-    }
-    if (Enabled()) {
-        canvas.TextOut(x, 0, FCaption, Font(), FShowAccelChar);
-    } else {
-        // Disabled text is embossed: a light copy one pixel down and right, the shadow over it.
-        canvas.TextOut(x + 1, 1, FCaption, Font(), clBtnHighlight, FShowAccelChar);
-        canvas.TextOut(x, 0, FCaption, Font(), clBtnShadow, FShowAccelChar);
+    int y = 0;
+    for (std::string_view part : Lines(FCaption)) {
+        const std::string line(part);
+        std::string shown = FShowAccelChar ? StripAccel(line).text : line;
+        int x = 0;
+        TSize extent{0, 0};
+        if (Application) {
+            extent = Application->Native().TextExtent(shown.empty() ? " " : shown, Font().Params());
+            if (FAlignment != TAlignment::taLeftJustify)
+                x = FAlignment == TAlignment::taCenter ? (Width() - extent.cx) / 2
+                                                       : Width() - extent.cx;
+        }
+        if (Enabled()) {
+            canvas.TextOut(x, y, line, Font(), FShowAccelChar);
+        } else {
+            // Disabled text is embossed: a light copy one pixel down and right, the shadow over
+            // it.
+            canvas.TextOut(x + 1, y + 1, line, Font(), clBtnHighlight, FShowAccelChar);
+            canvas.TextOut(x, y, line, Font(), clBtnShadow, FShowAccelChar);
+        }
+        y += extent.cy;
     }
 }
 

@@ -15,6 +15,7 @@ public:
 
     const std::string& Caption() const { return FCaption; }
     void SetCaption(std::string caption);
+    // A caption may hold line breaks (CR LF, LF or CR): each line is drawn below the one before.
     // An auto-sized label fits its box to its text from its left edge.
     bool AutoSize() const { return FAutoSize; }
     void SetAutoSize(bool v);

@@ -115,7 +115,7 @@ TEST_F(ShortcutsTest, KeysThatAnotherProgramHoldsAreRefusedAndNothingElseChanges
         Type(Form3->HotKey2, "Ctrl+Alt+D");
         Form3->Button6->Click(); // "Tamam"
         stayedOpen = Form3->ModalResult() == mrNone;
-        EXPECT_EQ(Form3->Label6->Caption(), KeysTakenText);
+        EXPECT_EQ(Form3->Label6->Caption(), std::string(KeysTakenText) + "\nVado Duvole (2)");
         EXPECT_EQ(Form3->HotKey2->HotKey(), "") << "the refused field is emptied";
         EXPECT_EQ(Form3->HotKey1->HotKey(), "Ctrl+Alt+G");
         Press(Key::Enter); // now it closes
@@ -166,6 +166,57 @@ TEST_F(ShortcutsTest, ADesktopWithoutGlobalKeysIsSaidOnceAndTheKeysAreKept) {
     EXPECT_TRUE(backend.shortcuts.empty());
     EXPECT_EQ(Setting("glyph"), "Ctrl+Alt+G") << "kept for a session that allows them";
 }
+
+namespace {
+
+// How the desktop takes the keys of the settings at start, and what the dialog says of it.
+struct StartCase {
+    const char* name;
+    std::vector<std::string> taken;
+    bool available;
+    std::string said;
+};
+
+class DialogAtOpenTest : public PlatformTest, public ::testing::WithParamInterface<StartCase> {};
+
+} // namespace
+
+TEST_P(DialogAtOpenTest, SaysWhichKeysTheStartCouldNotHoldAndWhy) {
+    const StartCase& c = GetParam();
+    backend.settings = {{{"Shortcuts", "glyph"}, "Ctrl+Alt+G"},
+                        {{"Shortcuts", "digit"}, "Ctrl+Alt+N"},
+                        {{"Shortcuts", "undo"}, "F12"}};
+    backend.keysTaken = c.taken;
+    backend.shortcutsAvailable = c.available;
+    CreateProgram();
+    Application->ShowMainForm();
+    backend.AnswerMenu("Ayarlar/Kısayol Tuşları...");
+    backend.Click(Form1->Left() + 150, Form1->Top() + 125, TMouseButton::mbRight);
+    bool closed = false;
+    backend.Queue([&] {
+        ASSERT_TRUE(Form3->Modal());
+        EXPECT_EQ(Form3->Label6->Caption(), c.said);
+        // The fields show the keys of the settings, held or not.
+        EXPECT_EQ(Form3->HotKey1->HotKey(), "Ctrl+Alt+G");
+        EXPECT_EQ(Form3->HotKey5->HotKey(), "F12");
+        // Where no program may hold keys this was said already: "Tamam" keeps them at once.
+        Form3->Button6->Click();
+        closed = Form3->ModalResult() == mrOk;
+        Form3->SetModalResult(mrCancel);
+    });
+    Pump();
+    EXPECT_EQ(closed, c.taken.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Desktops, DialogAtOpenTest,
+    ::testing::Values(StartCase{"AllHeld", {}, true, ""},
+                      StartCase{"TwoTaken",
+                                {"Ctrl+Alt+G", "F12"},
+                                true,
+                                std::string(KeysTakenText) + "\nVado Duvole (1), Geri Al"},
+                      StartCase{"NoWayToHoldKeys", {}, false, ShortcutsUnavailableText}),
+    [](const ::testing::TestParamInfo<StartCase>& param) { return std::string(param.param.name); });
 
 TEST_F(PlatformTest, SettingsBindTheirKeysAtStartAndUnusableOnesAreNone) {
     backend.settings = {{{"Shortcuts", "glyph"}, "Ctrl+Alt+G"}, {{"Shortcuts", "digit"}, "G"},
