@@ -2,7 +2,8 @@
 # The real program where the desktop lacks a part: without a display it says so on one line
 # and ends with status 1; in a Wayland session without a notification area (a GNOME desktop
 # without its AppIndicator extension) it runs on XWayland, fully from its window and its menu
-# (the icon is simply not shown), and ends with status 0.
+# (the icon is simply not shown, which it says once on standard error, its only line there),
+# and ends with status 0.
 source "$(dirname "$0")/lib.sh"
 VADODUVO=$1
 
@@ -38,7 +39,8 @@ desktop_start # no trayer: nobody owns the notification area
 tray_running && fail "a notification area is running"
 # Left to itself, Qt would pick its Wayland plugin (when installed) for such a session, fail
 # to reach the compositor and abort; the program has to choose X on its own.
-program_start "$VADODUVO" WAYLAND_DISPLAY=wayland-4093 XDG_SESSION_TYPE=wayland
+# Without diagnostics, as a user runs it.
+program_start "$VADODUVO" WAYLAND_DISPLAY=wayland-4093 XDG_SESSION_TYPE=wayland VADODUVO_DEBUG=0
 wait_for 5 is_above "$w" || fail "not above other windows"
 
 note "labels and the menu convert the clipboard"
@@ -53,7 +55,10 @@ xdotool key Return
 wait_for 10 window_gone "Hakkında" || fail "Enter did not close the About dialog"
 
 note "Çıkış ends the program with status 0"
+wait_for 20 grep -q 'notification area' "$DESKTOP_TMP/vadoduvo.log" ||
+    fail "the program did not say why its icon is missing"
 exits_with_zero_after click $(label 6)
-! grep -v '^vadoduvo\.' "$DESKTOP_TMP/vadoduvo.log" | grep -i 'tray' ||
-    fail "the program complained about the tray"
+[[ $(cat "$DESKTOP_TMP/vadoduvo.log") == \
+    "vadoduvo: no notification area (system tray) on this desktop: the tray icon is not shown" ]] ||
+    fail "standard error: $(cat "$DESKTOP_TMP/vadoduvo.log")"
 echo "PASS"

@@ -1,7 +1,9 @@
 #include "platform/qt/Logging.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <set>
 
 namespace platform::qt {
 
@@ -20,6 +22,12 @@ void SetUpLogging() {
     // it again cost a millisecond at start.
     if (DebugRequested())
         QLoggingCategory::setFilterRules(QStringLiteral("vadoduvo.*.debug=true"));
+}
+
+void TellUnavailable(const char* text) {
+    static std::set<const char*> told;
+    if (told.insert(text).second)
+        std::fprintf(stderr, "vadoduvo: %s\n", text);
 }
 
 } // namespace platform::qt

@@ -18,4 +18,9 @@ Q_DECLARE_LOGGING_CATEGORY(lcKeys)      // vadoduvo.keys: global shortcuts and t
 // Switches the categories on when DebugRequested().
 void SetUpLogging();
 
+// Says in one line on standard error, debug switch or not, why something the user would see is
+// missing ("vadoduvo: " and the text), so that a user who started the program from a terminal
+// learns it. Each text is said once in a run.
+void TellUnavailable(const char* text);
+
 } // namespace platform::qt

@@ -449,6 +449,7 @@ MessageButton QtBackend::MessageBox(HWND owner, const MessageBoxRequest& request
         box.setDefaultButton(set.order[static_cast<std::size_t>(request.defaultButton)]);
     KeepRestored(&box);
     x11::SetModal(&box, true);
+    x11::ClearIcon(&box);
 
     bool finished = false;
     QObject::connect(&box, &QDialog::finished, [&finished] { finished = true; });
@@ -493,8 +494,12 @@ QtBackend::SetGlobalShortcuts(const std::vector<GlobalShortcut>& shortcuts) {
             },
             [this] { return ParentWindowId(); });
     }
-    if (!FShortcuts)
+    if (!FShortcuts) {
+        if (!shortcuts.empty())
+            TellUnavailable("this desktop lets no program hold keys of its own; bind the "
+                            "commands to keys in its keyboard settings");
         return std::vector<ShortcutBinding>(shortcuts.size(), ShortcutBinding::Unavailable);
+    }
     return FShortcuts->Set(shortcuts);
 }
 

@@ -16,6 +16,8 @@ namespace {
 
 // A window that the window manager does not map in this time is not waited for any longer.
 constexpr int kExposureWaitMs = 1000;
+// How long a panel that starts with the session may take before its absence is told.
+constexpr int kTrayAwaitedMs = 10000;
 
 } // namespace
 
@@ -159,6 +161,13 @@ void QtTray::Make(Key key, Entry& entry) {
     // Qt embeds the icon by itself once a notification area appears.
     qCDebug(lcTray) << "icon" << key.second << "added; a notification area is"
                     << (Available() ? "there" : "not there (yet)");
+    // At the start of a session the panel may come after the program.
+    if (!Available())
+        QTimer::singleShot(kTrayAwaitedMs, &FPending, [this] {
+            if (!Available())
+                TellUnavailable("no notification area (system tray) on this desktop: the tray "
+                                "icon is not shown");
+        });
 }
 
 void QtTray::Activated(Key key, QSystemTrayIcon::ActivationReason reason) {
