@@ -5,27 +5,52 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <stdexcept>
 #include <sys/stat.h>
 #include <system_error>
 
 namespace {
 
 // The argument as the desktop entry's Exec key takes it: quoted, with the characters that
-// quoting leaves special escaped, and each backslash doubled once more for the key's string.
-std::string ExecArgument(const std::string& path) {
+// quoting leaves special escaped; then, for the key's string, each backslash doubled once more
+// and tabs and line breaks written as escapes (a line break would end the key). A path with
+// another control character has no such form.
+std::optional<std::string> ExecArgument(const std::string& path) {
     std::string quoted = "\"";
     for (const char c : path) {
-        if (c == '\\') {
+        switch (c) {
+        case '\\':
             quoted += "\\\\\\\\";
             continue;
-        }
-        if (c == '"' || c == '`' || c == '$')
+        case '\n':
+            quoted += "\\n";
+            continue;
+        case '\r':
+            quoted += "\\r";
+            continue;
+        case '\t':
+            quoted += "\\t";
+            continue;
+        case '"':
+        case '`':
+        case '$':
             quoted += "\\\\";
-        if (c == '%')
+            break;
+        case '%':
             quoted += '%';
+            break;
+        default:
+            if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
+                return std::nullopt;
+            break;
+        }
         quoted += c;
     }
     return quoted + '"';
+}
+
+[[noreturn]] void Fail(const std::filesystem::path& path, const std::string& why) {
+    throw std::runtime_error("Oturumla başlatma kaydı yazılamadı: " + path.string() + ": " + why);
 }
 
 } // namespace
@@ -55,43 +80,56 @@ bool AutostartEnabled() {
     return !path.empty() && stat(path.c_str(), &entry) == 0 && S_ISREG(entry.st_mode);
 }
 
-std::string AutostartEntry(const std::string& program) {
+std::optional<std::string> AutostartEntry(const std::string& program) {
+    const std::optional<std::string> exec = ExecArgument(program);
+    if (!exec)
+        return std::nullopt;
     return "[Desktop Entry]\n"
            "Type=Application\n"
            "Name=Korvel Vado Duvo\n"
            "Comment=Rewrite the clipboard's text into look-alike letters, digits, upper or lower "
            "case\n"
            "Exec=" +
-           ExecArgument(program) +
+           *exec +
            "\n"
            "Icon=vadoduvo\n"
            "Terminal=false\n"
            "X-GNOME-Autostart-enabled=true\n";
 }
 
-bool SetAutostart(bool enabled, const std::string& program) {
+void SetAutostart(bool enabled, const std::string& program) {
     const std::filesystem::path path = AutostartEntryPath();
     if (path.empty())
-        return false;
+        throw std::runtime_error("Oturumla başlatma kaydı yazılamadı: HOME ve XDG_CONFIG_HOME yok");
     std::error_code error;
     if (!enabled) {
         std::filesystem::remove(path, error);
-        return !error;
+        if (error)
+            Fail(path, error.message());
+        return;
     }
+    const std::optional<std::string> entry = AutostartEntry(program);
+    if (!entry)
+        Fail(path, "the program's path holds a control character");
     std::filesystem::create_directories(path.parent_path(), error);
     if (error)
-        return false;
+        Fail(path.parent_path(), error.message());
     // Written beside and renamed over, so that a session never starts from half an entry.
     const std::filesystem::path written = path.string() + ".new";
     {
         std::ofstream out(written, std::ios::trunc);
-        out << AutostartEntry(program);
+        out << *entry;
         out.close();
         if (!out) {
+            const int why = errno;
             std::filesystem::remove(written, error);
-            return false;
+            Fail(written, std::generic_category().message(why));
         }
     }
     std::filesystem::rename(written, path, error);
-    return !error;
+    if (error) {
+        const std::string why = error.message();
+        std::filesystem::remove(written, error);
+        Fail(path, why);
+    }
 }

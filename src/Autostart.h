@@ -2,13 +2,16 @@
 // io.github.korvel.vadoduvo.desktop, which starts this program.
 #pragma once
 
+#include <optional>
 #include <string>
 
 std::string AutostartEntryPath();
 // The executable that runs now, which the entry starts.
 std::string RunningProgram();
 bool AutostartEnabled();
-// Writes or removes the entry; false when that failed (the entry is then as it was).
-bool SetAutostart(bool enabled, const std::string& program);
-// The entry's text for a program at this path.
-std::string AutostartEntry(const std::string& program);
+// Writes or removes the entry. When that fails the entry is as it was, and what failed is thrown
+// as a std::runtime_error whose text the user can read.
+void SetAutostart(bool enabled, const std::string& program);
+// The entry's text for a program at this path; nullopt for a path that an entry cannot name (one
+// with a control character other than a tab or a line break).
+std::optional<std::string> AutostartEntry(const std::string& program);

@@ -35,6 +35,9 @@ std::string ShortcutMessage(const ShortcutOutcome& outcome) {
     return taken.empty() ? std::string() : std::string(KeysTakenText) + "\n" + taken;
 }
 
+const char* const ShortcutsNotSavedText =
+    "Ayarlar dosyası yazılamadı: tuşlar yalnız program kapanana dek tutulur.";
+
 ShortcutKeys LoadShortcuts() {
     ShortcutKeys keys;
     for (std::size_t i = 0; i < keys.size(); ++i) {
@@ -45,9 +48,11 @@ ShortcutKeys LoadShortcuts() {
     return keys;
 }
 
-void SaveShortcuts(const ShortcutKeys& keys) {
+bool SaveShortcuts(const ShortcutKeys& keys) {
+    bool saved = true;
     for (std::size_t i = 0; i < keys.size(); ++i)
-        Application->Native().WriteSetting(Group, KeyOf(i), keys[i]);
+        saved = Application->Native().WriteSetting(Group, KeyOf(i), keys[i]) && saved;
+    return saved;
 }
 
 ShortcutOutcome BindShortcuts(const ShortcutKeys& keys) {

@@ -17,6 +17,7 @@ inline constexpr std::array<remote::Command, 5> ShortcutCommands = {
 // hold keys of its own.
 extern const char* const KeysTakenText;
 extern const char* const ShortcutsUnavailableText;
+extern const char* const ShortcutsNotSavedText;
 
 // The keys of each command in ShortcutCommands' order; empty for none.
 using ShortcutKeys = std::array<std::string, ShortcutCommands.size()>;
@@ -24,7 +25,8 @@ using ShortcutOutcome = std::array<platform::ShortcutBinding, ShortcutCommands.s
 
 // What the settings hold; a value that no shortcut could use counts as none.
 ShortcutKeys LoadShortcuts();
-void SaveShortcuts(const ShortcutKeys& keys);
+// False when the settings could not be written: the keys are then gone at the next start.
+bool SaveShortcuts(const ShortcutKeys& keys);
 // Holds these keys, and only these; a command without keys is Bound to nothing.
 ShortcutOutcome BindShortcuts(const ShortcutKeys& keys);
 // What the shortcut dialog says of an outcome: which commands' keys are not held, and why;

@@ -269,7 +269,6 @@ void TForm1::KsayolTular1Click(TObject*) {
     if (Form3->ShowModal() == mrOk) {
         FShortcuts = Form3->Keys();
         FShortcutOutcome = Form3->Outcome();
-        SaveShortcuts(FShortcuts);
     } else {
         // A try that "Tamam" made and the user then cancelled is undone.
         FShortcutOutcome = BindShortcuts(FShortcuts);

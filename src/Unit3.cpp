@@ -28,6 +28,7 @@ void TForm3::SetKeys(const ShortcutKeys& keys, const ShortcutOutcome& outcome) {
     Label6->SetCaption(ShortcutMessage(outcome));
     // Said already: "Tamam" then keeps the keys at once.
     FToldUnavailable = Label6->Caption() == ShortcutsUnavailableText;
+    FToldNotSaved = false;
 }
 
 void TForm3::ClearClick(TObject* Sender) {
@@ -55,7 +56,13 @@ void TForm3::Button6Click(TObject*) {
     if (taken || (unavailable && !FToldUnavailable)) {
         Label6->SetCaption(message);
         FToldUnavailable = FToldUnavailable || unavailable;
-    } else {
-        SetModalResult(mrOk);
+        return;
     }
+    // Said once, the next "Tamam" holds the keys for this run only.
+    if (!SaveShortcuts(Keys()) && !FToldNotSaved) {
+        Label6->SetCaption(ShortcutsNotSavedText);
+        FToldNotSaved = true;
+        return;
+    }
+    SetModalResult(mrOk);
 }

@@ -1,7 +1,8 @@
 // The shortcut dialog: one key field for each command that a global shortcut can run, each
 // with a button that empties it, and a message that says which keys the desktop does not hold
-// and why, from the moment the dialog opens. "Tamam" holds the keys; a field whose keys another
-// program holds is emptied and the dialog stays open.
+// and why, from the moment the dialog opens. "Tamam" holds and saves the keys; a field whose keys
+// another program holds is emptied and the dialog stays open; so it does, once, when the settings
+// cannot be written.
 #pragma once
 
 #include "Shortcuts.h"
@@ -52,6 +53,7 @@ private:
     std::array<platform::THotKey*, ShortcutCommands.size()> Fields() const;
     ShortcutOutcome FOutcome{};
     bool FToldUnavailable = false;
+    bool FToldNotSaved = false;
 };
 
 extern TForm3* Form3;

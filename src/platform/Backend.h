@@ -229,10 +229,11 @@ public:
     SetGlobalShortcuts(const std::vector<GlobalShortcut>& shortcuts) = 0;
 
     // The user's settings of the program, by group and key; an empty value removes a key. A
-    // store that cannot be read reads as empty; one that cannot be written keeps nothing.
+    // store that cannot be read reads as empty; one that cannot be written keeps nothing, and
+    // the write says so (false).
     virtual std::optional<std::string> ReadSetting(const std::string& group,
                                                    const std::string& key) = 0;
-    virtual void WriteSetting(const std::string& group, const std::string& key,
+    virtual bool WriteSetting(const std::string& group, const std::string& key,
                               const std::string& value) = 0;
 };
 

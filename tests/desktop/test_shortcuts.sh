@@ -2,7 +2,8 @@
 # The program's own global shortcuts on X11: set through the dialog by typing the keys into its
 # fields, they convert the clipboard whichever window has the focus, while the window is hidden,
 # with Caps Lock or Num Lock on, and after a restart; keys another client holds are refused; a
-# malformed settings file starts the program with none. "Oturumla Başlat" writes and removes
+# FIFO as the settings file is not waited on; a malformed settings file starts the program with
+# none. "Oturumla Başlat" writes and removes
 # a valid autostart entry.
 source "$(dirname "$0")/lib.sh"
 VADODUVO=$(realpath "$1")
@@ -112,8 +113,16 @@ exec {grabber_input}>&-
 kill $grabber
 wait $grabber
 
-note "a malformed settings file: the program starts with no shortcuts"
+note "a FIFO as the settings file: the program starts and ends as ever, and leaves it alone"
 exits_with_zero_after timeout 10 "$VADODUVO" quit
+rm "$SETTINGS"
+mkfifo "$SETTINGS"
+program_start "$VADODUVO"
+exits_with_zero_after timeout 10 "$VADODUVO" quit
+[[ -p $SETTINGS ]] || fail "the FIFO was replaced"
+rm "$SETTINGS"
+
+note "a malformed settings file: the program starts with no shortcuts"
 printf '\x00\xff[Shortcuts\nglyph=Ctrl+Alt+G, F9\n=\n[[\n' >"$SETTINGS"
 program_start "$VADODUVO"
 # Had the keys been held, the label would convert the glyphs' result instead.

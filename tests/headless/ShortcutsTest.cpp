@@ -6,6 +6,7 @@
 #include "Fixture.h"
 #include "Project1.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -135,10 +136,14 @@ TEST_F(ShortcutsTest, CancelGivesBackTheKeysHeldBefore) {
     TForm3* const made = Form3;
     ASSERT_EQ(Application->Components().size(), 3u);
     EXPECT_EQ(Application->Components()[2], made);
+    // "Tamam" binds the keys it can; one that another program holds keeps the dialog open, and
+    // the user then cancels.
+    backend.keysTaken = {"Ctrl+Alt+D"};
     InDialog([this] {
         Type(Form3->HotKey1, "Ctrl+Alt+H");
+        Type(Form3->HotKey2, "Ctrl+Alt+D");
         Form3->Button6->Click(); // bound...
-        Form3->SetModalResult(mrNone);
+        EXPECT_EQ(Form3->ModalResult(), mrNone);
         Press(Key::Escape); // ...and cancelled
     });
     EXPECT_EQ(Bound(), (std::vector<std::pair<int, std::string>>{{0, "Ctrl+Alt+G"}}));
@@ -218,6 +223,19 @@ INSTANTIATE_TEST_SUITE_P(
                       StartCase{"NoWayToHoldKeys", {}, false, ShortcutsUnavailableText}),
     [](const ::testing::TestParamInfo<StartCase>& param) { return std::string(param.param.name); });
 
+TEST_F(ShortcutsTest, SettingsThatCannotBeWrittenAreSaidOnceInTheDialog) {
+    backend.settingsWritable = false;
+    InDialog([this] {
+        Type(Form3->HotKey1, "Ctrl+Alt+G");
+        Form3->Button6->Click();
+        EXPECT_EQ(Form3->ModalResult(), mrNone) << "closed as if the keys were kept";
+        EXPECT_EQ(Form3->Label6->Caption(), ShortcutsNotSavedText);
+        Form3->Button6->Click(); // said once: the keys are held for this run
+        EXPECT_EQ(Form3->ModalResult(), mrOk);
+    });
+    EXPECT_EQ(Bound(), (std::vector<std::pair<int, std::string>>{{0, "Ctrl+Alt+G"}}));
+}
+
 TEST_F(PlatformTest, SettingsBindTheirKeysAtStartAndUnusableOnesAreNone) {
     backend.settings = {{{"Shortcuts", "glyph"}, "Ctrl+Alt+G"}, {{"Shortcuts", "digit"}, "G"},
                         {{"Shortcuts", "upper"}, "Ctrl+"},      {{"Shortcuts", "lower"}, ""},
@@ -239,7 +257,7 @@ TEST_F(ProgramTest, OturumlaBaslatWritesAndRemovesTheAutostartEntry) {
     EXPECT_TRUE(Form1->OturumlaBalat1->Checked());
     std::stringstream text;
     text << std::ifstream(path).rdbuf();
-    EXPECT_EQ(text.str(), AutostartEntry(RunningProgram()));
+    EXPECT_EQ(text.str(), AutostartEntry(RunningProgram()).value_or(""));
     Form1->OturumlaBalat1->Click();
     EXPECT_FALSE(std::filesystem::exists(path));
     EXPECT_FALSE(Form1->OturumlaBalat1->Checked());
@@ -255,10 +273,30 @@ TEST(AutostartTest, TheEntryStartsTheProgramWhereverItLies) {
         {"/tmp/$x`y\"z", R"(Exec="/tmp/\\$x\\`y\\"z")"},
         {"/tmp/back\\slash", R"(Exec="/tmp/back\\\\slash")"},
         {"/tmp/100%", R"(Exec="/tmp/100%%")"},
+        // A line break would end the key and start another one (an Exec of its own).
+        {"/tmp/a\nExec=/bin/evil\r\tb", R"(Exec="/tmp/a\nExec=/bin/evil\r\tb")"},
     };
     for (const Case& c : cases) {
-        const std::string entry = AutostartEntry(c.program);
+        const std::string entry = AutostartEntry(c.program).value_or("");
         EXPECT_NE(entry.find("\n" + c.exec + "\n"), std::string::npos) << entry;
         EXPECT_TRUE(entry.starts_with("[Desktop Entry]\nType=Application\n"));
+        EXPECT_EQ(std::count(entry.begin(), entry.end(), '\n'), 8) << entry;
     }
+    // Other control characters have no escape in an entry.
+    for (const char* program : {"/tmp/a\x01b", "/tmp/a\x1b[0m", "/tmp/a\x7f"})
+        EXPECT_EQ(AutostartEntry(program), std::nullopt) << program;
+}
+
+TEST_F(ProgramTest, AnEntryThatCannotBeWrittenIsSaidAndLeavesNothingBehind) {
+    // A directory where the entry goes: neither written nor removed.
+    const std::string path = AutostartEntryPath();
+    std::filesystem::create_directories(path);
+    backend.AnswerMessageBox(MessageButton::Ok);
+    backend.AnswerMenu("Ayarlar/Oturumla Başlat");
+    ClickAt(150, 125, TMouseButton::mbRight);
+    ASSERT_FALSE(backend.messageBoxes.empty()) << "the failure was not said";
+    EXPECT_NE(backend.messageBoxes.back().text.find(path), std::string::npos)
+        << backend.messageBoxes.back().text;
+    EXPECT_FALSE(std::filesystem::exists(path + ".new"));
+    EXPECT_TRUE(std::filesystem::is_directory(path));
 }

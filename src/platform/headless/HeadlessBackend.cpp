@@ -379,12 +379,15 @@ std::optional<std::string> HeadlessBackend::ReadSetting(const std::string& group
     return it->second;
 }
 
-void HeadlessBackend::WriteSetting(const std::string& group, const std::string& key,
+bool HeadlessBackend::WriteSetting(const std::string& group, const std::string& key,
                                    const std::string& value) {
+    if (!settingsWritable)
+        return false;
     if (value.empty())
         settings.erase({group, key});
     else
         settings[{group, key}] = value;
+    return true;
 }
 
 void HeadlessBackend::TrayMouse(HWND window, std::uint32_t id, TrayMouseEvent event) {

@@ -101,6 +101,7 @@ public:
     std::vector<std::string> keysTaken;
     bool shortcutsAvailable = true;
     std::map<std::pair<std::string, std::string>, std::string> settings;
+    bool settingsWritable = true; // false: every write fails and changes nothing
 
     // Paints a whole window now and returns its record (pixels and texts).
     WindowRecord& PaintWindow(HWND window);
@@ -170,7 +171,7 @@ public:
     SetGlobalShortcuts(const std::vector<GlobalShortcut>& requested) override;
     std::optional<std::string> ReadSetting(const std::string& group,
                                            const std::string& key) override;
-    void WriteSetting(const std::string& group, const std::string& key,
+    bool WriteSetting(const std::string& group, const std::string& key,
                       const std::string& value) override;
 
 private:

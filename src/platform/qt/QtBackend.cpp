@@ -517,9 +517,9 @@ std::optional<std::string> QtBackend::ReadSetting(const std::string& group,
     return ReadUserSetting(group, key);
 }
 
-void QtBackend::WriteSetting(const std::string& group, const std::string& key,
+bool QtBackend::WriteSetting(const std::string& group, const std::string& key,
                              const std::string& value) {
-    WriteUserSetting(group, key, value);
+    return WriteUserSetting(group, key, value);
 }
 
 } // namespace platform

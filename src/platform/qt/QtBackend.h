@@ -90,7 +90,7 @@ public:
     SetGlobalShortcuts(const std::vector<GlobalShortcut>& shortcuts) override;
     std::optional<std::string> ReadSetting(const std::string& group,
                                            const std::string& key) override;
-    void WriteSetting(const std::string& group, const std::string& key,
+    bool WriteSetting(const std::string& group, const std::string& key,
                       const std::string& value) override;
 
 private:
