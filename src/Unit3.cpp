@@ -50,7 +50,8 @@ void TForm3::Button6Click(TObject*) {
         if (outcome[i] == ShortcutBinding::Taken) {
             fields[i]->SetHotKey("");
             message = KeysTakenText;
-        } else if (outcome[i] == ShortcutBinding::Unavailable) {
+        } else if (outcome[i] == ShortcutBinding::Unavailable ||
+                   outcome[i] == ShortcutBinding::Refused) {
             unavailable = true;
         }
     }

@@ -112,6 +112,7 @@ enum class ShortcutBinding {
     Bound,
     Taken,       // another program holds the same keys
     Unavailable, // the desktop lets no program hold keys of its own
+    Refused,     // the desktop did not bind them and gave no reason
 };
 
 // Requests of the notification area, keyed by the owning window and the icon's identifier.

@@ -76,9 +76,13 @@ kde_logs() {
     done
 }
 
-# kde_start: starts the session on a virtual output of 1024x768 and waits until each part
-# answers on the bus. Exports WAYLAND_DISPLAY, DISPLAY (XWayland) and the session's variables.
+# kde_start [--keys PRESSER]: starts the session on a virtual output of 1024x768 and waits until
+# each part answers on the bus. Exports WAYLAND_DISPLAY, DISPLAY (XWayland) and the session's
+# variables. KWin lets a program press keys only when a desktop entry of its executable asks for
+# the fake-input protocol: with --keys, PRESSER (kde-keys) gets one, before KWin reads them.
 kde_start() {
+    local presser=
+    [[ ${1:-} == --keys ]] && presser=$(realpath "$2")
     local tool
     for tool in kwin_wayland Xwayland plasmashell kded5 dbus-daemon dbus-send wl-copy wl-paste \
         xclip xdotool xprop xwininfo; do
@@ -96,7 +100,17 @@ kde_start() {
     unset DISPLAY WAYLAND_DISPLAY QT_QPA_PLATFORM SESSION_MANAGER
     export HOME=$DESKTOP_TMP/home
     export XDG_CONFIG_HOME=$HOME/.config XDG_CACHE_HOME=$HOME/.cache XDG_DATA_HOME=$HOME/.local/share
-    mkdir -p "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME" "$XDG_DATA_HOME"
+    mkdir -p "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME" "$XDG_DATA_HOME/applications"
+    if [[ -n $presser ]]; then
+        cat >"$XDG_DATA_HOME/applications/vadoduvo-test-keys.desktop" <<EOF
+[Desktop Entry]
+Type=Application
+Name=Key presser of the tests
+Exec=$presser
+NoDisplay=true
+X-KDE-Wayland-Interfaces=org_kde_kwin_fake_input
+EOF
+    fi
     session_env
     session_bus_start
     export XDG_SESSION_TYPE=wayland XDG_CURRENT_DESKTOP=KDE XDG_SESSION_DESKTOP=KDE
