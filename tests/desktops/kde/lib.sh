@@ -51,8 +51,13 @@ kde_cleanup() {
 }
 trap kde_cleanup EXIT
 
-KDE_LIBEXEC=/usr/lib/x86_64-linux-gnu/libexec
-[[ -d $KDE_LIBEXEC ]] || KDE_LIBEXEC=$(dirname "$(dpkg -L kded5 2>/dev/null | grep -m1 '/libexec/')")
+# libexec NAME: the path of a helper program that Debian keeps out of PATH; empty if none.
+libexec() {
+    local path
+    for path in /usr/libexec/"$1" /usr/lib/*/libexec/"$1"; do
+        [[ -x $path ]] && echo "$path" && return
+    done
+}
 
 need_executable() {
     local path
@@ -67,7 +72,7 @@ on_bus() {
         org.freedesktop.DBus.NameHasOwner "string:$1" | grep -q 'boolean true'
 }
 
-# kde_session_log: the last lines of each part's log, for a failure.
+# kde_logs: the last lines of each part's log, for a failure.
 kde_logs() {
     local log
     for log in "$DESKTOP_TMP"/kde-*.log; do
@@ -89,10 +94,9 @@ kde_start() {
         command -v "$tool" >/dev/null || skip "$tool is not installed"
     done
     local part
-    for part in kactivitymanagerd xdg-desktop-portal-kde; do
-        [[ -x $KDE_LIBEXEC/$part ]] || skip "$part is not installed"
+    for part in kactivitymanagerd xdg-desktop-portal-kde xdg-desktop-portal; do
+        [[ -n $(libexec $part) ]] || skip "$part is not installed"
     done
-    [[ -x /usr/libexec/xdg-desktop-portal ]] || skip "xdg-desktop-portal is not installed"
     [[ -d /usr/share/plasma/shells/org.kde.plasma.desktop ]] || skip "plasma-desktop is not installed"
     [[ -d /tmp/.X11-unix ]] || mkdir -m 1777 /tmp/.X11-unix 2>/dev/null ||
         skip "/tmp/.X11-unix is missing, for XWayland's sockets"
@@ -142,7 +146,7 @@ EOF
     wait_for 20 on_bus org.kde.kglobalaccel || fail "KWin's kglobalaccel is not on the bus: $(kde_logs)"
 
     # Plasma's own programs are native Wayland clients.
-    QT_QPA_PLATFORM=wayland "$KDE_LIBEXEC/kactivitymanagerd" >"$DESKTOP_TMP/kde-kamd.log" 2>&1 &
+    QT_QPA_PLATFORM=wayland "$(libexec kactivitymanagerd)" >"$DESKTOP_TMP/kde-kamd.log" 2>&1 &
     desktop_track $!
     wait_for 20 on_bus org.kde.ActivityManager || fail "kactivitymanagerd did not start: $(kde_logs)"
     QT_QPA_PLATFORM=wayland kded5 >"$DESKTOP_TMP/kde-kded.log" 2>&1 &
@@ -150,11 +154,11 @@ EOF
     QT_QPA_PLATFORM=wayland plasmashell --no-respawn >"$DESKTOP_TMP/kde-plasmashell.log" 2>&1 &
     desktop_track $!
     wait_for 60 on_bus org.kde.klipper || fail "plasmashell's klipper is not on the bus: $(kde_logs)"
-    QT_QPA_PLATFORM=wayland "$KDE_LIBEXEC/xdg-desktop-portal-kde" >"$DESKTOP_TMP/kde-portal-kde.log" 2>&1 &
+    QT_QPA_PLATFORM=wayland "$(libexec xdg-desktop-portal-kde)" >"$DESKTOP_TMP/kde-portal-kde.log" 2>&1 &
     desktop_track $!
     wait_for 20 on_bus org.freedesktop.impl.portal.desktop.kde ||
         fail "xdg-desktop-portal-kde did not start: $(kde_logs)"
-    /usr/libexec/xdg-desktop-portal >"$DESKTOP_TMP/kde-portal.log" 2>&1 &
+    "$(libexec xdg-desktop-portal)" >"$DESKTOP_TMP/kde-portal.log" 2>&1 &
     desktop_track $!
     wait_for 20 on_bus org.freedesktop.portal.Desktop || fail "xdg-desktop-portal did not start: $(kde_logs)"
     note "Plasma: KWin on $WAYLAND_DISPLAY, XWayland on $DISPLAY, as $(id -un), up in ${SECONDS}s"
