@@ -4,6 +4,8 @@
 #include "platform/ComCtrls.h"
 #include "platform/Forms.h"
 
+#include <algorithm>
+
 using namespace platform;
 
 namespace {
@@ -21,18 +23,40 @@ std::string KeyOf(std::size_t index) {
 } // namespace
 
 const char* const KeysTakenText = "Bu tuşları başka bir program kullanıyor:";
+const char* const KeysRefusedText = "Masaüstü bu tuşları tutmadı:";
 const char* const ShortcutsUnavailableText =
     "Masaüstü izin vermiyor: kendi ayarlarında \"vadoduvo glyph\" gibi komutlara tuş atayın.";
 
 std::string ShortcutMessage(const ShortcutOutcome& outcome) {
-    std::string taken;
+    std::string taken, refused;
     for (std::size_t i = 0; i < outcome.size(); ++i) {
-        if (outcome[i] == ShortcutBinding::Unavailable)
+        std::string* list = nullptr;
+        switch (outcome[i]) {
+        case ShortcutBinding::Unavailable:
             return ShortcutsUnavailableText;
-        if (outcome[i] == ShortcutBinding::Taken)
-            taken += (taken.empty() ? "" : ", ") + std::string(Descriptions[i]);
+        case ShortcutBinding::Taken:
+            list = &taken;
+            break;
+        case ShortcutBinding::Refused:
+            list = &refused;
+            break;
+        case ShortcutBinding::Bound:
+            continue;
+        }
+        *list += (list->empty() ? "" : ", ") + std::string(Descriptions[i]);
     }
-    return taken.empty() ? std::string() : std::string(KeysTakenText) + "\n" + taken;
+    // One reason: its names on a line of their own. Both: a line each.
+    if (refused.empty())
+        return taken.empty() ? std::string() : std::string(KeysTakenText) + "\n" + taken;
+    if (taken.empty())
+        return std::string(KeysRefusedText) + "\n" + refused;
+    return std::string(KeysTakenText) + " " + taken + "\n" + KeysRefusedText + " " + refused;
+}
+
+bool Unheld(const ShortcutOutcome& outcome) {
+    return std::any_of(outcome.begin(), outcome.end(), [](ShortcutBinding b) {
+        return b == ShortcutBinding::Unavailable || b == ShortcutBinding::Refused;
+    });
 }
 
 const char* const ShortcutsNotSavedText =

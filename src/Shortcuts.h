@@ -13,9 +13,10 @@ inline constexpr std::array<remote::Command, 5> ShortcutCommands = {
     remote::Command::Glyph, remote::Command::Digit, remote::Command::Upper, remote::Command::Lower,
     remote::Command::Undo};
 
-// The dialog's messages: keys that another program holds, and a desktop that lets no program
-// hold keys of its own.
+// The dialog's messages: keys that another program holds, keys the desktop did not bind, a
+// desktop that lets no program hold keys of its own, and settings that could not be written.
 extern const char* const KeysTakenText;
+extern const char* const KeysRefusedText;
 extern const char* const ShortcutsUnavailableText;
 extern const char* const ShortcutsNotSavedText;
 
@@ -32,5 +33,8 @@ ShortcutOutcome BindShortcuts(const ShortcutKeys& keys);
 // What the shortcut dialog says of an outcome: which commands' keys are not held, and why;
 // empty when every key is held.
 std::string ShortcutMessage(const ShortcutOutcome& outcome);
+// Whether some keys are not held for want of a way, or refused without a reason: not because
+// another program holds them.
+bool Unheld(const ShortcutOutcome& outcome);
 // The keys of the command at this place in ShortcutCommands were pressed.
 void RunShortcut(int index);

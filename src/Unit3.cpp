@@ -26,8 +26,8 @@ void TForm3::SetKeys(const ShortcutKeys& keys, const ShortcutOutcome& outcome) {
         fields[i]->SetHotKey(keys[i]);
     FOutcome = outcome;
     Label6->SetCaption(ShortcutMessage(outcome));
-    // Said already: "Tamam" then keeps the keys at once.
-    FToldUnavailable = Label6->Caption() == ShortcutsUnavailableText;
+    // Said already: "Tamam" then keeps such keys at once.
+    FToldUnheld = Unheld(outcome);
     FToldNotSaved = false;
 }
 
@@ -49,13 +49,12 @@ void TForm3::Button6Click(TObject*) {
             fields[i]->SetHotKey("");
             taken = true;
         }
-    const std::string message = ShortcutMessage(FOutcome);
-    // Keys the desktop does not let any program hold are kept all the same, for a session that
-    // does; said once, the next "Tamam" closes.
-    const bool unavailable = message == ShortcutsUnavailableText;
-    if (taken || (unavailable && !FToldUnavailable)) {
-        Label6->SetCaption(message);
-        FToldUnavailable = FToldUnavailable || unavailable;
+    // Keys the desktop does not hold, for want of a way or for no reason it gives, are kept all
+    // the same, for a session that holds them; said once, the next "Tamam" closes.
+    const bool unheld = Unheld(FOutcome);
+    if (taken || (unheld && !FToldUnheld)) {
+        Label6->SetCaption(ShortcutMessage(FOutcome));
+        FToldUnheld = FToldUnheld || unheld;
         return;
     }
     // Said once, the next "Tamam" holds the keys for this run only.

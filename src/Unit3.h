@@ -52,7 +52,7 @@ private:
     void LoadLayout();
     std::array<platform::THotKey*, ShortcutCommands.size()> Fields() const;
     ShortcutOutcome FOutcome{};
-    bool FToldUnavailable = false;
+    bool FToldUnheld = false;
     bool FToldNotSaved = false;
 };
 

@@ -112,6 +112,7 @@ enum class ShortcutBinding {
     Bound,
     Taken,       // another program holds the same keys
     Unavailable, // the desktop lets no program hold keys of its own
+    Refused,     // the desktop did not bind them and gave no reason
 };
 
 // Requests of the notification area, keyed by the owning window and the icon's identifier.
@@ -206,7 +207,8 @@ public:
 
     // nullopt when the clipboard holds no text.
     virtual std::optional<std::string> ClipboardText() = 0;
-    // The clipboard holds this text, served by this program until another one copies.
+    // The clipboard holds this text, served by this program until another one copies. Throws
+    // std::runtime_error when the desktop did not let the clipboard take it.
     virtual void SetClipboardText(std::string utf8) = 0;
 
     // Opens a menu at a screen point and returns the id of the chosen entry, 0 for none.

@@ -177,7 +177,7 @@ namespace {
 // How the desktop takes the keys of the settings at start, and what the dialog says of it.
 struct StartCase {
     const char* name;
-    std::vector<std::string> taken;
+    std::vector<std::string> taken, refused;
     bool available;
     std::string said;
 };
@@ -192,6 +192,7 @@ TEST_P(DialogAtOpenTest, SaysWhichKeysTheStartCouldNotHoldAndWhy) {
                         {{"Shortcuts", "digit"}, "Ctrl+Alt+N"},
                         {{"Shortcuts", "undo"}, "F12"}};
     backend.keysTaken = c.taken;
+    backend.keysRefused = c.refused;
     backend.shortcutsAvailable = c.available;
     CreateProgram();
     Application->ShowMainForm();
@@ -215,12 +216,24 @@ TEST_P(DialogAtOpenTest, SaysWhichKeysTheStartCouldNotHoldAndWhy) {
 
 INSTANTIATE_TEST_SUITE_P(
     Desktops, DialogAtOpenTest,
-    ::testing::Values(StartCase{"AllHeld", {}, true, ""},
+    ::testing::Values(StartCase{"AllHeld", {}, {}, true, ""},
                       StartCase{"TwoTaken",
                                 {"Ctrl+Alt+G", "F12"},
+                                {},
                                 true,
                                 std::string(KeysTakenText) + "\nVado Duvole (1), Geri Al"},
-                      StartCase{"NoWayToHoldKeys", {}, false, ShortcutsUnavailableText}),
+                      StartCase{"OneRefused",
+                                {},
+                                {"Ctrl+Alt+N"},
+                                true,
+                                std::string(KeysRefusedText) + "\nVado Duvole (2)"},
+                      StartCase{"TakenAndRefused",
+                                {"F12"},
+                                {"Ctrl+Alt+N"},
+                                true,
+                                std::string(KeysTakenText) + " Geri Al\n" + KeysRefusedText +
+                                    " Vado Duvole (2)"},
+                      StartCase{"NoWayToHoldKeys", {}, {}, false, ShortcutsUnavailableText}),
     [](const ::testing::TestParamInfo<StartCase>& param) { return std::string(param.param.name); });
 
 TEST_F(ShortcutsTest, SettingsThatCannotBeWrittenAreSaidOnceInTheDialog) {

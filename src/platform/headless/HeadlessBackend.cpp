@@ -363,6 +363,8 @@ HeadlessBackend::SetGlobalShortcuts(const std::vector<GlobalShortcut>& requested
             outcome.push_back(ShortcutBinding::Unavailable);
         } else if (std::find(keysTaken.begin(), keysTaken.end(), s.keys) != keysTaken.end()) {
             outcome.push_back(ShortcutBinding::Taken);
+        } else if (std::find(keysRefused.begin(), keysRefused.end(), s.keys) != keysRefused.end()) {
+            outcome.push_back(ShortcutBinding::Refused);
         } else {
             shortcuts.push_back(s);
             outcome.push_back(ShortcutBinding::Bound);

@@ -99,6 +99,7 @@ public:
     // lets programs hold keys at all.
     std::vector<GlobalShortcut> shortcuts;
     std::vector<std::string> keysTaken;
+    std::vector<std::string> keysRefused; // the desktop binds these without saying why not
     bool shortcutsAvailable = true;
     std::map<std::pair<std::string, std::string>, std::string> settings;
     bool settingsWritable = true; // false: every write fails and changes nothing

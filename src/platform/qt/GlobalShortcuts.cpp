@@ -18,6 +18,11 @@ std::unique_ptr<ShortcutService> OpenShortcutService(std::function<void(int)> pr
             qCDebug(lcKeys) << "no X server to grab keys on";
         return grabs;
     }
+    // Where KDE's shortcut daemon runs (inside KWin on Plasma), it holds keys; Plasma 5.27's
+    // portal answers a bind with success and binds nothing.
+    if (KGlobalAccelShortcuts::Running())
+        if (auto daemon = KGlobalAccelShortcuts::Open(pressed))
+            return daemon;
     if (auto portal = PortalShortcuts::Open(pressed, std::move(parentWindow)))
         return portal;
     if (auto daemon = KGlobalAccelShortcuts::Open(std::move(pressed)))

@@ -27,6 +27,12 @@ QDBusMessage DaemonCall(const QString& method, const QList<QVariant>& args) {
 
 } // namespace
 
+bool KGlobalAccelShortcuts::Running() {
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    const QDBusConnectionInterface* names = bus.isConnected() ? bus.interface() : nullptr;
+    return names && names->isServiceRegistered(kService).value();
+}
+
 std::unique_ptr<KGlobalAccelShortcuts>
 KGlobalAccelShortcuts::Open(std::function<void(int)> pressed) {
     QDBusConnection bus = QDBusConnection::sessionBus();
@@ -94,7 +100,7 @@ KGlobalAccelShortcuts::Set(const std::vector<GlobalShortcut>& shortcuts) {
         if (!key) {
             qCDebug(lcKeys).noquote() << QString::fromStdString(shortcut.keys)
                                       << "cannot be held: not a key with modifiers";
-            outcomes.push_back(ShortcutBinding::Taken);
+            outcomes.push_back(ShortcutBinding::Refused);
             continue;
         }
         const QStringList action = ActionId(shortcut.id, shortcut.description);
@@ -106,11 +112,17 @@ KGlobalAccelShortcuts::Set(const std::vector<GlobalShortcut>& shortcuts) {
                                  {action, QVariant::fromValue(QList<int>{wanted}),
                                   kSetPresent | kNoAutoloading}),
                       QDBus::Block, kCallMs);
-        const auto given = qdbus_cast<QList<int>>(reply.arguments().value(0));
-        if (reply.type() != QDBusMessage::ReplyMessage || !given.contains(wanted)) {
+        if (reply.type() != QDBusMessage::ReplyMessage) {
             qCDebug(lcKeys).noquote()
-                << QString::fromStdString(shortcut.keys) << "not given by KDE's shortcut daemon"
-                << reply.errorMessage();
+                << QString::fromStdString(shortcut.keys)
+                << "not set by KDE's shortcut daemon:" << reply.errorMessage();
+            outcomes.push_back(ShortcutBinding::Refused);
+            continue;
+        }
+        // The daemon gives no keys to an action whose keys another component holds.
+        if (!qdbus_cast<QList<int>>(reply.arguments().value(0)).contains(wanted)) {
+            qCDebug(lcKeys).noquote()
+                << QString::fromStdString(shortcut.keys) << "held by another component";
             outcomes.push_back(ShortcutBinding::Taken);
             continue;
         }

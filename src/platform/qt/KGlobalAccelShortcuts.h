@@ -1,7 +1,6 @@
-// Global shortcuts through KDE's shortcut daemon (org.kde.kglobalaccel), for a Plasma Wayland
-// session whose desktop portal has no global shortcuts (Plasma before 5.27). The daemon holds
-// the keys for a component named after the program's desktop entry, one action per shortcut,
-// and signals each press on the component's object.
+// Global shortcuts through KDE's shortcut daemon (org.kde.kglobalaccel), which KWin runs in a
+// Plasma Wayland session. The daemon holds the keys for a component named after the program's
+// desktop entry, one action per shortcut, and signals each press on the component's object.
 //
 // The program decides its keys itself (they are its own settings), so they are set without the
 // daemon's memory of earlier keys; the daemon answers with the keys it gave the action, none
@@ -21,6 +20,8 @@ class KGlobalAccelShortcuts final : public QObject, public ShortcutService {
     Q_OBJECT
 
 public:
+    // Whether the daemon is on the session bus now, not only to be started.
+    static bool Running();
     // nullptr when the session bus has no such daemon, running or to be started.
     static std::unique_ptr<KGlobalAccelShortcuts> Open(std::function<void(int)> pressed);
     ~KGlobalAccelShortcuts() override;

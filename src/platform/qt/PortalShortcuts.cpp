@@ -117,7 +117,7 @@ std::vector<ShortcutBinding> PortalShortcuts::Set(const std::vector<GlobalShortc
     CloseSession(FSession);
     FSession.clear();
     FBound.clear();
-    std::vector<ShortcutBinding> outcomes(shortcuts.size(), ShortcutBinding::Taken);
+    std::vector<ShortcutBinding> outcomes(shortcuts.size(), ShortcutBinding::Refused);
     if (shortcuts.empty())
         return outcomes;
 

@@ -4,11 +4,12 @@
 //
 // The portal binds a session's shortcuts once only, so each new set opens a new session and
 // closes the one before. Binding may wait for the user to confirm a dialog: Set() waits for the
-// portal's answers as PortalRequest tells, at most 30 seconds each. A shortcut that the portal
-// leaves out of its answer is taken; a set it does not bind at all (refused, cancelled, no
-// answer in time) is taken as a whole; a session it does not open means that no program may
+// portal's answers as PortalRequest tells, at most 30 seconds each. The portal does not say why
+// it leaves a shortcut out of its answer (Plasma 5.27's answers success and binds none), so such
+// a shortcut is refused, not taken by another program; so is a set it does not bind at all
+// (refused, cancelled, no answer in time); a session it does not open means that no program may
 // hold keys. A call that comes in while another one waits replaces the set, as it would after
-// it; the waiting call then reports its own shortcuts as taken, since none of them is held.
+// it; the waiting call then reports its own shortcuts as refused, since none of them is held.
 // Only what version 1 of the interface offers is used; the version is read to tell that the
 // interface is there at all.
 #pragma once

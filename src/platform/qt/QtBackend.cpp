@@ -26,6 +26,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <stdexcept>
 
 namespace platform::qt {
 namespace {
@@ -403,10 +404,12 @@ std::optional<std::string> QtBackend::ClipboardText() {
 }
 
 void QtBackend::SetClipboardText(std::string utf8) {
-    if (FWayland)
-        FWayland->SetText(std::move(utf8));
-    else if (!FX11->Write(std::move(utf8)))
-        qCWarning(lcClipboard) << "the X server took no clipboard from us";
+    if (FWayland) {
+        if (!FWayland->SetText(std::move(utf8)))
+            throw std::runtime_error("the desktop did not put the text on the clipboard");
+    } else if (!FX11->Write(std::move(utf8))) {
+        throw std::runtime_error("the X server did not give the clipboard to this program");
+    }
 }
 
 int QtBackend::PopupMenu(const std::vector<MenuEntry>& entries, TPoint screen) {

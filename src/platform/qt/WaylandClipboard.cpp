@@ -51,8 +51,11 @@ std::optional<std::string> WaylandClipboard::Text() {
     return Utf8Text(std::move(*bytes));
 }
 
-void WaylandClipboard::SetText(std::string utf8) {
+bool WaylandClipboard::SetText(std::string utf8) {
     FControl->Offer(std::make_shared<const std::string>(std::move(utf8)));
+    // The compositor cancels a source that did not become the selection, or that another
+    // program replaced at once; either way the clipboard does not hold the text.
+    return FControl->Roundtrip() && FControl->Offering();
 }
 
 void WaylandClipboard::KeepAfterExit() {

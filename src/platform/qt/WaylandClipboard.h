@@ -25,7 +25,8 @@ public:
     WaylandClipboard& operator=(const WaylandClipboard&) = delete;
 
     std::optional<std::string> Text();
-    void SetText(std::string utf8);
+    // Whether the clipboard holds the text once the compositor has answered.
+    bool SetText(std::string utf8);
     // At exit: a text of ours on the clipboard goes to a keeper process, which serves it
     // through the same protocol until another program copies.
     void KeepAfterExit();

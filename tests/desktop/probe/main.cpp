@@ -104,6 +104,8 @@ const char* BindingName(ShortcutBinding binding) {
         return "taken";
     case ShortcutBinding::Unavailable:
         return "unavailable";
+    case ShortcutBinding::Refused:
+        return "refused";
     }
     return "?";
 }

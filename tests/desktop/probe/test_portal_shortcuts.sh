@@ -3,7 +3,7 @@
 # test's session bus). WAYLAND_DISPLAY names no compositor: the window and the clipboard stay on
 # X11 as without one, while the shortcuts take the Wayland path. There, the program binds its
 # shortcuts through the portal and never grabs keys of the X server; an Activated signal runs a
-# shortcut; what the portal leaves out is taken; without the portal no program may hold keys.
+# shortcut; what the portal leaves out is refused; without the portal no program may hold keys.
 source "$(dirname "$0")/../lib.sh"
 source "$(dirname "$0")/probe.sh"
 PROBE=$1
@@ -93,10 +93,10 @@ portal Activate string:2
 shortcut_runs 2 2
 [[ $(grep -cx "shortcut 1" "$(probe_out "Probe C")") == 1 ]] || fail "shortcut 1 ran twice"
 
-note "a shortcut the portal leaves out is taken; a new set closes the old session"
+note "a shortcut the portal leaves out is refused; a new set closes the old session"
 portal Refuse string:F9
 probe_cmd "Probe C" shortcuts 1 Ctrl+Alt+G 2 F9 4 Ctrl+Shift+!
-bindings_are "Probe C" "1=bound 2=taken 4=bound"
+bindings_are "Probe C" "1=bound 2=refused 4=bound"
 portal_said "closed $first" || fail "the first session was not closed"
 second=$(sed -n 's/^session //p' "$DESKTOP_TMP/portal" | tail -n1)
 [[ $second != "$first" ]] || fail "the same session was bound twice"
@@ -107,10 +107,10 @@ shortcut_runs 4 1
 [[ $(grep -cx "shortcut 1" "$(probe_out "Probe C")") == 1 ]] ||
     fail "an Activated signal of the closed session ran"
 
-note "a binding the user cancels leaves every shortcut taken"
+note "a binding the user cancels leaves every shortcut refused"
 portal Cancel boolean:true
 probe_cmd "Probe C" shortcuts 1 Ctrl+Alt+G 4 Ctrl+Shift+!
-bindings_are "Probe C" "1=taken 4=taken"
+bindings_are "Probe C" "1=refused 4=refused"
 portal Cancel boolean:false
 
 note "while the portal's answer waits, the window paints, and clicks wait for the answer"

@@ -2,7 +2,7 @@
 # Global shortcuts on a real Wayland desktop (headless sway, the window on XWayland), through
 # the desktop portal (a stand-in for it on the session's bus): bound there and not as key grabs
 # of XWayland, which would see keys only while a window of the program has the focus; run by
-# the portal's Activated signal with the focus elsewhere; taken where the portal leaves them out.
+# the portal's Activated signal with the focus elsewhere; refused where the portal leaves them out.
 source "$(dirname "$0")/../wayland/lib.sh"
 source "$(dirname "$0")/probe.sh"
 PROBE=$1
@@ -40,7 +40,7 @@ focus_away
 portal Activate string:1
 wait_for 5 probe_said "Probe" "shortcut 1" || fail "shortcut 1 did not run"
 
-note "a shortcut the portal leaves out is taken"
+note "a shortcut the portal leaves out is refused"
 portal Refuse string:F9
 probe_cmd "Probe" shortcuts 1 Ctrl+Alt+G 2 F9
-bindings_are "1=bound 2=taken"
+bindings_are "1=bound 2=refused"

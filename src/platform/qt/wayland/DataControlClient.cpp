@@ -344,13 +344,17 @@ std::optional<std::string> DataControlClient::Text(int idleMs) {
 }
 
 void DataControlClient::Offer(std::shared_ptr<const std::string> text) {
-    if (FSource)
-        FRequests->DestroySource(FSource);
+    // The old source goes only once the new one is the selection: destroyed first, it would
+    // leave the selection empty for a moment, and a clipboard manager that keeps the clipboard
+    // from being empty (klipper) puts its newest item back, over the new text.
+    void* old = FSource;
     FText = std::move(text);
     FSource = FRequests->Source(FManager, this);
     for (const char* type : OfferedTypes)
         FRequests->Offer(FSource, type);
     FRequests->SetSelection(FDevice, FSource);
+    if (old)
+        FRequests->DestroySource(old);
     wl_display_flush(FDisplay);
 }
 
