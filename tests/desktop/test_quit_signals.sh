@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # SIGTERM, SIGINT and SIGHUP (a session that ends, Ctrl+C, a terminal that closes) end the
 # program as "Çıkış" does: with status 0 and the last result still pasteable afterwards, also
-# while the About dialog, the help message or the menu is open. A signal that was ignored when
+# while the About dialog, the help message, the menu or its submenu is open; so does `vadoduvo
+# quit`. A signal that was ignored when
 # the program started (nohup) stays ignored.
 source "$(dirname "$0")/lib.sh"
 VADODUVO=$1
@@ -14,7 +15,7 @@ start() {
     program_started $!
 }
 
-# open STATE: opens nothing, the About dialog, the help message or the menu.
+# open STATE: opens nothing, the About dialog, the help message, the menu or its submenu.
 open() {
     case $1 in
     nothing) ;;
@@ -30,10 +31,19 @@ open() {
         xdotool mousemove $((wx + 150)) $((wy + 125)) click 3
         wait_for 5 menu_open || fail "the menu did not open"
         ;;
+    submenu)
+        open menu
+        local before
+        before=$(xdotool search --onlyvisible --classname vadoduvo | wc -l)
+        xdotool key a
+        wait_for 5 eval '(($(xdotool search --onlyvisible --classname vadoduvo | wc -l) > before))' ||
+            fail "the submenu did not open"
+        ;;
     esac
 }
 
-for c in "TERM nothing" "INT nothing" "HUP nothing" "TERM about" "INT help" "HUP menu"; do
+for c in "TERM nothing" "INT nothing" "HUP nothing" "TERM about" "INT help" "HUP menu" \
+    "TERM submenu"; do
     read -r signal state <<<"$c"
     note "SIG$signal with $state open"
     start
@@ -44,6 +54,13 @@ for c in "TERM nothing" "INT nothing" "HUP nothing" "TERM about" "INT help" "HUP
     clip_is "Vâdø Dµvø" ||
         fail "after SIG$signal the clipboard holds '$(timeout 10 xclip -selection clipboard -o)'"
 done
+
+note "vadoduvo quit with the submenu open"
+start
+converts "Vado Duvo" "Vâdø Dµvø" click $(label 1)
+clip_release
+open submenu
+exits_with_zero_after timeout 10 "$VADODUVO" quit
 
 note "SIGINT twice in a row (Ctrl+C pressed again while the program ends)"
 start

@@ -473,9 +473,14 @@ MessageButton QtBackend::MessageBox(HWND owner, const MessageBoxRequest& request
 void QtBackend::Quit() {
     FQuitting = true;
     // A popup menu's exec() returns once the menu is hidden; the message box's loop and the
-    // layer's own loops see the flag.
-    if (QWidget* popup = QApplication::activePopupWidget())
+    // layer's own loops see the flag. A submenu closes alone: each open level is closed, the
+    // innermost first, and a popup that will not close is not waited on.
+    for (int level = 0; level < 16; ++level) {
+        QWidget* popup = QApplication::activePopupWidget();
+        if (!popup)
+            break;
         popup->close();
+    }
     if (FShortcuts)
         FShortcuts->Abort();
     if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance())
