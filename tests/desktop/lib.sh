@@ -105,12 +105,14 @@ session_env() {
     export XDG_RUNTIME_DIR=$DESKTOP_TMP/runtime
 }
 
-# session_bus_start: a private session bus; without dbus-daemon, an address where none answers.
+# session_bus_start: a private session bus (its daemon's pid in SESSION_BUS_PID); without
+# dbus-daemon, an address where none answers.
 session_bus_start() {
     if command -v dbus-daemon >/dev/null; then
         local busfile=$DESKTOP_TMP/bus
         dbus-daemon --session --nofork --nopidfile --print-address=3 3>"$busfile" \
             >/dev/null 2>&1 &
+        SESSION_BUS_PID=$!
         desktop_track $!
         wait_for 10 test -s "$busfile" || fail "the session bus did not start"
         export DBUS_SESSION_BUS_ADDRESS=$(head -n1 "$busfile")
