@@ -55,8 +55,6 @@ Forwarded Failure(std::string text) {
     return {ForwardStatus::Failed, {}, std::move(text)};
 }
 
-constexpr const char* BusSilent = "the session bus does not answer";
-
 extern "C" void SayBusSilent(int /*signal*/) {
     static constexpr char Text[] = "vadoduvo: the session bus does not answer\n";
     [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, Text, sizeof Text - 1);
@@ -94,33 +92,28 @@ private:
 
 // The running program took longer than its time: the bus names its process, or is silent too.
 Forwarded Unanswered(const DBusLibrary& dbus, DBusConnection* connection) {
-    const std::string unnamed = "the running program does not answer";
     Message ask(dbus.message_new_method_call(DBUS_SERVICE_DBUS, DBUS_PATH_DBUS, DBUS_INTERFACE_DBUS,
                                              "GetConnectionUnixProcessID"));
     const char* name = remote::BusName;
     if (!ask || !dbus.message_append_args(ask.get(), DBUS_TYPE_STRING, &name, DBUS_TYPE_INVALID))
-        return Failure(unnamed);
+        return Failure(remote::ProgramSilent(std::nullopt));
     Error error(dbus);
-    Message reply(dbus.connection_send_with_reply_and_block(connection, ask.get(), BusAnswerMs,
-                                                            &error.value));
+    Message reply(dbus.connection_send_with_reply_and_block(connection, ask.get(),
+                                                            remote::BusAnswerMs, &error.value));
     if (!reply) {
         // Gone since: it ended without answering.
         if (error.Is(DBUS_ERROR_NAME_HAS_NO_OWNER))
-            return Failure(unnamed);
-        return Failure(BusSilent);
+            return Failure(remote::ProgramSilent(std::nullopt));
+        return Failure(remote::BusSilent);
     }
     dbus_uint32_t process = 0;
     if (!dbus.message_get_args(reply.get(), &error.value, DBUS_TYPE_UINT32, &process,
                                DBUS_TYPE_INVALID))
-        return Failure(unnamed);
+        return Failure(remote::ProgramSilent(std::nullopt));
     return Failure("the running program (process " + std::to_string(process) + ") does not answer");
 }
 
 } // namespace
-
-int AnswerWithinMs(remote::Command command) {
-    return remote::IsConversion(command) ? 15000 : 3000;
-}
 
 std::optional<std::string> SessionBusAddress() {
     const DBusLibrary* dbus = DBus();
@@ -152,7 +145,7 @@ Forwarded Forward(remote::Command command) {
     Error error(*dbus);
     Connection connection;
     {
-        const BusWatch watch(BusAnswerMs);
+        const BusWatch watch(remote::BusAnswerMs);
         connection.reset(dbus->connection_open_private(address->c_str(), &error.value));
         // A session whose bus has gone is a session without one.
         if (!connection)
@@ -177,7 +170,7 @@ Forwarded Forward(remote::Command command) {
     }
     // Logged in, the connection sends without waiting: libdbus's own timeout holds from here.
     Message reply(dbus->connection_send_with_reply_and_block(
-        connection.get(), call.get(), AnswerWithinMs(command), &error.value));
+        connection.get(), call.get(), remote::AnswerWithinMs(command), &error.value));
     if (!reply) {
         if (error.Is(DBUS_ERROR_SERVICE_UNKNOWN) || error.Is(DBUS_ERROR_NAME_HAS_NO_OWNER))
             return {};

@@ -30,7 +30,7 @@ works() {
 
 # each_says MESSAGE COMMAND...: runs vadoduvo with each command at once ("" for none) under
 # a timeout well past the command's bound, as the hang detector; each must end with status 1
-# and MESSAGE as its one line.
+# and MESSAGE as its one line (the program's diagnostics are off, as users have them).
 each_says() {
     local message=$1 i limit status
     shift
@@ -39,13 +39,13 @@ each_says() {
         limit=13 # 3 s for the bus and for show, hide, quit and undo
         [[ ${commands[i]} == glyph ]] && limit=25 # 15 s for a conversion
         # shellcheck disable=SC2086 # "" stands for no command
-        timeout $limit "$VADODUVO" ${commands[i]} 2>"$DESKTOP_TMP/err.$i" &
+        timeout -k 5 $limit env -u VADODUVO_DEBUG "$VADODUVO" ${commands[i]} 2>"$DESKTOP_TMP/err.$i" &
         pids+=($!)
     done
     for i in "${!commands[@]}"; do
         status=0
         wait "${pids[i]}" || status=$?
-        [[ $status != 124 ]] || fail "vadoduvo ${commands[i]} did not return"
+        [[ $status != 124 && $status != 137 ]] || fail "vadoduvo ${commands[i]} did not return"
         [[ $status == 1 && $(cat "$DESKTOP_TMP/err.$i") == "$message" ]] ||
             fail "vadoduvo ${commands[i]}: status $status: $(cat "$DESKTOP_TMP/err.$i")"
     done
@@ -54,25 +54,30 @@ each_says() {
 program_start "$VADODUVO"
 works "the start"
 
-note "the running program stopped"
-put "$text"
-kill -STOP "$PROGRAM_PID"
-each_says "vadoduvo: the running program (process $PROGRAM_PID) does not answer" \
-    "" show hide undo glyph
-kill -CONT "$PROGRAM_PID"
-# The calls that were not answered are carried out now; this answer comes after theirs.
-run 0 show
-works "a stop"
-
+# The program holds the lock, so that each command asks the bus.
 note "the session bus stopped"
 kill -STOP "$SESSION_BUS_PID"
 each_says "vadoduvo: the session bus does not answer" "" show hide undo glyph
 kill -CONT "$SESSION_BUS_PID"
 works "the bus's stop"
 
+note "the running program stopped"
+put "$text"
+kill -STOP "$PROGRAM_PID"
+silent="vadoduvo: the running program (process $PROGRAM_PID) does not answer"
+each_says "$silent" "" show hide undo glyph
+# A start that finds the lock free starts the program, which finds the name taken: it asks the
+# instance itself, as long as the launcher would have.
+rm "$XDG_RUNTIME_DIR/io.github.korvel.vadoduvo.lock" || fail "the program holds no lock"
+each_says "$silent" ""
+kill -CONT "$PROGRAM_PID"
+# The calls that were not answered are carried out now; this answer comes after theirs.
+run 0 show
+works "a stop"
+
 note "quit, unanswered, still ends the program once it goes on"
 kill -STOP "$PROGRAM_PID"
-each_says "vadoduvo: the running program (process $PROGRAM_PID) does not answer" quit
+each_says "$silent" quit
 kill -CONT "$PROGRAM_PID"
 wait_for 10 program_ended || fail "the program did not end"
 status=0
