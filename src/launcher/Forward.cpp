@@ -110,7 +110,7 @@ Forwarded Unanswered(const DBusLibrary& dbus, DBusConnection* connection) {
     if (!dbus.message_get_args(reply.get(), &error.value, DBUS_TYPE_UINT32, &process,
                                DBUS_TYPE_INVALID))
         return Failure(remote::ProgramSilent(std::nullopt));
-    return Failure("the running program (process " + std::to_string(process) + ") does not answer");
+    return Failure(remote::ProgramSilent(process));
 }
 
 } // namespace
