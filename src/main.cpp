@@ -42,10 +42,8 @@ int RunInstance() {
     remote::DBusService service(RunRemoteCommand, [](const std::string& text) {
         platform::Application->ShowException(text);
     });
-    if (service.ClaimName() == remote::DBusService::Claim::Elsewhere) {
-        remote::ShowRunningInstance();
-        return 0;
-    }
+    if (service.ClaimName() == remote::DBusService::Claim::Elsewhere)
+        return remote::ShowRunningInstance();
     return Project1();
 }
 

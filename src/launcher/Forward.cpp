@@ -2,9 +2,13 @@
 
 #include "launcher/DBusLibrary.h"
 
+#include <csignal>
 #include <cstdlib>
 #include <memory>
+#include <string>
 #include <sys/stat.h>
+#include <sys/time.h>
+#include <unistd.h>
 
 namespace launcher {
 namespace {
@@ -51,6 +55,64 @@ Forwarded Failure(std::string text) {
     return {ForwardStatus::Failed, {}, std::move(text)};
 }
 
+extern "C" void SayBusSilent(int /*signal*/) {
+    static constexpr char Text[] = "vadoduvo: the session bus does not answer\n";
+    [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, Text, sizeof Text - 1);
+    _exit(1);
+}
+
+// Ends the command when the bus has not let the launcher in before the time is up. libdbus
+// gives its login no bound of its own (it flushes the first message without a timeout), nor
+// does connect(); so a timer ends the process, from a signal handler that only writes and exits.
+class BusWatch {
+public:
+    explicit BusWatch(int milliseconds) {
+        struct sigaction action {};
+        action.sa_handler = SayBusSilent;
+        sigemptyset(&action.sa_mask);
+        sigaction(SIGALRM, &action, &FPrevious);
+        Arm(milliseconds);
+    }
+    ~BusWatch() {
+        Arm(0);
+        sigaction(SIGALRM, &FPrevious, nullptr);
+    }
+    BusWatch(const BusWatch&) = delete;
+    BusWatch& operator=(const BusWatch&) = delete;
+
+private:
+    static void Arm(int milliseconds) {
+        itimerval timer{};
+        timer.it_value.tv_sec = milliseconds / 1000;
+        timer.it_value.tv_usec = static_cast<suseconds_t>(milliseconds % 1000) * 1000;
+        setitimer(ITIMER_REAL, &timer, nullptr);
+    }
+    struct sigaction FPrevious {};
+};
+
+// The running program took longer than its time: the bus names its process, or is silent too.
+Forwarded Unanswered(const DBusLibrary& dbus, DBusConnection* connection) {
+    Message ask(dbus.message_new_method_call(DBUS_SERVICE_DBUS, DBUS_PATH_DBUS, DBUS_INTERFACE_DBUS,
+                                             "GetConnectionUnixProcessID"));
+    const char* name = remote::BusName;
+    if (!ask || !dbus.message_append_args(ask.get(), DBUS_TYPE_STRING, &name, DBUS_TYPE_INVALID))
+        return Failure(remote::ProgramSilent(std::nullopt));
+    Error error(dbus);
+    Message reply(dbus.connection_send_with_reply_and_block(connection, ask.get(),
+                                                            remote::BusAnswerMs, &error.value));
+    if (!reply) {
+        // Gone since: it ended without answering.
+        if (error.Is(DBUS_ERROR_NAME_HAS_NO_OWNER))
+            return Failure(remote::ProgramSilent(std::nullopt));
+        return Failure(remote::BusSilent);
+    }
+    dbus_uint32_t process = 0;
+    if (!dbus.message_get_args(reply.get(), &error.value, DBUS_TYPE_UINT32, &process,
+                               DBUS_TYPE_INVALID))
+        return Failure(remote::ProgramSilent(std::nullopt));
+    return Failure(remote::ProgramSilent(process));
+}
+
 } // namespace
 
 std::optional<std::string> SessionBusAddress() {
@@ -81,13 +143,17 @@ Forwarded Forward(remote::Command command) {
     if (!dbus || !address)
         return {};
     Error error(*dbus);
-    Connection connection(dbus->connection_open_private(address->c_str(), &error.value));
-    // A session whose bus has gone is a session without one.
-    if (!connection)
-        return {};
-    dbus->connection_set_exit_on_disconnect(connection.get(), FALSE);
-    if (!dbus->bus_register(connection.get(), &error.value))
-        return {};
+    Connection connection;
+    {
+        const BusWatch watch(remote::BusAnswerMs);
+        connection.reset(dbus->connection_open_private(address->c_str(), &error.value));
+        // A session whose bus has gone is a session without one.
+        if (!connection)
+            return {};
+        dbus->connection_set_exit_on_disconnect(connection.get(), FALSE);
+        if (!dbus->bus_register(connection.get(), &error.value))
+            return {};
+    }
 
     Message call(dbus->message_new_method_call(remote::BusName, remote::ObjectPath,
                                                remote::Interface, MethodOf(command)));
@@ -102,11 +168,14 @@ Forwarded Forward(remote::Command command) {
         if (!dbus->message_append_args(call.get(), DBUS_TYPE_STRING, &value, DBUS_TYPE_INVALID))
             return Failure("Out of memory");
     }
+    // Logged in, the connection sends without waiting: libdbus's own timeout holds from here.
     Message reply(dbus->connection_send_with_reply_and_block(
-        connection.get(), call.get(), DBUS_TIMEOUT_USE_DEFAULT, &error.value));
+        connection.get(), call.get(), remote::AnswerWithinMs(command), &error.value));
     if (!reply) {
         if (error.Is(DBUS_ERROR_SERVICE_UNKNOWN) || error.Is(DBUS_ERROR_NAME_HAS_NO_OWNER))
             return {};
+        if (error.Is(DBUS_ERROR_NO_REPLY) || error.Is(DBUS_ERROR_TIMEOUT))
+            return Unanswered(*dbus, connection.get());
         return Failure(error.Text());
     }
 

@@ -12,7 +12,7 @@ namespace launcher {
 enum class ForwardStatus {
     Done,       // the running program ran the command
     NotRunning, // no program serves the name, or there is no session bus to ask on
-    Failed,     // the program or the bus answered with an error
+    Failed,     // the program or the bus answered with an error, or did not answer in time
 };
 
 struct Forwarded {

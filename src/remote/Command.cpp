@@ -38,4 +38,14 @@ bool IsConversion(Command command) {
            command == Command::Lower;
 }
 
+int AnswerWithinMs(Command command) {
+    return IsConversion(command) ? 15000 : 3000;
+}
+
+std::string ProgramSilent(std::optional<std::uint32_t> process) {
+    if (!process)
+        return "the running program does not answer";
+    return "the running program (process " + std::to_string(*process) + ") does not answer";
+}
+
 } // namespace remote

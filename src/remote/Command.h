@@ -4,7 +4,9 @@
 
 #include "textconv/Counts.h"
 
+#include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace remote {
@@ -23,6 +25,20 @@ struct Outcome {
     textconv::Counts counts;
     bool restored = false;
 };
+
+// How long a caller gives the session bus to let it in, and to name the running program's
+// process when that does not answer. A bus that is alive answers within milliseconds.
+inline constexpr int BusAnswerMs = 3000;
+// How long a caller gives the running program to carry out a command and answer: a few seconds
+// for what only touches its window or its memory; for a conversion, time to read, convert and
+// own a large clipboard (100 MB took 1.6 to 2.6 s here) and to outlast the program's own five
+// seconds of waiting for a clipboard owner that has gone silent, so that it can say so itself.
+int AnswerWithinMs(Command command);
+
+// What a caller says when the one it waits for has not answered in time, without the
+// program's name; the process is the running program's, when the bus has named it.
+inline constexpr const char* BusSilent = "the session bus does not answer";
+std::string ProgramSilent(std::optional<std::uint32_t> process);
 
 // The name, object and interface that the running program serves on the session bus.
 inline constexpr const char* BusName = "io.github.korvel.vadoduvo";

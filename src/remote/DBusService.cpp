@@ -6,6 +6,7 @@
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusVirtualObject>
+#include <cstdio>
 #include <exception>
 #include <utility>
 
@@ -145,12 +146,30 @@ DBusService::Claim DBusService::ClaimName() {
     return reply.isValid() ? Claim::Elsewhere : Claim::NoBus;
 }
 
-bool ShowRunningInstance() {
+int ShowRunningInstance() {
     QDBusMessage call = QDBusMessage::createMethodCall(
         QString::fromLatin1(BusName), QString::fromLatin1(ObjectPath),
         QString::fromLatin1(Interface), QStringLiteral("Show"));
     call.setAutoStartService(false);
-    return Bus().call(call).type() == QDBusMessage::ReplyMessage;
+    const QDBusMessage reply = Bus().call(call, QDBus::Block, AnswerWithinMs(Command::Show));
+    const QDBusError::ErrorType error = QDBusError(reply).type();
+    // An instance that has gone meanwhile leaves nothing to say.
+    if (error != QDBusError::NoReply && error != QDBusError::Timeout)
+        return 0;
+    QDBusMessage ask = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("GetConnectionUnixProcessID"));
+    ask << QString::fromLatin1(BusName);
+    const QDBusMessage process = Bus().call(ask, QDBus::Block, BusAnswerMs);
+    std::string text;
+    if (process.type() == QDBusMessage::ReplyMessage && process.arguments().size() == 1)
+        text = ProgramSilent(process.arguments().at(0).toUInt());
+    else if (process.errorName() == QLatin1String("org.freedesktop.DBus.Error.NameHasNoOwner"))
+        text = ProgramSilent(std::nullopt);
+    else
+        text = BusSilent;
+    std::fprintf(stderr, "vadoduvo: %s\n", text.c_str());
+    return 1;
 }
 
 } // namespace remote

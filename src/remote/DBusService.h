@@ -37,8 +37,9 @@ private:
     bool FOwned = false;
 };
 
-// Asks the instance that holds the name to show its window; false when none answers.
-bool ShowRunningInstance();
+// Asks the instance that holds the name to show its window, for as long as the launcher would.
+// Gives the exit status: 1, said on standard error, when the instance does not answer in time.
+int ShowRunningInstance();
 
 // The interface's description, as introspection gives it.
 extern const char* const InterfaceXml;

@@ -105,9 +105,10 @@ session_env() {
     export XDG_RUNTIME_DIR=$DESKTOP_TMP/runtime
 }
 
-# session_bus_start: a private session bus; without dbus-daemon, an address where none answers.
-# It starts no service on demand: what a test needs on the bus it starts itself, so that the
-# desktops installed on the machine (a portal, KDE's shortcut daemon) change nothing.
+# session_bus_start: a private session bus (its daemon's pid in SESSION_BUS_PID); without
+# dbus-daemon, an address where none answers. It starts no service on demand: what a test needs
+# on the bus it starts itself, so that the desktops installed on the machine (a portal, KDE's
+# shortcut daemon) change nothing.
 session_bus_start() {
     if command -v dbus-daemon >/dev/null; then
         local busfile=$DESKTOP_TMP/bus config=(--session)
@@ -119,6 +120,7 @@ session_bus_start() {
         fi
         dbus-daemon "${config[@]}" --nofork --nopidfile --print-address=3 3>"$busfile" \
             >/dev/null 2>&1 &
+        SESSION_BUS_PID=$!
         desktop_track $!
         wait_for 10 test -s "$busfile" || fail "the session bus did not start"
         export DBUS_SESSION_BUS_ADDRESS=$(head -n1 "$busfile")
