@@ -208,8 +208,10 @@ void QtTray::Make(Key key, Entry& entry) {
     if (FHost->showsMenus) {
         entry.menu = std::make_unique<QMenu>();
         entry.menu->setSeparatorsCollapsible(false);
-        QObject::connect(entry.menu.get(), &QMenu::aboutToShow, entry.menu.get(),
-                         [this, key] { RefreshMenu(key); });
+        QObject::connect(entry.menu.get(), &QMenu::aboutToShow, entry.menu.get(), [this, key] {
+            qCDebug(lcTray) << "icon" << key.second << "menu opens";
+            RefreshMenu(key);
+        });
         QObject::connect(entry.menu.get(), &QMenu::triggered, entry.menu.get(),
                          [this, key](QAction* action) { Chosen(key, action); });
         RefreshMenu(key);

@@ -17,7 +17,7 @@ if [[ $(id -u) == 0 ]]; then
     script=$(realpath "$0")
     libs=$(realpath "$(dirname "${BASH_SOURCE[0]}")/../..")
     if ! "${as_nobody[@]}" test -r "$script" -a -r "$libs/desktop/lib.sh" \
-        -a -r "$libs/desktops/xfce/lib.sh"; then
+        -a -r "$libs/desktops/xfce/lib.sh" -a -r "$libs/desktops/sni.sh"; then
         echo "SKIP: nobody (65534) cannot read $script or the libraries in $libs" >&2
         exit 77
     fi
@@ -32,6 +32,7 @@ if [[ $(ps -o sid= -p $$) -ne $$ ]]; then
 fi
 
 source "$(dirname "${BASH_SOURCE[0]}")/../../desktop/lib.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/../sni.sh"
 
 xfce_cleanup() {
     local i pid
@@ -56,13 +57,6 @@ xfce_logs() {
 on_bus() {
     dbus-send --session --print-reply --dest=org.freedesktop.DBus / \
         org.freedesktop.DBus.NameHasOwner "string:$1" | grep -q 'boolean true'
-}
-
-sni_host_registered() {
-    dbus-send --session --print-reply --dest=org.kde.StatusNotifierWatcher \
-        /StatusNotifierWatcher org.freedesktop.DBus.Properties.Get \
-        string:org.kde.StatusNotifierWatcher string:IsStatusNotifierHostRegistered |
-        grep -q 'boolean true'
 }
 
 # The panel's configuration, read by xfconfd from the private XDG_CONFIG_HOME: one panel along
@@ -98,7 +92,7 @@ XML
 xfce_start() {
     local tool
     for tool in Xvfb xfwm4 xfce4-panel xfsettingsd dbus-daemon xdotool xclip xwininfo xprop \
-        xdpyinfo import; do
+        xdpyinfo import busctl jq; do
         command -v "$tool" >/dev/null || skip "$tool is not installed"
     done
     unset DISPLAY WAYLAND_DISPLAY XDG_SESSION_TYPE QT_QPA_PLATFORM
@@ -162,31 +156,3 @@ host_menu_geometry() {
 }
 host_menu_open() { [[ -n $(host_menu_geometry) ]]; }
 host_menu_closed() { ! host_menu_open; }
-
-# The notification-area items on the session bus, as "service/path".
-sni_items() {
-    busctl --json=short --address="$DBUS_SESSION_BUS_ADDRESS" get-property \
-        org.kde.StatusNotifierWatcher /StatusNotifierWatcher org.kde.StatusNotifierWatcher \
-        RegisteredStatusNotifierItems | jq -r '.data[]'
-}
-
-# exported_menu: the menu that the program's item exports, as a host reads it: one line per
-# entry, "label [off] [x]", a separator as "-", submenu entries indented by two spaces.
-exported_menu() {
-    local item service path menu
-    item=$(sni_items | head -n1)
-    [[ -n $item ]] || return 1
-    service=${item%%/*}
-    path=/${item#*/}
-    menu=$(busctl --json=short --address="$DBUS_SESSION_BUS_ADDRESS" get-property "$service" \
-        "$path" org.kde.StatusNotifierItem Menu | jq -r .data)
-    busctl --json=short --address="$DBUS_SESSION_BUS_ADDRESS" call "$service" "$menu" \
-        com.canonical.dbusmenu GetLayout iias 0 -- -1 0 | jq -r '
-        def items($depth): .[] | .data as [$id, $p, $children] |
-            ([range($depth)] | map("  ") | join("")) +
-            (if $p.type.data == "separator" then "-" else $p.label.data end) +
-            (if $p.enabled.data == false then " [off]" else "" end) +
-            (if $p["toggle-state"].data == 1 then " [x]" else "" end),
-            ($children | items($depth + 1));
-        .data[1][2] | items(0)'
-}

@@ -29,29 +29,8 @@ right_click_menu() {
 }
 
 note "the host shows the window's menu: captions with access keys, greying, check marks"
-expected=$(
-    cat <<'MENU'
--
-Sakla
-Göster [off]
--
-Vado Duvo [_1]
-Vado Duvo [_2]
-_Geri Al [off]
--
-_Ayarlar
-  D_aima Üstte [x]
-  _Kısayol Tuşları...
-  _Oturumla Başlat
--
-_Yardım
-_Hakkında
--
-_Çıkış
-MENU
-)
 right_click_menu
-[[ $(exported_menu) == "$expected" ]] || fail "the menu the panel shows: $(exported_menu)"
+[[ $(exported_menu) == "$PROGRAM_MENU" ]] || fail "the menu the panel shows: $(exported_menu)"
 
 note "an access key in the panel's menu runs the entry's handler"
 printf 'Vado Duvo' >"$DESKTOP_TMP/in"
@@ -87,7 +66,7 @@ before=$(activations)
 apart_from_last_click
 click "$cx" "$cy"
 click_done
-wait_for 5 test "$(activations)" -gt "$before" || fail "the panel did not activate the icon"
+wait_for 5 more_than activations "$before" || fail "the panel did not activate the icon"
 apart_from_last_click # the double-click time is over
 clip_is "Vado Duvo" || fail "a single click changed the clipboard: '$(xclip -selection clipboard -o)'"
 host_menu_open && fail "a single click opened a menu"
@@ -101,5 +80,5 @@ window_mapped "$w" || fail "the window went away"
 note "Çıkış in the panel's menu ends the program with status 0 and takes the icon away"
 right_click_menu
 exits_with_zero_after xdotool key Up Return
-wait_for 10 test -z "$(sni_items)" || fail "the icon stays: $(sni_items)"
+wait_for 10 sni_item_gone || fail "the icon stays: $(sni_items)"
 echo PASS
