@@ -86,6 +86,10 @@ void UpdateMenu(QMenu& menu, const std::vector<MenuEntry>& entries, std::map<QAc
         UpdateInPlace(menu, entries, ids);
         return;
     }
+    // clear() leaves the submenus that addMenu made, which the menu owns as children.
+    for (QAction* action : menu.actions())
+        if (QMenu* sub = action->menu(); sub && sub->parent() == &menu)
+            sub->deleteLater();
     menu.clear();
     BuildMenu(menu, entries, ids, shownBy);
 }
