@@ -35,6 +35,7 @@ TTrayIcon::~TTrayIcon() {
         FillRecord(data);
         Shell_NotifyIconA(NIM_DELETE, &data);
         FIconAdded = false;
+        ShareMenu();
     }
     DeallocateHWnd(FNotifyWindow);
     delete FIcon;
@@ -51,6 +52,20 @@ void TTrayIcon::SetIcon(TIcon* value) {
         FIcon->Assign(none);
     }
     SyncNotifyIcon(NIF_ICON);
+}
+
+void TTrayIcon::SetPopupMenu(TPopupMenu* value) {
+    if (value == FPopupMenu)
+        return;
+    FPopupMenu = value;
+    ShareMenu();
+}
+
+// Desktops that show the icon's menu themselves show the popup menu, while the icon is there.
+void TTrayIcon::ShareMenu() {
+    if (Application && !Designing())
+        Application->SetTrayMenu(FNotifyWindow, static_cast<std::uint32_t>(Tag()),
+                                 FIconAdded ? FPopupMenu : nullptr);
 }
 
 void TTrayIcon::SetEnabled(bool value) {
@@ -99,6 +114,7 @@ void TTrayIcon::SyncNotifyIcon(std::uint32_t flags) {
         Shell_NotifyIconA(NIM_DELETE, &data);
         FIconAdded = false;
     }
+    ShareMenu();
 }
 
 void TTrayIcon::NotifyWndProc(TMessage& message) {

@@ -1,8 +1,9 @@
 // An icon in the notification area. Its properties are kept in step with the shell's copy
 // of the icon through Shell_NotifyIconA; the shell's mouse callbacks arrive in a hidden
 // window of the component and become its four events. A right-click can open a popup
-// menu at the pointer. The popup menu is only referred to: it must outlive the component or
-// be taken out of PopupMenu first. The shell gets at most 63 bytes of the hint.
+// menu at the pointer; a desktop that shows an icon's menu itself shows the same menu at the
+// icon. The popup menu is only referred to: it must outlive the component or be taken out of
+// PopupMenu first. The shell gets at most 63 bytes of the hint.
 #pragma once
 
 #include "platform/Graphics.h"
@@ -28,7 +29,7 @@ public:
     const std::string& Hint() const { return FHint; }
     void SetHint(const std::string& value);
     platform::TPopupMenu* PopupMenu() const { return FPopupMenu; }
-    void SetPopupMenu(platform::TPopupMenu* value) { FPopupMenu = value; }
+    void SetPopupMenu(platform::TPopupMenu* value);
     bool AutoShow() const { return FAutoShow; }
     void SetAutoShow(bool value) { FAutoShow = value; }
 
@@ -44,6 +45,7 @@ private:
     void SyncNotifyIcon(std::uint32_t flags);
     void NotifyWndProc(platform::TMessage& message);
     void FillRecord(platform::NOTIFYICONDATAA& data);
+    void ShareMenu();
 
     platform::HWND FNotifyWindow = 0;
     platform::TIcon* FIcon = nullptr;

@@ -159,6 +159,11 @@ public:
     // Mouse activity over a notification-area icon; the layer passes on what the icon's
     // callback was set for.
     virtual void OnTrayMouse(HWND window, std::uint32_t id, TrayMouseEvent event) = 0;
+    // For a desktop that shows an icon's menu itself, at the icon: the entries of that menu as
+    // they are now (asked whenever the desktop opens it), none when the icon has no menu; and
+    // the entry chosen there, by its id among the entries last given for that icon.
+    virtual std::vector<MenuEntry> TrayMenu(HWND window, std::uint32_t id) = 0;
+    virtual void OnTrayMenuChosen(HWND window, std::uint32_t id, int entry) = 0;
     // The system asks the program to end (its session ends, its terminal closes).
     virtual void OnQuitRequest() = 0;
     // Another program has put something on the clipboard, which held this program's text.

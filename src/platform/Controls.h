@@ -14,6 +14,7 @@ namespace platform {
 class TWinControl;
 class TForm;
 class TPopupMenu;
+class TMenuItem;
 
 class TControl : public TComponent {
 public:

@@ -571,6 +571,38 @@ void TApplication::SetTrayCallback(HWND window, std::uint32_t id, unsigned messa
     FTrayCallbacks[{window, id}] = message;
 }
 
+void TApplication::SetTrayMenu(HWND window, std::uint32_t id, TPopupMenu* menu) {
+    if (menu)
+        FTrayMenus[{window, id}] = {menu, {}};
+    else
+        FTrayMenus.erase({window, id});
+}
+
+std::vector<MenuEntry> TApplication::TrayMenu(HWND window, std::uint32_t id) {
+    auto it = FTrayMenus.find({window, id});
+    if (it == FTrayMenus.end())
+        return {};
+    return it->second.menu->Entries(it->second.shown);
+}
+
+void TApplication::OnTrayMenuChosen(HWND window, std::uint32_t id, int entry) {
+    try {
+        auto it = FTrayMenus.find({window, id});
+        if (it == FTrayMenus.end() || entry < 1 ||
+            entry > static_cast<int>(it->second.shown.size()))
+            return;
+        TMenuItem* item = it->second.shown[static_cast<std::size_t>(entry - 1)];
+        // The desktop's menu stays open while the program goes on: the item may have been
+        // freed or hidden since, so only an item that the menu still shows is clicked.
+        std::vector<TMenuItem*> now;
+        it->second.menu->Entries(now);
+        if (std::find(now.begin(), now.end(), item) != now.end())
+            item->Click();
+    } catch (...) {
+        HandleException();
+    }
+}
+
 void TApplication::OnTrayMouse(HWND window, std::uint32_t id, TrayMouseEvent event) {
     try {
         auto it = FTrayCallbacks.find({window, id});

@@ -171,6 +171,8 @@ public:
     void OnPaint(HWND window, Painter& painter, const TRect& dirty) override;
     std::string HintAt(HWND window, TPoint screen) override;
     void OnTrayMouse(HWND window, std::uint32_t id, TrayMouseEvent event) override;
+    std::vector<MenuEntry> TrayMenu(HWND window, std::uint32_t id) override;
+    void OnTrayMenuChosen(HWND window, std::uint32_t id, int entry) override;
     // Ends the program as its exit command does; modal loops end with the main one.
     void OnQuitRequest() override { Terminate(); }
     void OnClipboardTaken() override;
@@ -183,6 +185,9 @@ public:
 
     // Where a tray icon's callbacks go: set by the notification-icon call.
     void SetTrayCallback(HWND window, std::uint32_t id, unsigned message);
+    // The menu of a tray icon, for desktops that show it themselves; null for none. The menu
+    // must stay alive while it is set.
+    void SetTrayMenu(HWND window, std::uint32_t id, TPopupMenu* menu);
 
 private:
     void FormCreated(TForm* form);
@@ -213,6 +218,11 @@ private:
     std::map<HWND, TForm*> FForms;
     std::map<HWND, TWndMethod> FUtility;
     std::map<std::pair<HWND, std::uint32_t>, unsigned> FTrayCallbacks;
+    struct TrayMenuState {
+        TPopupMenu* menu = nullptr;
+        std::vector<TMenuItem*> shown; // by entry id, as last given to the backend
+    };
+    std::map<std::pair<HWND, std::uint32_t>, TrayMenuState> FTrayMenus;
 };
 
 class TScreen {

@@ -3,6 +3,7 @@
 #include "Fixture.h"
 #include "platform/Resources.h"
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -494,4 +495,78 @@ TEST_F(TrayProgramTest, RightClickOpensTheMenuAtThePointerWithN5AsDefault) {
     for (std::size_t i = 0; i < menu.entries.size(); ++i)
         EXPECT_EQ(menu.entries[i].isDefault, i == 0) << menu.entries[i].caption;
     EXPECT_EQ(Visibility(), "Sakla on, Göster off, shown");
+}
+
+namespace {
+
+// The menu as a desktop that shows it itself has it: "caption [off] [x]" per entry, submenus
+// indented under their holder.
+void Flatten(const std::vector<MenuEntry>& entries, const std::string& indent,
+             std::vector<std::string>& out) {
+    for (const MenuEntry& e : entries) {
+        out.push_back(indent + (e.separator ? "-" : e.caption) + (e.enabled ? "" : " [off]") +
+                      (e.checked ? " [x]" : ""));
+        Flatten(e.children, indent + "  ", out);
+    }
+}
+std::vector<std::string> Flat(const std::vector<MenuEntry>& entries) {
+    std::vector<std::string> out;
+    Flatten(entries, "", out);
+    return out;
+}
+
+} // namespace
+
+TEST_F(TrayProgramTest, ADesktopShowsTheWindowsMenuAtTheIconAsItIsWhenOpened) {
+    backend.AnswerMenu("");
+    backend.MoveTo(100, 100);
+    backend.TrayMouse(Tray(), 0, TrayMouseEvent::RightDown);
+    Pump();
+    ASSERT_EQ(backend.menus.size(), 1u);
+    const std::vector<std::string> own = Flat(backend.menus.back().entries);
+
+    const std::vector<std::string> atIcon = Flat(backend.OpenTrayMenu(Tray(), 0));
+    EXPECT_EQ(atIcon, own);
+    EXPECT_NE(std::find(atIcon.begin(), atIcon.end(), "Göster [off]"), atIcon.end());
+    EXPECT_NE(std::find(atIcon.begin(), atIcon.end(), "  D&aima Üstte [x]"), atIcon.end());
+
+    // Greying and check marks are those of the moment the desktop opens the menu.
+    Form1->Sakla1->Click();
+    Form1->Daimastte1->Click();
+    const std::vector<std::string> later = Flat(backend.OpenTrayMenu(Tray(), 0));
+    EXPECT_NE(std::find(later.begin(), later.end(), "Sakla [off]"), later.end());
+    EXPECT_NE(std::find(later.begin(), later.end(), "Göster"), later.end());
+    EXPECT_NE(std::find(later.begin(), later.end(), "  D&aima Üstte"), later.end());
+    EXPECT_EQ(backend.menus.size(), 1u) << "the program opens no menu of its own for it";
+}
+
+TEST_F(TrayProgramTest, AnEntryChosenAtTheIconRunsItsHandlerOnlyWhileEnabled) {
+    Form1->Sakla1->Click();
+    ASSERT_EQ(Visibility(), "Sakla off, Göster on, hidden");
+    backend.OpenTrayMenu(Tray(), 0);
+    backend.ChooseInTrayMenu(Tray(), 0, "Göster");
+    Pump();
+    EXPECT_EQ(Visibility(), "Sakla on, Göster off, shown");
+
+    // A desktop's copy of the menu may be out of date: Göster is greyed now.
+    backend.ChooseInTrayMenu(Tray(), 0, "Göster");
+    Form1->Sakla1->Click();
+    Form1->Gster1->SetEnabled(false);
+    Pump();
+    EXPECT_EQ(Visibility(), "Sakla off, Göster off, hidden");
+
+    backend.clipboard = "Vado Duvo";
+    backend.OpenTrayMenu(Tray(), 0);
+    backend.ChooseInTrayMenu(Tray(), 0, "Vado Duvo [1]");
+    Pump();
+    EXPECT_EQ(backend.clipboard, "Vâdø Dµvø");
+}
+
+TEST_F(TrayProgramTest, AnIconWithoutMenuOrGoneShowsNoneAtTheIcon) {
+    Form1->TrayIcon1->SetPopupMenu(nullptr);
+    EXPECT_TRUE(backend.OpenTrayMenu(Tray(), 0).empty());
+    Form1->TrayIcon1->SetPopupMenu(Form1->PopupMenu1);
+    EXPECT_FALSE(backend.OpenTrayMenu(Tray(), 0).empty());
+    Form1->TrayIcon1->SetEnabled(false);
+    EXPECT_TRUE(backend.OpenTrayMenu(Tray(), 0).empty());
 }

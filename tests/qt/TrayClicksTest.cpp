@@ -60,3 +60,25 @@ TEST(TrayClicks, TurnsActivationsIntoMouseEvents) {
 }
 
 } // namespace
+
+TEST(TrayClicks, AHostThatActivatesOncePerDoubleClickDoubleClicksOnEachActivation) {
+    TrayClicks clicks;
+    clicks.SetOncePerDoubleClick(true);
+    std::vector<std::optional<TrayMouseEvent>> got;
+    for (const Activation& a : std::vector<Activation>{
+             {Reason::Trigger, 0}, {Reason::Trigger, 100}, {Reason::Context, 5000}})
+        got.push_back(clicks.Translate(a.reason, a.atMs, kInterval));
+    EXPECT_EQ(got, (std::vector<std::optional<TrayMouseEvent>>{kDouble, kDouble, kRight}));
+}
+
+TEST(TrayClicks, OnlyGnomeShellsWatcherActivatesOncePerDoubleClick) {
+    using platform::qt::ActivatesOncePerDoubleClick;
+    // The watcher's process as each host runs it: GNOME Shell's extension, Plasma's kded
+    // module or the shell itself, Xfce's panel and its plugin wrapper, none at all.
+    const std::vector<std::pair<const char*, bool>> cases = {
+        {"gnome-shell", true},  {"kded5", false},           {"plasmashell", false},
+        {"xfce4-panel", false}, {"panel-6-systray", false}, {"", false},
+    };
+    for (const auto& [process, once] : cases)
+        EXPECT_EQ(ActivatesOncePerDoubleClick(process), once) << process;
+}

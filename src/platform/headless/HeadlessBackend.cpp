@@ -399,6 +399,21 @@ void HeadlessBackend::TrayMouse(HWND window, std::uint32_t id, TrayMouseEvent ev
     });
 }
 
+std::vector<MenuEntry> HeadlessBackend::OpenTrayMenu(HWND window, std::uint32_t id) {
+    FTrayMenuOpen = FSink ? FSink->TrayMenu(window, id) : std::vector<MenuEntry>{};
+    return FTrayMenuOpen;
+}
+
+void HeadlessBackend::ChooseInTrayMenu(HWND window, std::uint32_t id, std::string_view path) {
+    const MenuEntry* e = FindEntry(FTrayMenuOpen, path);
+    if (!e)
+        throw std::logic_error("the tray menu shows no entry " + std::string(path));
+    FQueue.push_back([this, window, id, entry = e->id] {
+        if (FSink)
+            FSink->OnTrayMenuChosen(window, id, entry);
+    });
+}
+
 void HeadlessBackend::RequestQuit() {
     FQueue.push_back([this] {
         if (FSink)

@@ -17,6 +17,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace platform::headless {
@@ -121,6 +122,11 @@ public:
     void KeyPress(Key key, char32_t character = 0, TShiftState shift = 0, std::string keys = {});
     void RequestClose(HWND window);
     void TrayMouse(HWND window, std::uint32_t id, TrayMouseEvent event);
+    // A desktop that shows an icon's menu itself opens it: the entries it shows now. Then the
+    // user chooses an entry of what it showed, by path as AnswerMenu takes it; the choice is
+    // sent even for a greyed entry, as from a desktop whose copy of the menu is out of date.
+    std::vector<MenuEntry> OpenTrayMenu(HWND window, std::uint32_t id);
+    void ChooseInTrayMenu(HWND window, std::uint32_t id, std::string_view path);
     // The system asks the program to end (a signal on the desktop).
     void RequestQuit();
     // Another program copies: the clipboard takes its text (none: a picture), and a program
@@ -191,6 +197,7 @@ private:
     std::vector<HWND> FStack; // bottom to top
     std::deque<std::function<void()>> FQueue;
     std::deque<std::string> FMenuAnswers;
+    std::vector<MenuEntry> FTrayMenuOpen;
     std::deque<std::pair<MessageButton, std::function<void()>>> FBoxAnswers;
 };
 

@@ -4,7 +4,7 @@
 #include "platform/qt/GlobalShortcuts.h"
 #include "platform/qt/KeepRestored.h"
 #include "platform/qt/Logging.h"
-#include "platform/qt/MenuSeparator.h"
+#include "platform/qt/MenuEntries.h"
 #include "platform/qt/MessageDialog.h"
 #include "platform/qt/NativeForm.h"
 #include "platform/qt/QtConvert.h"
@@ -52,35 +52,6 @@ void PrepareEnvironment() {
     // shared memory, where each repaint waits for the server to be done with the segment (the
     // gauge's hundred repaints during a command took three times as long).
     setenv("QT_XCB_NO_MITSHM", "1", 0);
-}
-
-void BuildMenu(QMenu& menu, const std::vector<MenuEntry>& entries, std::map<QAction*, int>& ids) {
-    for (const MenuEntry& entry : entries) {
-        QAction* action = nullptr;
-        const bool leading = entry.separator && menu.actions().isEmpty();
-        if (leading) {
-            action = new LeadingSeparator(&menu);
-            menu.addAction(action);
-        } else if (entry.separator) {
-            action = menu.addSeparator();
-        } else if (!entry.children.empty()) {
-            QMenu* sub = menu.addMenu(ToQString(entry.caption));
-            sub->setSeparatorsCollapsible(false);
-            BuildMenu(*sub, entry.children, ids);
-            action = sub->menuAction();
-        } else {
-            action = menu.addAction(ToQString(entry.caption));
-            ids[action] = entry.id;
-        }
-        if (!leading)
-            action->setEnabled(entry.enabled);
-        if (entry.checked) {
-            action->setCheckable(true);
-            action->setChecked(true);
-        }
-        if (entry.isDefault)
-            menu.setDefaultAction(action);
-    }
 }
 
 struct ButtonSet {
@@ -418,7 +389,7 @@ int QtBackend::PopupMenu(const std::vector<MenuEntry>& entries, TPoint screen) {
     QMenu menu;
     menu.setSeparatorsCollapsible(false); // a menu may begin with a separator
     std::map<QAction*, int> ids;
-    BuildMenu(menu, entries, ids);
+    BuildMenu(menu, entries, ids, MenuShownBy::Program);
     QAction* chosen = menu.exec(QPoint(screen.X, screen.Y));
     auto it = chosen ? ids.find(chosen) : ids.end();
     return it == ids.end() ? 0 : it->second;

@@ -1,8 +1,15 @@
 #include "platform/qt/QtTray.h"
 
 #include "platform/qt/Logging.h"
+#include "platform/qt/MenuEntries.h"
 #include "platform/qt/QtConvert.h"
 
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusReply>
+#include <QDBusVariant>
+#include <QFile>
 #include <QGuiApplication>
 #include <QPointer>
 #include <QStyleHints>
@@ -18,6 +25,20 @@ namespace {
 constexpr int kExposureWaitMs = 1000;
 // How long a panel that starts with the session may take before its absence is told.
 constexpr int kTrayAwaitedMs = 10000;
+
+const QString kWatcher = QStringLiteral("org.kde.StatusNotifierWatcher");
+
+// The short name of the process that owns a name on the bus; empty when unknown (a process
+// in another PID namespace, a bus that does not tell).
+QString OwnerProcess(const QDBusConnection& bus, const QString& name) {
+    const QDBusReply<uint> pid = bus.interface()->servicePid(name);
+    if (!pid.isValid())
+        return {};
+    QFile comm(QStringLiteral("/proc/%1/comm").arg(pid.value()));
+    if (!comm.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromLocal8Bit(comm.readAll()).trimmed();
+}
 
 } // namespace
 
@@ -104,9 +125,12 @@ bool QtTray::Apply(const TrayRequest& request) {
             return false;
         if (it->second.icon) {
             it->second.icon->hide();
-            // The request may come from within this icon's own activation signal.
+            // The request may come from within this icon's own activation signal, or from a
+            // choice in its menu.
             it->second.icon.release()->deleteLater();
         }
+        if (it->second.menu)
+            it->second.menu.release()->deleteLater();
         qCDebug(lcTray) << "icon" << key.second << "deleted";
         FIcons.erase(it);
         return true;
@@ -149,14 +173,52 @@ void QtTray::MakePending() {
             Make(key, entry);
 }
 
+QtTray::Host QtTray::LookUpHost() {
+    Host host;
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected() || !bus.interface()->isServiceRegistered(kWatcher))
+        return host;
+    QDBusMessage ask = QDBusMessage::createMethodCall(
+        kWatcher, QStringLiteral("/StatusNotifierWatcher"),
+        QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
+    ask << kWatcher << QStringLiteral("IsStatusNotifierHostRegistered");
+    const QDBusMessage answer = bus.call(ask);
+    host.showsMenus = answer.type() == QDBusMessage::ReplyMessage &&
+                      !answer.arguments().isEmpty() &&
+                      answer.arguments().constFirst().value<QDBusVariant>().variant().toBool();
+    if (host.showsMenus) {
+        const QString process = OwnerProcess(bus, kWatcher);
+        host.activatesOncePerDoubleClick = ActivatesOncePerDoubleClick(process.toStdString());
+        qCDebug(lcTray) << "a StatusNotifierItem host is there; its watcher runs in" << process
+                        << (host.activatesOncePerDoubleClick ? "(one activation per double-click)"
+                                                             : "(one activation per click)");
+    }
+    return host;
+}
+
 void QtTray::Make(Key key, Entry& entry) {
+    if (!FHost)
+        FHost = LookUpHost();
     entry.icon = std::make_unique<QSystemTrayIcon>();
     if (!entry.picture.isNull())
         entry.icon->setIcon(entry.picture);
     entry.icon->setToolTip(entry.tip);
+    entry.clicks.SetOncePerDoubleClick(FHost->activatesOncePerDoubleClick);
     QObject::connect(
         entry.icon.get(), &QSystemTrayIcon::activated, entry.icon.get(),
         [this, key](QSystemTrayIcon::ActivationReason reason) { Activated(key, reason); });
+    if (FHost->showsMenus) {
+        entry.menu = std::make_unique<QMenu>();
+        entry.menu->setSeparatorsCollapsible(false);
+        QObject::connect(entry.menu.get(), &QMenu::aboutToShow, entry.menu.get(), [this, key] {
+            qCDebug(lcTray) << "icon" << key.second << "menu opens";
+            RefreshMenu(key);
+        });
+        QObject::connect(entry.menu.get(), &QMenu::triggered, entry.menu.get(),
+                         [this, key](QAction* action) { Chosen(key, action); });
+        RefreshMenu(key);
+        entry.icon->setContextMenu(entry.menu.get());
+    }
     entry.icon->show();
     // Qt embeds the icon by itself once a notification area appears.
     qCDebug(lcTray) << "icon" << key.second << "added; a notification area is"
@@ -170,10 +232,39 @@ void QtTray::Make(Key key, Entry& entry) {
         });
 }
 
+void QtTray::RefreshMenu(Key key) {
+    auto it = FIcons.find(key);
+    if (it == FIcons.end() || !it->second.menu || !FSink)
+        return;
+    UpdateMenu(*it->second.menu, FSink->TrayMenu(key.first, key.second), it->second.ids,
+               MenuShownBy::Desktop);
+}
+
+void QtTray::Chosen(Key key, QAction* action) {
+    auto it = FIcons.find(key);
+    if (it == FIcons.end())
+        return;
+    auto chosen = it->second.ids.find(action);
+    if (chosen == it->second.ids.end())
+        return;
+    qCDebug(lcTray) << "icon" << key.second << "menu entry" << chosen->second << "chosen";
+    // The host waits for its call to return: the handler, which may open a dialog of its own
+    // loop, runs after it.
+    QTimer::singleShot(0, &FPending, [this, key, entry = chosen->second] {
+        if (FSink)
+            FSink->OnTrayMenuChosen(key.first, key.second, entry);
+    });
+}
+
 void QtTray::Activated(Key key, QSystemTrayIcon::ActivationReason reason) {
     auto it = FIcons.find(key);
     if (it == FIcons.end())
         return;
+    if (reason == QSystemTrayIcon::Context && it->second.menu) {
+        // The host shows the menu at the icon; a menu of our own would open at the pointer.
+        qCDebug(lcTray) << "icon" << key.second << "context request left to the host's menu";
+        return;
+    }
     const std::optional<TrayMouseEvent> event = it->second.clicks.Translate(
         reason, FClock.elapsed(), QGuiApplication::styleHints()->mouseDoubleClickInterval());
     qCDebug(lcTray) << "icon" << key.second << "activated:" << reason << "-> event"

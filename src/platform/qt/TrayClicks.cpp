@@ -2,11 +2,17 @@
 
 namespace platform::qt {
 
+bool ActivatesOncePerDoubleClick(std::string_view watcherProcess) {
+    return watcherProcess == "gnome-shell";
+}
+
 std::optional<TrayMouseEvent> TrayClicks::Translate(QSystemTrayIcon::ActivationReason reason,
                                                     std::int64_t nowMs,
                                                     std::int64_t doubleClickMs) {
     switch (reason) {
     case QSystemTrayIcon::Trigger:
+        if (FOncePerDoubleClick)
+            return TrayMouseEvent::LeftDoubleClick;
         if (FLastPress && nowMs - *FLastPress <= doubleClickMs) {
             FLastPress.reset();
             FMadeDouble = true;

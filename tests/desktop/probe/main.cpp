@@ -146,6 +146,10 @@ public:
     void OnTrayMouse(HWND window, std::uint32_t id, TrayMouseEvent event) override {
         Say("tray %u %u 0x%04x", window, id, TrayMouseMessage(event));
     }
+    std::vector<MenuEntry> TrayMenu(HWND, std::uint32_t) override { return {}; }
+    void OnTrayMenuChosen(HWND window, std::uint32_t id, int entry) override {
+        Say("tray menu %u %u %d", window, id, entry);
+    }
     void OnQuitRequest() override { Say("quit"); }
     void OnClipboardTaken() override { Say("clipboard taken"); }
     void OnGlobalShortcut(int id) override { Say("shortcut %d", id); }
