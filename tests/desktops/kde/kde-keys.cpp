@@ -1,11 +1,15 @@
-// Presses keys on KWin as a keyboard would, for the tests on KDE Plasma.
+// Presses keys and moves and clicks the pointer on KWin as a keyboard and a mouse would, for the
+// tests on KDE Plasma.
 //
-// Usage: kde-keys COMBINATION...
+// Usage: kde-keys STEP...
+// A step is a combination of keys, a place for the pointer or a click, each after the one before.
 // A combination is key names joined by "+", such as ctrl+alt+g: its keys go down in that order
-// and up in the reverse one, each combination after the one before. Names: ctrl, alt, shift,
-// meta, a to z, 0 to 9, f1 to f12. Ends once KWin has taken every press, with 0; with 2 when
-// KWin offers this program no fake input (KWin offers it only to programs whose desktop entry
-// asks for org_kde_kwin_fake_input in X-KDE-Wayland-Interfaces).
+// and up in the reverse one. Names: ctrl, alt, shift, meta, escape, return, up, down, left,
+// right, a to z, 0 to 9, f1 to f12. "at:X,Y" puts the pointer on that point of the screen;
+// "click:left" (or right, middle) presses and releases that button where the pointer is.
+// Ends once KWin has taken every step, with 0; with 2 when KWin offers this program no fake
+// input (KWin offers it only to programs whose desktop entry asks for org_kde_kwin_fake_input
+// in X-KDE-Wayland-Interfaces).
 #include "fake-input-client-protocol.h"
 
 #include <cstdio>
@@ -14,6 +18,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 #include <wayland-client.h>
 
@@ -45,7 +50,9 @@ std::optional<std::uint32_t> KeyCode(const std::string& name) {
                  {"f3", KEY_F3},         {"f4", KEY_F4},       {"f5", KEY_F5},
                  {"f6", KEY_F6},         {"f7", KEY_F7},       {"f8", KEY_F8},
                  {"f9", KEY_F9},         {"f10", KEY_F10},     {"f11", KEY_F11},
-                 {"f12", KEY_F12}};
+                 {"f12", KEY_F12},       {"escape", KEY_ESC},  {"return", KEY_ENTER},
+                 {"up", KEY_UP},         {"down", KEY_DOWN},   {"left", KEY_LEFT},
+                 {"right", KEY_RIGHT}};
     for (const auto& n : named)
         if (name == n.name)
             return n.code;
@@ -62,23 +69,58 @@ std::optional<std::uint32_t> KeyCode(const std::string& name) {
     return std::nullopt;
 }
 
+struct Step {
+    std::vector<std::uint32_t> keys;
+    std::optional<std::pair<double, double>> at;
+    std::optional<std::uint32_t> button;
+};
+
+std::optional<Step> ParseStep(const std::string& text) {
+    Step step;
+    if (text.rfind("at:", 0) == 0) {
+        double x = 0;
+        double y = 0;
+        char comma = 0;
+        std::istringstream place(text.substr(3));
+        if (!(place >> x >> comma >> y) || comma != ',')
+            return std::nullopt;
+        step.at = {x, y};
+        return step;
+    }
+    if (text.rfind("click:", 0) == 0) {
+        const std::string name = text.substr(6);
+        if (name == "left")
+            step.button = BTN_LEFT;
+        else if (name == "right")
+            step.button = BTN_RIGHT;
+        else if (name == "middle")
+            step.button = BTN_MIDDLE;
+        else
+            return std::nullopt;
+        return step;
+    }
+    std::istringstream names(text);
+    std::string name;
+    while (std::getline(names, name, '+')) {
+        const auto code = KeyCode(name);
+        if (!code)
+            return std::nullopt;
+        step.keys.push_back(*code);
+    }
+    return step;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
-    std::vector<std::vector<std::uint32_t>> combinations;
+    std::vector<Step> steps;
     for (int i = 1; i < argc; ++i) {
-        std::vector<std::uint32_t> keys;
-        std::istringstream names(argv[i]);
-        std::string name;
-        while (std::getline(names, name, '+')) {
-            const auto code = KeyCode(name);
-            if (!code) {
-                std::fprintf(stderr, "kde-keys: no key named '%s'\n", name.c_str());
-                return 1;
-            }
-            keys.push_back(*code);
+        auto step = ParseStep(argv[i]);
+        if (!step) {
+            std::fprintf(stderr, "kde-keys: no key, place or click '%s'\n", argv[i]);
+            return 1;
         }
-        combinations.push_back(std::move(keys));
+        steps.push_back(std::move(*step));
     }
     wl_display* display = wl_display_connect(nullptr);
     if (!display) {
@@ -94,10 +136,20 @@ int main(int argc, char** argv) {
         return 2;
     }
     org_kde_kwin_fake_input_authenticate(found.input, "Vado Duvo tests", "press keys");
-    for (const auto& keys : combinations) {
-        for (const std::uint32_t key : keys)
+    for (const Step& step : steps) {
+        if (step.at)
+            org_kde_kwin_fake_input_pointer_motion_absolute(found.input,
+                                                            wl_fixed_from_double(step.at->first),
+                                                            wl_fixed_from_double(step.at->second));
+        if (step.button) {
+            org_kde_kwin_fake_input_button(found.input, *step.button,
+                                           WL_POINTER_BUTTON_STATE_PRESSED);
+            org_kde_kwin_fake_input_button(found.input, *step.button,
+                                           WL_POINTER_BUTTON_STATE_RELEASED);
+        }
+        for (const std::uint32_t key : step.keys)
             org_kde_kwin_fake_input_keyboard_key(found.input, key, WL_KEYBOARD_KEY_STATE_PRESSED);
-        for (auto key = keys.rbegin(); key != keys.rend(); ++key)
+        for (auto key = step.keys.rbegin(); key != step.keys.rend(); ++key)
             org_kde_kwin_fake_input_keyboard_key(found.input, *key, WL_KEYBOARD_KEY_STATE_RELEASED);
         if (wl_display_roundtrip(display) < 0) {
             std::fprintf(stderr, "kde-keys: the compositor closed the connection\n");
