@@ -81,13 +81,21 @@ kde_logs() {
     done
 }
 
-# kde_start [--keys PRESSER]: starts the session on a virtual output of 1024x768 and waits until
-# each part answers on the bus. Exports WAYLAND_DISPLAY, DISPLAY (XWayland) and the session's
-# variables. KWin lets a program press keys only when a desktop entry of its executable asks for
-# the fake-input protocol: with --keys, PRESSER (kde-keys) gets one, before KWin reads them.
+# kde_start [--keys PRESSER] [--before-shell COMMAND]: starts the session on a virtual output of
+# 1024x768 and waits until each part answers on the bus. Exports WAYLAND_DISPLAY, DISPLAY
+# (XWayland) and the session's variables. KWin lets a program press keys only when a desktop
+# entry of its executable asks for the fake-input protocol: with --keys, PRESSER (kde-keys) gets
+# one, before KWin reads them. With --before-shell, COMMAND runs once kded5 is up and before
+# plasmashell starts, as a program started early in a login may.
 kde_start() {
-    local presser=
-    [[ ${1:-} == --keys ]] && presser=$(realpath "$2")
+    local presser= before_shell=
+    while (($#)); do
+        case $1 in
+        --keys) presser=$(realpath "$2") ;;
+        --before-shell) before_shell=$2 ;;
+        esac
+        shift 2
+    done
     local tool
     for tool in kwin_wayland Xwayland plasmashell kded5 dbus-daemon dbus-send wl-copy wl-paste \
         xclip xdotool xprop xwininfo; do
@@ -151,6 +159,10 @@ EOF
     wait_for 20 on_bus org.kde.ActivityManager || fail "kactivitymanagerd did not start: $(kde_logs)"
     QT_QPA_PLATFORM=wayland kded5 >"$DESKTOP_TMP/kde-kded.log" 2>&1 &
     desktop_track $!
+    if [[ -n $before_shell ]]; then
+        wait_for 20 on_bus org.kde.kded5 || fail "kded5 did not start: $(kde_logs)"
+        $before_shell
+    fi
     QT_QPA_PLATFORM=wayland plasmashell --no-respawn >"$DESKTOP_TMP/kde-plasmashell.log" 2>&1 &
     desktop_track $!
     wait_for 60 on_bus org.kde.klipper || fail "plasmashell's klipper is not on the bus: $(kde_logs)"

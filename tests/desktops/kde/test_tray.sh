@@ -8,6 +8,7 @@
 # a single click does nothing.
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/../sni.sh"
+source "$(dirname "$0")/tray.sh"
 VADODUVO=$(realpath "$1")
 CLI=$(dirname "$VADODUVO")/cli/vadoduvo-cli
 KEYS=$(dirname "$VADODUVO")/../tests/desktops/kde/kde-keys
@@ -22,15 +23,8 @@ started=$SECONDS
 err=$DESKTOP_TMP/err
 run() { timeout 60 "$VADODUVO" "$@" 2>"$err" || fail "vadoduvo $*: status $?: $(cat "$err")"; }
 of() { printf '%s' "$2" | "$CLI" "$1"; }
-input() { timeout 20 "$KEYS" "$@" || fail "kde-keys $*: status $?"; }
-bus() { timeout 2 busctl --address="$DBUS_SESSION_BUS_ADDRESS" "$@"; }
 # owner_of NAME: the short name of the process that owns the bus name.
 owner_of() { cat "/proc/$(bus status "$1" | sed -n 's/^PID=//p')/comm"; }
-
-log_count() { grep -c "$1" "$DESKTOP_TMP/vadoduvo.log"; }
-asked() { log_count 'menu opens'; }
-activations() { log_count 'activated:'; }
-middle_clicks() { log_count 'activated: 4 '; } # Qt's MiddleClick
 
 note "Plasma's watcher and host, and the program's item"
 wait_for 30 sni_host_registered || fail "no StatusNotifierItem host registered: $(kde_logs)"
@@ -42,93 +36,10 @@ program_start "$VADODUVO"
 wait_for 20 sni_item_registered || fail "the program's icon did not register with the watcher"
 grep -q 'watcher runs in "kded5" (one activation per click)' "$DESKTOP_TMP/vadoduvo.log" ||
     fail "the program did not take kded5's watcher for a host of one activation per click"
-item=$(sni_items | head -n1)
-item_service=${item%%/*}
 
-# The panel is a dock window of plasmashell that KWin manages; the system tray is an applet in
-# it whose place plasmashell's scripting tells, relative to the panel.
-kwin_script() {
-    local id
-    printf '%s\n' "$1" >"$DESKTOP_TMP/script.js"
-    id=$(dbus-send --session --print-reply=literal --dest=org.kde.KWin /Scripting \
-        org.kde.kwin.Scripting.loadScript "string:$DESKTOP_TMP/script.js" string:probe |
-        awk '{ print $2 }')
-    dbus-send --session --print-reply --dest=org.kde.KWin "/$id" org.kde.kwin.Script.run >/dev/null 2>&1 ||
-        dbus-send --session --print-reply --dest=org.kde.KWin "/Scripting/Script$id" \
-            org.kde.kwin.Script.run >/dev/null
-    dbus-send --session --print-reply --dest=org.kde.KWin /Scripting \
-        org.kde.kwin.Scripting.unloadScript string:probe >/dev/null
-}
-panel_place() {
-    dbus-send --session --print-reply=literal --dest=org.kde.plasmashell /PlasmaShell \
-        org.kde.PlasmaShell.evaluateScript string:'
-        var p = panels()[0], w = p.widgets("org.kde.plasma.systemtray")[0];
-        print(p.location + " " + p.height + " " + w.geometry.x + " " + w.geometry.y + " " +
-              w.geometry.width + " " + w.geometry.height)'
-}
-# The tray shows klipper's applet once the clipboard holds something, which moves the icons.
-empty_tray=$(panel_place)
 text="Vado Duvo: Şişli çarşı"
-wl_put_text "$text"
-wait_for 10 klipper_is "$text" || fail "klipper did not see the copy: '$(klipper_text)'"
-tray_grown() { [[ $(panel_place) != "$empty_tray" ]]; }
-wait_for 10 tray_grown || fail "the tray did not make room for klipper's applet: $(panel_place)"
-read -r edge ph tx ty tw th <<<"$(panel_place)"
-[[ $edge == bottom && -n $th ]] || fail "plasmashell's panel: '$(panel_place)'"
-# The panel is along the bottom edge of the 1024x768 output, the full width.
-tray_x=${tx%.*}
-tray_y=$((768 - ph + ${ty%.*}))
-note "the system tray is at $tray_x,$tray_y ${tw%.*}x${th%.*}"
-
-
-# The icon's place in the tray: the tray's cell that a middle click reaches the program from
-# (it means nothing to the program; Plasma sends it as a secondary activation). Escape closes
-# what another cell opened.
-cy=$((tray_y + ${th%.*} / 2))
-cx=
-for ((x = tray_x + 7; x < tray_x + ${tw%.*}; x += 14)); do
-    before=$(middle_clicks)
-    input "at:$x,$cy" click:middle
-    if wait_for 1 more_than middle_clicks "$before"; then
-        cx=$x
-        break
-    fi
-    input escape
-done
-[[ -n $cx ]] || fail "no cell of the tray reaches the program"
-note "the icon is at $cx,$cy"
-
-# The host's calls on the program's exported menu and item, as the bus sees them.
-dbus-monitor --session --profile "interface='com.canonical.dbusmenu'" \
-    "interface='org.kde.StatusNotifierItem'" "type='method_return'" "type='error'" \
-    >"$DESKTOP_TMP/calls" 2>/dev/null &
-desktop_track $!
-wait_for 5 test -s "$DESKTOP_TMP/calls" || fail "dbus-monitor did not start"
-# answered MEMBER: every call of MEMBER to the program had its answer within a second, as the
-# bus saw them; fails when there was none.
-answered() {
-    awk -v member="$1" -v item="$item_service" '
-        $1 == "mc" && $8 == member && $5 == item { asked[$4 " " $3] = $2; n++ }
-        ($1 == "mr" || $1 == "err") && ($5 " " $6) in asked {
-            if ($2 - asked[$5 " " $6] > 1) { print "slow " $2 - asked[$5 " " $6]; bad = 1 }
-            delete asked[$5 " " $6]
-        }
-        END { for (k in asked) { print "unanswered " k; bad = 1 } exit !(n && !bad) }' \
-        "$DESKTOP_TMP/calls"
-}
-asked_on_bus() { awk '$1 == "mc" && $8 == "AboutToShow"' "$DESKTOP_TMP/calls" | wc -l; }
-called() { awk -v member="$1" '$1 == "mc" && $8 == member' "$DESKTOP_TMP/calls" | grep -q .; }
-
-# menu_at_icon: a right-click on the icon; plasmashell asks for the program's menu and opens it.
-menu_at_icon() {
-    local before
-    before=$(asked)
-    input "at:$cx,$cy" click:right
-    wait_for 5 more_than asked "$before" || fail "plasmashell did not ask for the icon's menu: $(cat "$DESKTOP_TMP/calls")"
-    wait_for 5 answered AboutToShow || fail "the program did not answer plasmashell at once: $(answered AboutToShow)"
-    menu_open && fail "the program opened a menu of its own"
-    return 0
-}
+locate_icon "$text"
+watch_calls
 
 note "a right-click shows the window's menu; the program answers at once, and 1 converts"
 menu_at_icon
