@@ -84,14 +84,17 @@ note "a single click does nothing; a double-click converts"
 text="Vado Duvo: Kadıköy"
 wl_put_text "$text"
 wait_for 10 klipper_is "$text" || fail "klipper did not see the copy: '$(klipper_text)'"
-apart_from_last_click
-before=$(activations)
-input "at:$cx,$cy" click:left
-click_done
-wait_for 5 more_than activations "$before" || fail "plasmashell did not activate the icon"
-apart_from_last_click # the double-click time is over
-wl_is "$text" || fail "a single click changed the clipboard: '$(wl_text)'"
-window_mapped "$w" || fail "a single click hid the window"
+# Twice, so that two clicks further apart than the double-click time make no double-click.
+for click in first second; do
+    apart_from_last_click
+    before=$(activations)
+    input "at:$cx,$cy" click:left
+    click_done
+    wait_for 5 more_than activations "$before" || fail "plasmashell did not activate the icon"
+    apart_from_last_click # the double-click time is over
+    wl_is "$text" || fail "a single click ($click) changed the clipboard: '$(wl_text)'"
+    window_mapped "$w" || fail "a single click ($click) hid the window"
+done
 before=$(activations)
 input "at:$cx,$cy" click:left click:left
 click_done
