@@ -105,14 +105,15 @@ session_env() {
     export XDG_RUNTIME_DIR=$DESKTOP_TMP/runtime
 }
 
-# session_bus_start: a private session bus (its daemon's pid in SESSION_BUS_PID); without
-# dbus-daemon, an address where none answers. It starts no service on demand: what a test needs
-# on the bus it starts itself, so that the desktops installed on the machine (a portal, KDE's
-# shortcut daemon) change nothing.
+# session_bus_start [--activating]: a private session bus (its daemon's pid in SESSION_BUS_PID);
+# without dbus-daemon, an address where none answers. It starts no service on demand: what a
+# test needs on the bus it starts itself, so that the desktops installed on the machine (a
+# portal, KDE's shortcut daemon) change nothing. With --activating it does, as a desktop
+# session's bus does (for the tests on real desktops).
 session_bus_start() {
     if command -v dbus-daemon >/dev/null; then
         local busfile=$DESKTOP_TMP/bus config=(--session)
-        if [[ -r /usr/share/dbus-1/session.conf ]]; then
+        if [[ ${1:-} != --activating && -r /usr/share/dbus-1/session.conf ]]; then
             mkdir -p "$DESKTOP_TMP/dbus-services"
             sed "s|<standard_session_servicedirs */>|<servicedir>$DESKTOP_TMP/dbus-services</servicedir>|" \
                 /usr/share/dbus-1/session.conf >"$DESKTOP_TMP/session.conf"

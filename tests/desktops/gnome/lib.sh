@@ -98,7 +98,7 @@ gnome_start() {
     mkdir -p "$HOME"
     export XDG_SESSION_TYPE=wayland XDG_CURRENT_DESKTOP=GNOME XDG_SESSION_DESKTOP=gnome
     session_env
-    session_bus_start
+    session_bus_start --activating
     local busfile=$DESKTOP_TMP/system-bus
     dbus-daemon --session --nofork --nopidfile --print-address=3 3>"$busfile" >/dev/null 2>&1 &
     desktop_track $!

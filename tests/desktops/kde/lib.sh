@@ -124,7 +124,7 @@ X-KDE-Wayland-Interfaces=org_kde_kwin_fake_input
 EOF
     fi
     session_env
-    session_bus_start
+    session_bus_start --activating
     export XDG_SESSION_TYPE=wayland XDG_CURRENT_DESKTOP=KDE XDG_SESSION_DESKTOP=KDE
     export KDE_FULL_SESSION=true KDE_SESSION_VERSION=5
     # No graphics processor here: KWin paints with QPainter, Plasma with Qt Quick's software

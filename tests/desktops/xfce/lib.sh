@@ -112,7 +112,7 @@ xfce_start() {
     export DISPLAY=":$(head -n1 "$displayfile")"
     wait_for 10 xdpyinfo || fail "display $DISPLAY does not answer"
     session_env
-    session_bus_start
+    session_bus_start --activating
 
     xfsettingsd --no-daemon --disable-wm-check >"$DESKTOP_TMP/xfce-xfsettingsd.log" 2>&1 &
     desktop_track $!
