@@ -2,52 +2,16 @@
 # as a headless compositor on a virtual monitor, with XWayland (where the program runs) and the
 # AppIndicator extension as the notification area's host; a private home (its settings in
 # dconf), runtime directory, session bus, and a system bus of its own, which the shell needs to
-# start and on which no login manager answers. Built on ../../desktop/lib.sh, whose X11 helpers
-# reach XWayland; shell.py gives real input to the shell's own chrome and pictures of it.
-# Source it, then call gnome_start. Everything started here ends when the test exits.
-#
-# Run as root, the test starts over at once as nobody, in a session of its own, so that every
-# process it starts (those the bus or the shell start included) can be found at its end.
+# start and on which no login manager answers. Built on ../session.sh (run as nobody, in a
+# session of its own; ../../desktop/lib.sh, whose X11 helpers reach XWayland); shell.py gives
+# real input to the shell's own chrome and pictures of it. Source it, then call gnome_start.
+# Everything started here ends when the test exits.
 
-if [[ $(id -u) == 0 ]]; then
-    if ! command -v setpriv >/dev/null; then
-        echo "SKIP: running as root, and setpriv (util-linux) is not there to drop to nobody" >&2
-        exit 77
-    fi
-    as_nobody=(setpriv --reuid=65534 --regid=65534 --clear-groups --inh-caps=-all)
-    script=$(realpath "$0")
-    libs=$(realpath "$(dirname "${BASH_SOURCE[0]}")/../..")
-    if ! "${as_nobody[@]}" test -r "$script" -a -r "$libs/desktop/lib.sh" \
-        -a -r "$libs/desktops/gnome/lib.sh" -a -r "$libs/desktops/gnome/shell.py" \
-        -a -r "$libs/desktops/sni.sh"; then
-        echo "SKIP: nobody (65534) cannot read $script or the libraries in $libs" >&2
-        exit 77
-    fi
-    if [[ -x ${1:-} ]] && ! "${as_nobody[@]}" test -x "$1"; then
-        echo "SKIP: nobody (65534) cannot run $1; its build tree must be readable by all" >&2
-        exit 77
-    fi
-    # XWayland's sockets live there; only root may make it as X servers expect it.
-    [[ -d /tmp/.X11-unix ]] || mkdir -m 1777 /tmp/.X11-unix
-    exec "${as_nobody[@]}" setsid --wait bash "$script" "$@"
-fi
-if [[ $(ps -o sid= -p $$) -ne $$ ]]; then
-    exec setsid --wait bash "$(realpath "$0")" "$@"
-fi
-
-source "$(dirname "${BASH_SOURCE[0]}")/../../desktop/lib.sh"
-source "$(dirname "${BASH_SOURCE[0]}")/../sni.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/../session.sh"
 GNOME_LIB=$(dirname "$(realpath "${BASH_SOURCE[0]}")")
 
-gnome_cleanup() {
-    local i pid
-    for ((i = ${#DESKTOP_PIDS[@]} - 1; i >= 0; i--)); do
-        kill "${DESKTOP_PIDS[i]}" 2>/dev/null
-    done
-    for pid in $(ps -o pid= -s $$); do
-        [[ $pid != "$$" && $pid != "$BASHPID" ]] && kill "$pid" 2>/dev/null
-    done
-    # XWayland's displays, public and private, when the shell ended without taking them away.
+# XWayland's displays, public and private, when the shell ended without taking them away.
+SESSION_CLEANUP() {
     local number lock owner
     for number in $(sed -n 's/.*Using public X11 display :\([0-9]*\), (using :\([0-9]*\).*/\1 \2/p' \
         "$DESKTOP_TMP/gnome-shell.log" 2>/dev/null); do
@@ -58,9 +22,7 @@ gnome_cleanup() {
         rm -f "$lock"
         [[ -O /tmp/.X11-unix/X$number ]] && rm -f "/tmp/.X11-unix/X$number"
     done
-    desktop_cleanup
 }
-trap gnome_cleanup EXIT
 lock_owner_gone() { ! kill -0 "$1"; }
 
 gnome_logs() { tail -n 25 "$DESKTOP_TMP/gnome-shell.log"; }

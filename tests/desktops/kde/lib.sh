@@ -2,54 +2,11 @@
 # (kwin_wayland on a virtual output, with XWayland and the shortcut daemon kglobalaccel inside),
 # kactivitymanagerd, kded5, plasmashell (software rendering) with its clipboard applet klipper,
 # and xdg-desktop-portal with its KDE backend; a private home, runtime directory and session bus.
-# Built on ../../desktop/lib.sh, whose X11 helpers reach XWayland. Source it, then call
-# kde_start. Everything started here ends when the test exits.
-#
-# KWin and Plasma refuse to run as root, or fare badly. Run as root, the test starts over at once
-# as nobody, in a session of its own, so that every process it starts can be found at its end,
-# those that the session bus or Plasma started included.
+# Built on ../session.sh (run as nobody, in a session of its own; ../../desktop/lib.sh, whose
+# X11 helpers reach XWayland). Source it, then call kde_start. Everything started here ends when
+# the test exits.
 
-if [[ $(id -u) == 0 ]]; then
-    if ! command -v setpriv >/dev/null; then
-        echo "SKIP: running as root, and setpriv (util-linux) is not there to drop to nobody" >&2
-        exit 77
-    fi
-    as_nobody=(setpriv --reuid=65534 --regid=65534 --clear-groups --inh-caps=-all)
-    script=$(realpath "$0")
-    libs=$(realpath "$(dirname "${BASH_SOURCE[0]}")/../..")
-    if ! "${as_nobody[@]}" test -r "$script" -a -r "$libs/desktop/lib.sh" \
-        -a -r "$libs/desktops/kde/lib.sh"; then
-        echo "SKIP: nobody (65534) cannot read $script or the libraries in $libs" >&2
-        exit 77
-    fi
-    if [[ -x ${1:-} ]] && ! "${as_nobody[@]}" test -x "$1"; then
-        echo "SKIP: nobody (65534) cannot run $1; its build tree must be readable by all" >&2
-        exit 77
-    fi
-    # XWayland's sockets live there; a system without a display server may lack it, and only
-    # root may make it as X servers expect it.
-    [[ -d /tmp/.X11-unix ]] || mkdir -m 1777 /tmp/.X11-unix
-    exec "${as_nobody[@]}" setsid --wait bash "$script" "$@"
-fi
-if [[ $(ps -o sid= -p $$) -ne $$ ]]; then
-    exec setsid --wait bash "$(realpath "$0")" "$@"
-fi
-
-source "$(dirname "${BASH_SOURCE[0]}")/../../desktop/lib.sh"
-
-# What desktop_track does not know: processes that the bus, KWin or Plasma started, maybe
-# detached from their parent. They all are of this session.
-kde_cleanup() {
-    local i pid
-    for ((i = ${#DESKTOP_PIDS[@]} - 1; i >= 0; i--)); do
-        kill "${DESKTOP_PIDS[i]}" 2>/dev/null
-    done
-    for pid in $(ps -o pid= -s $$); do
-        [[ $pid != "$$" && $pid != "$BASHPID" ]] && kill "$pid" 2>/dev/null
-    done
-    desktop_cleanup
-}
-trap kde_cleanup EXIT
+source "$(dirname "${BASH_SOURCE[0]}")/../session.sh"
 
 # libexec NAME: the path of a helper program that Debian keeps out of PATH; empty if none.
 libexec() {

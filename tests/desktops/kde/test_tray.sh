@@ -7,7 +7,6 @@
 # its own. The tray activates the icon once per click: a double-click converts the clipboard,
 # a single click does nothing.
 source "$(dirname "$0")/lib.sh"
-source "$(dirname "$0")/../sni.sh"
 source "$(dirname "$0")/tray.sh"
 VADODUVO=$(realpath "$1")
 CLI=$(dirname "$VADODUVO")/cli/vadoduvo-cli

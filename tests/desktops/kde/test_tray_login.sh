@@ -5,7 +5,6 @@
 # the window's menu in it, whose entries run the window menu's handlers; the program opens no
 # menu of its own.
 source "$(dirname "$0")/lib.sh"
-source "$(dirname "$0")/../sni.sh"
 source "$(dirname "$0")/tray.sh"
 VADODUVO=$(realpath "$1")
 CLI=$(dirname "$VADODUVO")/cli/vadoduvo-cli

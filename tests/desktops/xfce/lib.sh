@@ -2,49 +2,11 @@
 # settings store xfconfd (started by the bus), xfsettingsd, the window manager xfwm4 and one
 # xfce4-panel at the bottom holding only the notification-area plugin, which is both a
 # StatusNotifierItem host (with the watcher inside the panel) and an XEmbed tray. A private
-# home, runtime directory and session bus. Built on ../../desktop/lib.sh. Source it, then call
-# xfce_start. Everything started here ends when the test exits.
-#
-# Run as root, the test starts over at once as nobody, in a session of its own, so that every
-# process it starts (those the bus starts included) can be found at its end.
+# home, runtime directory and session bus. Built on ../session.sh (run as nobody, in a session of
+# its own; ../../desktop/lib.sh). Source it, then call xfce_start. Everything started here ends
+# when the test exits.
 
-if [[ $(id -u) == 0 ]]; then
-    if ! command -v setpriv >/dev/null; then
-        echo "SKIP: running as root, and setpriv (util-linux) is not there to drop to nobody" >&2
-        exit 77
-    fi
-    as_nobody=(setpriv --reuid=65534 --regid=65534 --clear-groups --inh-caps=-all)
-    script=$(realpath "$0")
-    libs=$(realpath "$(dirname "${BASH_SOURCE[0]}")/../..")
-    if ! "${as_nobody[@]}" test -r "$script" -a -r "$libs/desktop/lib.sh" \
-        -a -r "$libs/desktops/xfce/lib.sh" -a -r "$libs/desktops/sni.sh"; then
-        echo "SKIP: nobody (65534) cannot read $script or the libraries in $libs" >&2
-        exit 77
-    fi
-    if [[ -x ${1:-} ]] && ! "${as_nobody[@]}" test -x "$1"; then
-        echo "SKIP: nobody (65534) cannot run $1; its build tree must be readable by all" >&2
-        exit 77
-    fi
-    exec "${as_nobody[@]}" setsid --wait bash "$script" "$@"
-fi
-if [[ $(ps -o sid= -p $$) -ne $$ ]]; then
-    exec setsid --wait bash "$(realpath "$0")" "$@"
-fi
-
-source "$(dirname "${BASH_SOURCE[0]}")/../../desktop/lib.sh"
-source "$(dirname "${BASH_SOURCE[0]}")/../sni.sh"
-
-xfce_cleanup() {
-    local i pid
-    for ((i = ${#DESKTOP_PIDS[@]} - 1; i >= 0; i--)); do
-        kill "${DESKTOP_PIDS[i]}" 2>/dev/null
-    done
-    for pid in $(ps -o pid= -s $$); do
-        [[ $pid != "$$" && $pid != "$BASHPID" ]] && kill "$pid" 2>/dev/null
-    done
-    desktop_cleanup
-}
-trap xfce_cleanup EXIT
+source "$(dirname "${BASH_SOURCE[0]}")/../session.sh"
 
 xfce_logs() {
     local log
