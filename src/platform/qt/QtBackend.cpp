@@ -1,6 +1,7 @@
 #include "platform/qt/QtBackend.h"
 
 #include "platform/qt/ApplicationStart.h"
+#include "platform/qt/ClipboardKeeper.h"
 #include "platform/qt/GlobalShortcuts.h"
 #include "platform/qt/KeepRestored.h"
 #include "platform/qt/Logging.h"
@@ -197,11 +198,8 @@ QtBackend::~QtBackend() {
     FTray.reset();
     FForms.clear();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    // A clipboard manager or a keeper process takes over a clipboard that we own.
-    if (FWayland)
-        FWayland->KeepAfterExit();
-    else
-        FX11->KeepAfterExit();
+    KeepClipboard();
+    FKeeper.reset();
     FWayland.reset();
     FX11.reset();
     FWarmUp.FinishSessionBus();
@@ -403,7 +401,23 @@ std::optional<std::string> QtBackend::ClipboardText() {
     return qt::Utf8Text(std::move(text->bytes));
 }
 
+bool QtBackend::KeepClipboard() {
+    if (FKept)
+        return true;
+    FKept = true;
+    // A clipboard manager or a keeper process takes over a clipboard that we own.
+    return FWayland ? FWayland->KeepAfterExit(FKeeper.get()) : FX11->KeepAfterExit(FKeeper.get());
+}
+
 void QtBackend::SetClipboardText(std::string utf8) {
+    if (FKeeperFirst && !FKeeper) {
+        FKeeper = std::make_unique<qt::ClipboardKeeper>();
+        if (!FKeeper->Started()) {
+            FKeeper.reset();
+            throw std::runtime_error("no keeper process could be started to hold the result "
+                                     "after this command ends; the clipboard was left as it was");
+        }
+    }
     if (FWayland) {
         if (!FWayland->SetText(std::move(utf8)))
             throw std::runtime_error("the desktop did not put the text on the clipboard");

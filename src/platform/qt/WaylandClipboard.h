@@ -15,6 +15,8 @@ class DataControl;
 
 namespace platform::qt {
 
+class ClipboardKeeper;
+
 class WaylandClipboard {
 public:
     // nullptr off Wayland, and where the compositor offers no data-control protocol.
@@ -27,9 +29,10 @@ public:
     std::optional<std::string> Text();
     // Whether the clipboard holds the text once the compositor has answered.
     bool SetText(std::string utf8);
-    // At exit: a text of ours on the clipboard goes to a keeper process, which serves it
-    // through the same protocol until another program copies.
-    void KeepAfterExit();
+    // At exit: a text of ours on the clipboard goes to a keeper process (the one given, started
+    // ahead, or a new one), which serves it through the same protocol until another program
+    // copies. False when a text of ours could not be kept.
+    bool KeepAfterExit(ClipboardKeeper* keeper);
 
 private:
     explicit WaylandClipboard(std::unique_ptr<wayland::DataControl> control);

@@ -372,6 +372,7 @@ void X11Clipboard::Serve() {
             {
                 std::lock_guard lock(FMutex);
                 FOwnedText = owned ? text : nullptr;
+                FOwnedSince = FOwner->Acquired();
             }
             answer(owned);
         } else if (command == Command::Save) {
@@ -426,25 +427,42 @@ void X11Clipboard::Serve() {
     }
 }
 
-void X11Clipboard::KeepAfterExit() {
-    std::shared_ptr<const std::string> text = Served();
-    if (!text) {
-        qCDebug(lcClipboard) << "at exit: the clipboard is not ours, nothing to hand over";
-        return;
-    }
+bool X11Clipboard::KeepAfterExit(ClipboardKeeper* keeper) {
+    std::shared_ptr<const std::string> text;
+    uint32_t since = 0;
     {
         std::lock_guard lock(FMutex);
+        text = FOwnedText;
+        since = FOwnedSince;
         FEnding = true;
+    }
+    if (!text) {
+        qCDebug(lcClipboard) << "at exit: the clipboard is not ours, nothing to hand over";
+        return true;
     }
     qCDebug(lcClipboard) << "at exit: handing over" << text->size() << "bytes";
     if (Run(Command::Save)) {
         qCDebug(lcClipboard) << "the clipboard manager saved the text";
-    } else if (StartClipboardKeeper(*text, kKeeperStartMs)) {
-        qCDebug(lcClipboard) << "no clipboard manager saved the text; the keeper holds it";
-    } else {
-        qCWarning(lcClipboard) << "the clipboard could not be kept after exit: no "
-                                  "clipboard manager saved it and the keeper did not start";
+        return true;
     }
+    std::optional<ClipboardKeeper> ours;
+    if (!keeper)
+        keeper = &ours.emplace();
+    // The keeper claims the clipboard with our time: the server refuses it once another
+    // program has copied since, whatever the hand-over took.
+    switch (keeper->Hand(*text, std::to_string(since), kKeeperStartMs)) {
+    case Kept::Yes:
+        qCDebug(lcClipboard) << "no clipboard manager saved the text; the keeper holds it";
+        return true;
+    case Kept::Superseded:
+        qCDebug(lcClipboard) << "another program copied since: its text stays on the clipboard";
+        return true;
+    case Kept::Failed:
+        break;
+    }
+    qCWarning(lcClipboard) << "the clipboard could not be kept after exit: no "
+                              "clipboard manager saved it and the keeper did not start";
+    return false;
 }
 
 } // namespace platform::qt

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <condition_variable>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -16,6 +17,7 @@ struct xcb_connection_t;
 
 namespace platform::qt {
 
+class ClipboardKeeper;
 class X11TextOwner;
 
 class X11Clipboard {
@@ -39,8 +41,9 @@ public:
     // Takes the clipboard for this text; false when the server could not be reached.
     bool Write(std::string utf8);
 
-    // At exit: a text of ours goes to the clipboard manager, else to a keeper process.
-    void KeepAfterExit();
+    // At exit: a text of ours goes to the clipboard manager, else to a keeper process (the one
+    // given, started ahead, or a new one). False when a text of ours could not be kept.
+    bool KeepAfterExit(ClipboardKeeper* keeper);
 
 private:
     enum class Command { None, Own, Save, Stop };
@@ -66,6 +69,7 @@ private:
     std::shared_ptr<const std::string> FCommandText;
     bool FCommandDone = false, FCommandResult = false;
     std::shared_ptr<const std::string> FOwnedText; // while we own the clipboard
+    uint32_t FOwnedSince = 0;                      // the server time we acquired it with
     bool FEnding = false;
     bool FServingFailed = false;
 };

@@ -93,6 +93,12 @@ bool X11TextOwner::Own(std::shared_ptr<const std::string> utf8) {
         else
             Handle(e.get());
     }
+    return OwnAt(std::move(utf8), time);
+}
+
+bool X11TextOwner::OwnAt(std::shared_ptr<const std::string> utf8, xcb_timestamp_t time) {
+    if (FWindow == XCB_WINDOW_NONE)
+        return false;
     FUtf8 = std::move(utf8);
     FLatin1.reset();
     return OwnAt(time);

@@ -35,6 +35,11 @@ public:
     bool Own(std::shared_ptr<const std::string> utf8);
     // Takes CLIPBOARD back at the given time (the server refuses it when someone copied since).
     bool OwnAt(xcb_timestamp_t time);
+    // Takes CLIPBOARD for this text at a time another client acquired it with: refused, and so
+    // false, once anyone has set the selection since.
+    bool OwnAt(std::shared_ptr<const std::string> utf8, xcb_timestamp_t time);
+    // The server time of the last successful claim.
+    xcb_timestamp_t Acquired() const { return FAcquired; }
     bool Owned() const { return FOwned; }
     const std::shared_ptr<const std::string>& Text() const { return FUtf8; }
     // Stops answering: the text is no longer ours to serve. Transfers under way go on.

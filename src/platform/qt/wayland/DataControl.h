@@ -15,6 +15,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace platform::wayland {
 
@@ -39,7 +40,12 @@ public:
     // nothing for idleMs (what came until then is dropped).
     virtual std::optional<std::string> Text(int idleMs) = 0;
     // Makes the text the selection, served by this process until another client takes it.
+    // Besides the text's types the source offers a mark of its own, unique to it.
     virtual void Offer(std::shared_ptr<const std::string> text) = 0;
+    // The mark of the source offered last.
+    virtual const std::string& Mark() const = 0;
+    // Whether the selection, as the compositor told it last, offers this type.
+    virtual bool SelectionOffers(std::string_view type) const = 0;
     // The selection is this process's text; false once another client has taken it.
     virtual bool Offering() const = 0;
     virtual const std::string& Offered() const = 0;

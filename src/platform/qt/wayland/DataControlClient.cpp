@@ -352,10 +352,20 @@ void DataControlClient::Offer(std::shared_ptr<const std::string> text) {
     FSource = FRequests->Source(FManager, this);
     for (const char* type : OfferedTypes)
         FRequests->Offer(FSource, type);
+    // Tells this source from any other, ours included, to a keeper that takes over from it.
+    FMark = "application/x-vadoduvo-source;id=" + std::to_string(getpid()) + "." +
+            std::to_string(++FSources);
+    FRequests->Offer(FSource, FMark.c_str());
     FRequests->SetSelection(FDevice, FSource);
     if (old)
         FRequests->DestroySource(old);
     wl_display_flush(FDisplay);
+}
+
+bool DataControlClient::SelectionOffers(std::string_view type) const {
+    const auto it = FOfferTypes.find(FSelection);
+    return FSelection && it != FOfferTypes.end() &&
+           std::find(it->second.begin(), it->second.end(), type) != it->second.end();
 }
 
 void DataControlClient::DataOffer(void* offer) {
