@@ -91,7 +91,7 @@ windowless() {
 }
 
 for ((run = 0; run < ${REPEATS:-1}; run++)); do
-    for size in short large; do
+    for size in large short; do
         for delay in 0 0.2; do
             running $size $delay
             windowless $size $delay
