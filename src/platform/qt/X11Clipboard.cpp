@@ -12,6 +12,7 @@
 #include <cstring>
 #include <new>
 #include <poll.h>
+#include <stdexcept>
 #include <sys/eventfd.h>
 #include <unistd.h>
 #include <vector>
@@ -217,6 +218,10 @@ struct X11Clipboard::Reader {
 X11Clipboard::X11Clipboard(std::function<void()> taken) : FTaken(std::move(taken)) {}
 
 X11Clipboard::~X11Clipboard() {
+    StopServing();
+}
+
+void X11Clipboard::StopServing() {
     if (FThread.joinable()) {
         Run(Command::Stop);
         FThread.join();
@@ -224,8 +229,14 @@ X11Clipboard::~X11Clipboard() {
     FOwner.reset();
     if (FConnection)
         xcb_disconnect(FConnection);
+    FConnection = nullptr;
     if (FWake >= 0)
         close(FWake);
+    FWake = -1;
+    std::lock_guard lock(FMutex);
+    FOwnedText.reset();
+    FServingFailed = false;
+    FCommand = Command::None;
 }
 
 std::optional<X11Clipboard::Text> X11Clipboard::Read() {
@@ -233,9 +244,18 @@ std::optional<X11Clipboard::Text> X11Clipboard::Read() {
         return Text{*ours, false};
     if (!FReader)
         FReader = std::make_unique<Reader>();
-    if (!FReader->Usable())
-        return std::nullopt;
+    if (!FReader->Usable()) {
+        // Tried anew next time: the server may have been out of reach for a moment, or the
+        // connection closed by it (a client killed with xkill).
+        FReader.reset();
+        throw std::runtime_error("the clipboard could not be read: no connection to the X server");
+    }
     std::optional<Text> text = FReader->Read();
+    if (xcb_connection_has_error(FReader->c)) {
+        FReader.reset();
+        throw std::runtime_error(
+            "the connection to the X server ended while the clipboard was read");
+    }
     if (!text)
         qCDebug(lcClipboard) << "the clipboard holds no text, or its owner did not send it";
     else if (!text->bytes.empty() && text->bytes.back() == '\0')
@@ -249,32 +269,43 @@ std::shared_ptr<const std::string> X11Clipboard::Served() const {
 }
 
 bool X11Clipboard::Write(std::string utf8) {
-    if (!FThread.joinable() && !StartServing())
-        return false;
-    {
-        std::lock_guard lock(FMutex);
-        if (FServingFailed)
+    const auto text = std::make_shared<const std::string>(std::move(utf8));
+    // A connection that the server closed (its client killed with xkill, say) or a window that
+    // another client destroyed is made anew once.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        if (!FThread.joinable() && !StartServing()) {
+            StopServing();
             return false;
+        }
+        if (Run(Command::Own, text))
+            return true;
+        bool broken = false;
+        {
+            std::lock_guard lock(FMutex);
+            broken = FServingFailed || FServingBroken;
+        }
+        if (!broken)
+            return false;
+        qCDebug(lcClipboard) << "the clipboard's connection or window is gone: making it anew";
+        StopServing();
     }
-    return Run(Command::Own, std::make_shared<const std::string>(std::move(utf8)));
+    return false;
 }
 
 bool X11Clipboard::StartServing() {
-    if (FServingFailed)
-        return false;
     int screenNumber = 0;
     FConnection = xcb_connect(nullptr, &screenNumber);
     FWake = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-    if (xcb_connection_has_error(FConnection) || FWake < 0) {
-        FServingFailed = true;
+    if (xcb_connection_has_error(FConnection) || FWake < 0)
         return false;
-    }
     FOwner = std::make_unique<X11TextOwner>(FConnection, screenNumber, true);
-    if (FOwner->Window() == XCB_WINDOW_NONE) {
-        FServingFailed = true;
+    if (FOwner->Window() == XCB_WINDOW_NONE)
         return false;
-    }
     xcb_flush(FConnection);
+    {
+        std::lock_guard lock(FMutex);
+        FServingBroken = false;
+    }
     FThread = std::thread([this] { Serve(); });
     return true;
 }
@@ -346,9 +377,16 @@ void X11Clipboard::Serve() {
     for (;;) {
         while (auto e = Take(xcb_poll_for_event(FConnection)))
             handle(e.get());
-        if (xcb_connection_has_error(FConnection)) {
-            std::lock_guard lock(FMutex);
-            FOwnedText.reset();
+        if (xcb_connection_has_error(FConnection) || FOwner->WindowGone()) {
+            bool first = false;
+            {
+                std::lock_guard lock(FMutex);
+                first = !FServingBroken;
+                FServingBroken = true;
+            }
+            // A text of ours is no longer on the clipboard, and none is served.
+            if (first && Served())
+                lost();
         }
 
         Command command;
@@ -369,6 +407,10 @@ void X11Clipboard::Serve() {
         }
         if (command == Command::Own) {
             const bool owned = !xcb_connection_has_error(FConnection) && FOwner->Own(text);
+            if (!owned && (xcb_connection_has_error(FConnection) || FOwner->WindowGone())) {
+                std::lock_guard lock(FMutex);
+                FServingBroken = true;
+            }
             {
                 std::lock_guard lock(FMutex);
                 FOwnedText = owned ? text : nullptr;

@@ -33,8 +33,8 @@ public:
         std::string bytes;
         bool latin1 = false; // else UTF-8 as the owner sent it, not checked
     };
-    // The clipboard's text; nullopt when it holds none, its owner refused or did not answer in
-    // time, or there is no X server.
+    // The clipboard's text; nullopt when it holds none, or its owner refused or did not answer
+    // in time. Throws std::runtime_error when the X server cannot be reached.
     std::optional<Text> Read();
     // Our text while we own the clipboard.
     std::shared_ptr<const std::string> Served() const;
@@ -50,6 +50,7 @@ private:
     struct Reader;
 
     bool StartServing();
+    void StopServing();
     // Runs a command on the serving thread and waits for its outcome.
     bool Run(Command command, std::shared_ptr<const std::string> text = nullptr);
     void Serve();
@@ -72,6 +73,7 @@ private:
     uint32_t FOwnedSince = 0;                      // the server time we acquired it with
     bool FEnding = false;
     bool FServingFailed = false;
+    bool FServingBroken = false; // the connection or the window is gone: make them anew
 };
 
 } // namespace platform::qt

@@ -28,6 +28,8 @@ public:
     // Our window (input-only, never mapped): it owns the selection and takes events for it.
     // Null when no screen was there to make it on.
     xcb_window_t Window() const { return FWindow; }
+    // Another client destroyed our window: nothing can be owned or served through it any more.
+    bool WindowGone() const { return FWindowGone; }
 
     // Takes CLIPBOARD for this text with a real server time, which SelectionClear and
     // TIMESTAMP need. Events read meanwhile are handled. False when another client holds it
@@ -90,6 +92,7 @@ private:
     xcb_timestamp_t FAcquired = XCB_CURRENT_TIME;
     xcb_timestamp_t FLostAt = XCB_CURRENT_TIME;
     bool FOwned = false;
+    bool FWindowGone = false;
     std::list<Transfer> FTransfers;
 };
 
