@@ -171,6 +171,8 @@ QtBackend::QtBackend(int& argc, char** argv, void (*noDisplay)()) {
     FQuitSignals = std::make_unique<QuitSignalWatcher>([this] {
         if (FSink)
             FSink->OnQuitRequest();
+        else
+            FQuitting = true; // a conversion without a window: ends a read under way
     });
     // Where the compositor lets us, the clipboard of a Wayland desktop is reached directly:
     // through XWayland it is there only while one of our windows has the focus.
@@ -189,6 +191,19 @@ QtBackend::QtBackend(int& argc, char** argv, void (*noDisplay)()) {
                 },
                 Qt::QueuedConnection);
         });
+    // A read that waits for its owner keeps the window painted and D-Bus answered, and hears
+    // the signals that end the program; user input waits, or it could start another command.
+    auto whileReading = [this] {
+        ++FProcessDepth;
+        if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance())
+            dispatcher->processEvents(QEventLoop::ExcludeUserInputEvents);
+        --FProcessDepth;
+        return !FQuitting;
+    };
+    if (FWayland)
+        FWayland->SetWhileReading(whileReading);
+    else
+        FX11->SetWhileReading(whileReading);
 }
 
 QtBackend::~QtBackend() {
@@ -391,6 +406,12 @@ void QtBackend::RepaintNow(HWND window, const TRect& r) {
 }
 
 std::optional<std::string> QtBackend::ClipboardText() {
+    // A command that comes (over D-Bus) while a read waits for its owner.
+    if (FReading)
+        throw std::runtime_error("the clipboard is being read for another command already");
+    FReading = true;
+    const std::unique_ptr<bool, void (*)(bool*)> done(&FReading,
+                                                      [](bool* reading) { *reading = false; });
     if (FWayland)
         return FWayland->Text();
     std::optional<qt::X11Clipboard::Text> text = FX11->Read();

@@ -120,6 +120,7 @@ private:
     bool FQuitting = false;
     std::unique_ptr<qt::WaylandClipboard> FWayland; // none: the clipboard of the X server
     std::unique_ptr<qt::X11Clipboard> FX11;
+    bool FReading = false; // a clipboard read waits for its owner
     bool FKeeperFirst = false;
     std::unique_ptr<qt::ClipboardKeeper> FKeeper; // started ahead of the first write
     bool FKept = false;

@@ -44,7 +44,7 @@ WaylandClipboard::WaylandClipboard(std::unique_ptr<wayland::DataControl> control
 WaylandClipboard::~WaylandClipboard() = default;
 
 std::optional<std::string> WaylandClipboard::Text() {
-    std::optional<std::string> bytes = FControl->Text(kOwnerIdleMs);
+    std::optional<std::string> bytes = FControl->Text(kOwnerIdleMs, FWhileReading);
     if (!bytes)
         return std::nullopt;
     // As the X11 path reads it: bytes that are not UTF-8 become replacement characters.

@@ -26,7 +26,12 @@ public:
     WaylandClipboard(const WaylandClipboard&) = delete;
     WaylandClipboard& operator=(const WaylandClipboard&) = delete;
 
+    // Throws a ClipboardReadError when a bound of ClipboardBounds.h ends the read.
     std::optional<std::string> Text();
+    // Runs while a read waits (see ClipboardBounds.h).
+    void SetWhileReading(std::function<bool()> whileReading) {
+        FWhileReading = std::move(whileReading);
+    }
     // Whether the clipboard holds the text once the compositor has answered.
     bool SetText(std::string utf8);
     // At exit: a text of ours on the clipboard goes to a keeper process (the one given, started
@@ -38,6 +43,7 @@ private:
     explicit WaylandClipboard(std::unique_ptr<wayland::DataControl> control);
 
     std::unique_ptr<wayland::DataControl> FControl;
+    std::function<bool()> FWhileReading;
     QSocketNotifier FNotifier;
 };
 

@@ -1,6 +1,7 @@
 #include "platform/qt/X11Clipboard.h"
 
 #include "platform/LargeText.h"
+#include "platform/qt/ClipboardBounds.h"
 #include "platform/qt/ClipboardKeeper.h"
 #include "platform/qt/Logging.h"
 #include "platform/qt/X11TextOwner.h"
@@ -41,6 +42,9 @@ constexpr int kKeeperStartMs = 3000;
 // The reading side: a connection and a window of its own, used by the caller's thread only.
 struct X11Clipboard::Reader {
     xcb_connection_t* c = nullptr;
+    // The read under way: its end, and what runs while it waits.
+    Clock::time_point end, nextKeepGoing;
+    const WhileReading* whileReading = nullptr;
     xcb_window_t window = XCB_WINDOW_NONE;
     xcb_atom_t clipboard, targets, incr, utf8String, plainUtf8, plain, text, property;
 
@@ -66,7 +70,8 @@ struct X11Clipboard::Reader {
     bool Usable() const { return !xcb_connection_has_error(c) && window != XCB_WINDOW_NONE; }
 
     // The next event of ours that `wanted` accepts, or null when none comes before the
-    // deadline. Other events are dropped: nothing else is done on this connection.
+    // deadline. Other events are dropped: nothing else is done on this connection. Throws a
+    // ClipboardReadError once the read's end has passed or the program is ending.
     template <typename Wanted>
     xcb::Reply<xcb_generic_event_t> WaitFor(Clock::time_point deadline, Wanted wanted) {
         const int fd = xcb_get_file_descriptor(c);
@@ -77,11 +82,28 @@ struct X11Clipboard::Reader {
             }
             if (xcb_connection_has_error(c))
                 return Take<xcb_generic_event_t>(nullptr);
-            pollfd p{fd, POLLIN, 0};
-            const int polled = poll(&p, 1, MillisecondsUntil(deadline));
-            if (polled == 0 || (polled < 0 && errno != EINTR))
+            const auto now = Clock::now();
+            if (now >= end)
+                throw ClipboardReadError::TooSlow();
+            if (now >= deadline)
                 return Take<xcb_generic_event_t>(nullptr);
+            pollfd p{fd, POLLIN, 0};
+            const int polled = poll(
+                &p, 1, MillisecondsUntil(std::min({deadline, end, now + kClipboardReadSlice})));
+            if (polled < 0 && errno != EINTR)
+                return Take<xcb_generic_event_t>(nullptr);
+            KeepGoing();
         }
+    }
+
+    // Now and then, also while the owner sends without a pause.
+    void KeepGoing() {
+        const auto now = Clock::now();
+        if (now < nextKeepGoing)
+            return;
+        nextKeepGoing = now + kClipboardReadSlice;
+        if (whileReading && *whileReading && !(*whileReading)())
+            throw ClipboardReadError::Ended();
     }
 
     // Asks the owner for the target; gives the type of its answer, or none.
@@ -116,8 +138,12 @@ struct X11Clipboard::Reader {
             const auto size = static_cast<std::size_t>(xcb_get_property_value_length(reply.get()));
             // Owners that announce no size get room that grows by halves.
             const std::size_t needed = out.size() + size + reply->bytes_after;
+            if (needed > kMaxClipboardBytes)
+                throw ClipboardReadError::TooLarge();
             if (needed > out.capacity())
-                ReserveLargeText(out, std::max(needed, out.capacity() + out.capacity() / 2));
+                ReserveLargeText(out,
+                                 std::min(kMaxClipboardBytes,
+                                          std::max(needed, out.capacity() + out.capacity() / 2)));
             out.append(static_cast<const char*>(xcb_get_property_value(reply.get())), size);
             // The server deletes the property with the request that reads its end.
             if (reply->bytes_after == 0)
@@ -164,6 +190,8 @@ struct X11Clipboard::Reader {
         if (result.bytes.size() == 4) {
             uint32_t size;
             std::memcpy(&size, result.bytes.data(), 4);
+            if (size > kMaxClipboardBytes)
+                throw ClipboardReadError::TooLarge();
             result.bytes.clear();
             ReserveLargeText(result.bytes, size);
         } else {
@@ -196,7 +224,10 @@ struct X11Clipboard::Reader {
         return type == XCB_ATOM_STRING || (type == XCB_ATOM_NONE && target == XCB_ATOM_STRING);
     }
 
-    std::optional<Text> Read() {
+    std::optional<Text> Read(const WhileReading& waiting) {
+        end = Clock::now() + kClipboardReadTotal;
+        nextKeepGoing = Clock::now() + kClipboardReadSlice;
+        whileReading = &waiting;
         // The targets first: some owners send what they hold whatever is asked for, a picture
         // as readily as a text.
         if (Convert(targets) == XCB_ATOM_NONE)
@@ -250,7 +281,14 @@ std::optional<X11Clipboard::Text> X11Clipboard::Read() {
         FReader.reset();
         throw std::runtime_error("the clipboard could not be read: no connection to the X server");
     }
-    std::optional<Text> text = FReader->Read();
+    std::optional<Text> text;
+    try {
+        text = FReader->Read(FWhileReading);
+    } catch (...) {
+        // Whatever the owner still sends goes to a window that is gone: its transfer ends.
+        FReader.reset();
+        throw;
+    }
     if (xcb_connection_has_error(FReader->c)) {
         FReader.reset();
         throw std::runtime_error(

@@ -34,8 +34,13 @@ public:
         bool latin1 = false; // else UTF-8 as the owner sent it, not checked
     };
     // The clipboard's text; nullopt when it holds none, or its owner refused or did not answer
-    // in time. Throws std::runtime_error when the X server cannot be reached.
+    // in time. Throws std::runtime_error when the X server cannot be reached, and a
+    // ClipboardReadError when the text is too large or too slow (ClipboardBounds.h).
     std::optional<Text> Read();
+    // Runs while a read waits (see ClipboardBounds.h).
+    void SetWhileReading(std::function<bool()> whileReading) {
+        FWhileReading = std::move(whileReading);
+    }
     // Our text while we own the clipboard.
     std::shared_ptr<const std::string> Served() const;
     // Takes the clipboard for this text; false when the server could not be reached.
@@ -57,6 +62,7 @@ private:
     bool SaveWithManager();
 
     std::function<void()> FTaken;
+    std::function<bool()> FWhileReading;
     std::unique_ptr<Reader> FReader;
 
     // The serving thread and what it shares with callers.

@@ -37,8 +37,11 @@ public:
     virtual bool Roundtrip() = 0;
 
     // The selection's text: nullopt when the selection holds none, or when its owner sends
-    // nothing for idleMs (what came until then is dropped).
-    virtual std::optional<std::string> Text(int idleMs) = 0;
+    // nothing for idleMs (what came until then is dropped). whileReading runs now and then while
+    // the read waits; it ends the read when it returns false. Throws a ClipboardReadError
+    // (../ClipboardBounds.h) when the text is too large or too slow, or the read was ended.
+    virtual std::optional<std::string> Text(int idleMs,
+                                            const std::function<bool()>& whileReading) = 0;
     // Makes the text the selection, served by this process until another client takes it.
     // Besides the text's types the source offers a mark of its own, unique to it.
     virtual void Offer(std::shared_ptr<const std::string> text) = 0;

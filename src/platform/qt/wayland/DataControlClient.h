@@ -31,7 +31,7 @@ public:
     int Fd() const override;
     bool Dispatch() override;
     bool Roundtrip() override;
-    std::optional<std::string> Text(int idleMs) override;
+    std::optional<std::string> Text(int idleMs, const std::function<bool()>& whileReading) override;
     void Offer(std::shared_ptr<const std::string> text) override;
     const std::string& Mark() const override { return FMark; }
     bool SelectionOffers(std::string_view type) const override;
