@@ -28,6 +28,12 @@ owner_starts() {
     wait_for 10 grep -qx ready "$OWNER_LOG" || fail "clip-owner $1 did not start"
 }
 streaming() { grep -q '^streaming' "$OWNER_LOG"; }
+# A trickling owner sleeps between its bytes: it goes before the next text is served.
+owner_stops() {
+    kill "$OWNER_PID" 2>/dev/null
+    wait "$OWNER_PID" 2>/dev/null
+    OWNER_PID=
+}
 
 # fails_with_one_line MODE WORDS COMMAND...: the command ends with status 1 and one line of its
 # own that holds WORDS.
@@ -63,6 +69,7 @@ for mode in endless trickle; do
     peak_kb=$(awk '/VmHWM/ {print $2}' "/proc/$PROGRAM_PID/status")
     note "peak memory after the $mode owner: $peak_kb kB"
     ((peak_kb < 1000000)) || fail "the program's memory went to $peak_kb kB"
+    owner_stops
     converts 'Vado Duvo' 'Vâdø Dµvø' timeout 30 "$VADODUVO" glyph
 
     note "$mode owner: a label click shows an error box"
@@ -76,6 +83,7 @@ for mode in endless trickle; do
     xdotool key Return
     wait_for 10 bash -c "! xdotool search --onlyvisible --name '^Korvel Vado Duvo\$' | grep -qv '^$w\$'" ||
         fail "Return did not close the error box"
+    owner_stops
     converts 'Vado Duvo' 'Vâdø Dµvø' click $(label 1)
 done
 

@@ -419,8 +419,15 @@ ClipboardKeeper::ClipboardKeeper() {
 ClipboardKeeper::~ClipboardKeeper() {
     if (FSocket >= 0)
         close(FSocket);
-    if (FPid > 0)
-        waitpid(FPid, nullptr, WNOHANG);
+    if (FPid <= 0)
+        return;
+    // It ends as soon as it reads the end of its input; a command that ends meanwhile leaves
+    // no process behind. One that does not end soon (stopped, say) is not waited for.
+    const auto deadline = Clock::now() + std::chrono::seconds(2);
+    while (waitpid(FPid, nullptr, WNOHANG) == 0 && Clock::now() < deadline) {
+        pollfd none{-1, 0, 0};
+        poll(&none, 0, 5);
+    }
 }
 
 Kept ClipboardKeeper::Hand(std::string_view utf8, std::string_view claim, int timeoutMs) {
