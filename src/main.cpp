@@ -26,10 +26,17 @@ void SayNoDisplay() {
                stderr);
 }
 
-int RunConversion(platform::Backend& backend, const remote::CommandLine& line) {
+int RunConversion(platform::QtBackend& backend, const remote::CommandLine& line) {
+    backend.KeepWritesBeyondExit();
     const remote::Outcome outcome = RunWindowless(backend, *line.command);
     if (line.stats)
         std::fputs(textconv::CountsReport(outcome.counts).c_str(), stderr);
+    if (!backend.KeepClipboard()) {
+        std::fputs("vadoduvo: the result could not be kept on the clipboard after this command "
+                   "(no clipboard manager saved it, and no keeper process took it)\n",
+                   stderr);
+        return 1;
+    }
     return 0;
 }
 

@@ -61,6 +61,44 @@ clip_put "$DESKTOP_TMP/other"
 wait_for 10 ended "$keeper" || fail "the keeper outlived another program's copy"
 none_of_ours || fail "processes of ours after another program copied: $(ours)"
 
+note "too few descriptors for a keeper: the command fails, and the user's text still pastes"
+# Below some limit the command cannot start a keeper (or cannot even start); above it, the
+# result is kept. Either way the clipboard holds one text or the other, never none.
+printf 'the user text' >"$DESKTOP_TMP/user"
+user_sum=$(sha256sum <"$DESKTOP_TMP/user" | cut -d' ' -f1)
+result_sum=$("$CLI" glyph "$DESKTOP_TMP/user" | sha256sum | cut -d' ' -f1)
+refused=0 kept=0
+for descriptors in 8 11 14 17; do
+    if [[ -n $CLIP_PID ]]; then
+        clip_release
+        wait_for 10 owner_is 0x0 || fail "the last xclip did not let the clipboard go"
+    fi
+    clip_put "$DESKTOP_TMP/user"
+    status=0
+    (ulimit -n $descriptors && exec timeout 60 "$VADODUVO" glyph) 2>"$err" || status=$?
+    said="with $descriptors descriptors, status $status: $(grep -v '^vadoduvo\.' "$err")"
+    if ((status == 0)); then
+        [[ $(clip_sum) == "$result_sum" ]] || fail "$said, and the result does not paste"
+        [[ $(ours | wc -l) == 1 ]] || fail "$said, and no keeper: $(ours)"
+        ((++kept))
+    else
+        [[ $(clip_sum) == "$user_sum" ]] || fail "$said, and the user's text does not paste"
+        grep -qv '^vadoduvo\.' "$err" || fail "$said, and no word why"
+        none_of_ours || fail "$said, and processes of ours are left: $(ours)"
+        ((++refused))
+    fi
+    for keeper in $(ours); do kill "$keeper"; done
+    wait_for 10 none_of_ours || fail "a keeper did not end"
+done
+((refused > 0 && kept > 0)) || fail "$refused limits refused and $kept kept the result"
+
+note "a keeper without memory for its text ends with status 1, not an abort"
+status=0
+head -c 300000000 /dev/zero | (echo 1 && cat) |
+    (ulimit -v 400000 && exec "$VADODUVO" --keep-clipboard) 2>"$err" || status=$?
+[[ $status == 1 ]] || fail "the keeper ended with status $status: $(cat "$err")"
+grep -q 'out of memory' "$err" || fail "the keeper said: $(cat "$err")"
+
 note "nothing to undo, nothing to hide or quit"
 timeout 10 "$VADODUVO" undo 2>"$err" && fail "undo without the program succeeded"
 [[ $(cat "$err") == "vadoduvo: nothing to undo" ]] || fail "undo said: $(cat "$err")"

@@ -15,12 +15,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <fcntl.h>
 #include <memory>
+#include <new>
 #include <optional>
 #include <poll.h>
 #include <spawn.h>
 #include <string>
+#include <string_view>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -78,7 +81,14 @@ public:
         FClientMask = ~xcb_get_setup(c)->resource_id_mask;
     }
 
-    bool Own() { return FOwner.Own(FText); }
+    // With no claim, a fresh server time; else the time at which the program acquired the
+    // clipboard.
+    bool Own(std::string_view claim) {
+        if (claim.empty())
+            return FOwner.Own(FText);
+        return FOwner.OwnAt(FText, static_cast<xcb_timestamp_t>(
+                                       std::strtoul(std::string(claim).c_str(), nullptr, 10)));
+    }
     std::size_t Size() const { return FText->size(); }
 
     // Serves until the selection is lost and the transfers under way are done, or until the X
@@ -247,19 +257,30 @@ void Detach() {
     }
 }
 
-// Tells the starter that the keeper holds the clipboard, and leaves it.
-void Ready() {
-    const char ready = '1';
-    if (write(STDOUT_FILENO, &ready, 1) != 1) {
+// Tells the starter that the keeper holds the clipboard ('1'), or that a newer owner does and
+// nothing is to be kept ('0'), and leaves it.
+void Answer(char answer) {
+    if (write(STDOUT_FILENO, &answer, 1) != 1) {
         // the starter is gone; the text is still worth keeping
     }
     Detach();
 }
+void Ready() {
+    Answer('1');
+}
 
 // Serves the text as the selection of a Wayland seat until another client takes it and every
 // reader has had it, or the compositor goes.
-int KeepOnWayland(wayland::DataControl& control, std::string text) {
+int KeepOnWayland(wayland::DataControl& control, std::string_view claim, std::string text) {
     const std::size_t size = text.size();
+    // The program's source is still the selection unless another client copied since; then
+    // that copy stays. (Data-control has no stamp that the compositor could check: another
+    // copy within this round trip still goes under.)
+    if (!claim.empty() && !control.SelectionOffers(claim)) {
+        Log("another client copied since the program's text: nothing to keep");
+        Answer('0');
+        return 0;
+    }
     control.Offer(std::make_shared<const std::string>(std::move(text)));
     if (!control.Roundtrip() || !control.Offering()) {
         Log("could not take the clipboard (%zu bytes, %s)", size, control.Protocol());
@@ -279,7 +300,7 @@ int KeepOnWayland(wayland::DataControl& control, std::string text) {
     return 0;
 }
 
-int RunKeeper() {
+int Keep() {
     std::signal(SIGHUP, SIG_IGN);
     std::signal(SIGPIPE, SIG_IGN);
     setsid(); // fails harmlessly when the starter made us a session leader already
@@ -293,8 +314,15 @@ int RunKeeper() {
         Log("the text could not be read: %s", std::strerror(errno));
         return 1;
     }
+    const std::size_t lineEnd = text.find('\n');
+    if (lineEnd == std::string::npos || lineEnd + 1 == text.size()) {
+        Log("no text was handed over");
+        return 0;
+    }
+    const std::string claim = text.substr(0, lineEnd);
+    text.erase(0, lineEnd + 1);
     if (auto control = wayland::DataControl::Connect())
-        return KeepOnWayland(*control, std::move(text));
+        return KeepOnWayland(*control, claim, std::move(text));
     int screen = 0;
     xcb_connection_t* c = xcb_connect(nullptr, &screen);
     if (!c || xcb_connection_has_error(c)) {
@@ -304,18 +332,36 @@ int RunKeeper() {
     int status = 1;
     {
         Keeper keeper(c, screen, std::move(text));
-        const bool owned = keeper.Own();
-        Log(owned ? "serving %zu bytes as CLIPBOARD" : "could not take CLIPBOARD (%zu bytes)",
-            keeper.Size());
-        if (owned) {
+        if (keeper.Own(claim)) {
+            Log("serving %zu bytes as CLIPBOARD", keeper.Size());
             Ready();
             keeper.Serve();
             Log("CLIPBOARD lost and its transfers done, or the X server gone: ending");
             status = 0;
+        } else if (!claim.empty() && !xcb_connection_has_error(c)) {
+            // The server refused the program's time: another program has copied since.
+            Log("another program copied since the program's text: nothing to keep");
+            Answer('0');
+            status = 0;
+        } else {
+            Log("could not take CLIPBOARD (%zu bytes)", keeper.Size());
         }
     }
     xcb_disconnect(c);
     return status;
+}
+
+// No memory for the text (or for serving it) ends the keeper with a word and a status that
+// its starter can tell from success, not with an abort.
+int RunKeeper() {
+    try {
+        return Keep();
+    } catch (const std::bad_alloc&) {
+        Log("out of memory");
+    } catch (const std::exception& e) {
+        Log("%s", e.what());
+    }
+    return 1;
 }
 
 } // namespace
@@ -327,13 +373,12 @@ std::optional<int> ClipboardKeeperMode(int argc, char** argv) {
     return std::nullopt;
 }
 
-bool StartClipboardKeeper(std::string_view utf8, int timeoutMs) {
+ClipboardKeeper::ClipboardKeeper() {
     if (!keeperAvailable)
-        return false;
-    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+        return;
     int pair[2];
     if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0)
-        return false;
+        return;
     const int ours = pair[0], theirs = pair[1];
 
     posix_spawn_file_actions_t actions;
@@ -365,52 +410,80 @@ bool StartClipboardKeeper(std::string_view utf8, int timeoutMs) {
     close(theirs);
     if (spawned != 0) {
         close(ours);
-        return false;
+        return;
     }
+    FPid = pid;
+    FSocket = ours;
+}
 
-    bool ready = false;
+ClipboardKeeper::~ClipboardKeeper() {
+    if (FSocket >= 0)
+        close(FSocket);
+    if (FPid <= 0)
+        return;
+    // It ends as soon as it reads the end of its input; a command that ends meanwhile leaves
+    // no process behind. One that does not end soon (stopped, say) is not waited for.
+    const auto deadline = Clock::now() + std::chrono::seconds(2);
+    while (waitpid(FPid, nullptr, WNOHANG) == 0 && Clock::now() < deadline) {
+        pollfd none{-1, 0, 0};
+        poll(&none, 0, 5);
+    }
+}
+
+Kept ClipboardKeeper::Hand(std::string_view utf8, std::string_view claim, int timeoutMs) {
+    if (FSocket < 0)
+        return Kept::Failed;
+    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    const std::string head = std::string(claim) + '\n';
+    char answer = 0;
     std::size_t sent = 0;
+    const std::size_t total = head.size() + utf8.size();
     // A signal (a second Ctrl+C while the program ends) interrupts a wait but ends nothing.
-    while (sent < utf8.size()) {
-        pollfd p{ours, POLLOUT, 0};
+    while (sent < total) {
+        pollfd p{FSocket, POLLOUT, 0};
         const int polled = poll(&p, 1, MillisecondsUntil(deadline));
         if (polled < 0 && errno == EINTR)
             continue;
         if (polled <= 0)
             break;
-        const ssize_t n = send(ours, utf8.data() + sent, utf8.size() - sent, MSG_NOSIGNAL);
+        const std::string_view rest = sent < head.size() ? std::string_view(head).substr(sent)
+                                                         : utf8.substr(sent - head.size());
+        const ssize_t n = send(FSocket, rest.data(), rest.size(), MSG_NOSIGNAL);
         if (n < 0 && errno != EINTR && errno != EAGAIN)
             break;
         if (n > 0)
             sent += static_cast<std::size_t>(n);
     }
-    if (sent == utf8.size()) {
-        shutdown(ours, SHUT_WR);
+    if (sent == total) {
+        shutdown(FSocket, SHUT_WR);
         for (;;) {
-            pollfd p{ours, POLLIN, 0};
+            pollfd p{FSocket, POLLIN, 0};
             const int polled = poll(&p, 1, MillisecondsUntil(deadline));
             if (polled < 0 && errno == EINTR)
                 continue;
             if (polled <= 0)
                 break;
-            char byte = 0;
-            const ssize_t n = read(ours, &byte, 1);
+            const ssize_t n = read(FSocket, &answer, 1);
             if (n < 0 && errno == EINTR)
                 continue;
-            ready = n == 1;
+            if (n != 1)
+                answer = 0;
             break;
         }
     }
-    close(ours);
-    if (sent < utf8.size()) {
+    close(FSocket);
+    FSocket = -1;
+    if (sent < total) {
         // It must not serve a cut text; it takes nothing before it has read the whole.
-        kill(pid, SIGKILL);
-        waitpid(pid, nullptr, 0);
-    } else if (!ready) {
-        // One that failed is reaped here; one that is late may still take the clipboard over.
-        waitpid(pid, nullptr, WNOHANG);
+        kill(FPid, SIGKILL);
+        waitpid(FPid, nullptr, 0);
+    } else if (answer != '1') {
+        // One that failed or gave up is reaped here; one that is late may still take the
+        // clipboard over.
+        waitpid(FPid, nullptr, WNOHANG);
     }
-    return ready;
+    FPid = -1;
+    return answer == '1' ? Kept::Yes : answer == '0' ? Kept::Superseded : Kept::Failed;
 }
 
 } // namespace platform::qt

@@ -1,6 +1,7 @@
 #include "platform/qt/QtBackend.h"
 
 #include "platform/qt/ApplicationStart.h"
+#include "platform/qt/ClipboardKeeper.h"
 #include "platform/qt/GlobalShortcuts.h"
 #include "platform/qt/KeepRestored.h"
 #include "platform/qt/Logging.h"
@@ -141,6 +142,8 @@ QtBackend::QtBackend(int& argc, char** argv, void (*noDisplay)()) {
     FQuitSignals = std::make_unique<QuitSignalWatcher>([this] {
         if (FSink)
             FSink->OnQuitRequest();
+        else
+            FQuitting = true; // a conversion without a window: ends a read under way
     });
     // Where the compositor lets us, the clipboard of a Wayland desktop is reached directly:
     // through XWayland it is there only while one of our windows has the focus.
@@ -159,6 +162,19 @@ QtBackend::QtBackend(int& argc, char** argv, void (*noDisplay)()) {
                 },
                 Qt::QueuedConnection);
         });
+    // A read that waits for its owner keeps the window painted and D-Bus answered, and hears
+    // the signals that end the program; user input waits, or it could start another command.
+    auto whileReading = [this] {
+        ++FProcessDepth;
+        if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance())
+            dispatcher->processEvents(QEventLoop::ExcludeUserInputEvents);
+        --FProcessDepth;
+        return !FQuitting;
+    };
+    if (FWayland)
+        FWayland->SetWhileReading(whileReading);
+    else
+        FX11->SetWhileReading(whileReading);
 }
 
 QtBackend::~QtBackend() {
@@ -168,11 +184,8 @@ QtBackend::~QtBackend() {
     FTray.reset();
     FForms.clear();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    // A clipboard manager or a keeper process takes over a clipboard that we own.
-    if (FWayland)
-        FWayland->KeepAfterExit();
-    else
-        FX11->KeepAfterExit();
+    KeepClipboard();
+    FKeeper.reset();
     FWayland.reset();
     FX11.reset();
     FWarmUp.FinishSessionBus();
@@ -364,6 +377,12 @@ void QtBackend::RepaintNow(HWND window, const TRect& r) {
 }
 
 std::optional<std::string> QtBackend::ClipboardText() {
+    // A command that comes (over D-Bus) while a read waits for its owner.
+    if (FReading)
+        throw std::runtime_error("the clipboard is being read for another command already");
+    FReading = true;
+    const std::unique_ptr<bool, void (*)(bool*)> done(&FReading,
+                                                      [](bool* reading) { *reading = false; });
     if (FWayland)
         return FWayland->Text();
     std::optional<qt::X11Clipboard::Text> text = FX11->Read();
@@ -374,7 +393,23 @@ std::optional<std::string> QtBackend::ClipboardText() {
     return qt::Utf8Text(std::move(text->bytes));
 }
 
+bool QtBackend::KeepClipboard() {
+    if (FKept)
+        return true;
+    FKept = true;
+    // A clipboard manager or a keeper process takes over a clipboard that we own.
+    return FWayland ? FWayland->KeepAfterExit(FKeeper.get()) : FX11->KeepAfterExit(FKeeper.get());
+}
+
 void QtBackend::SetClipboardText(std::string utf8) {
+    if (FKeeperFirst && !FKeeper) {
+        FKeeper = std::make_unique<qt::ClipboardKeeper>();
+        if (!FKeeper->Started()) {
+            FKeeper.reset();
+            throw std::runtime_error("no keeper process could be started to hold the result "
+                                     "after this command ends; the clipboard was left as it was");
+        }
+    }
     if (FWayland) {
         if (!FWayland->SetText(std::move(utf8)))
             throw std::runtime_error("the desktop did not put the text on the clipboard");

@@ -30,6 +30,7 @@
 namespace platform {
 
 namespace qt {
+class ClipboardKeeper;
 class NativeForm;
 class QtTray;
 class QuitSignalWatcher;
@@ -80,6 +81,14 @@ public:
     std::optional<std::string> ClipboardText() override;
     void SetClipboardText(std::string utf8) override;
 
+    // For a process that ends after one conversion: a keeper process is started before the
+    // first write takes the clipboard, and a write fails, leaving the clipboard as it was, when
+    // none can start.
+    void KeepWritesBeyondExit() { FKeeperFirst = true; }
+    // Hands a text of ours on the clipboard over to a clipboard manager or a keeper, once;
+    // false when it could not be kept. The destructor does it when nobody did.
+    bool KeepClipboard();
+
     int PopupMenu(const std::vector<MenuEntry>& entries, TPoint screen) override;
     MessageButton MessageBox(HWND owner, const MessageBoxRequest& request) override;
     void Quit() override;
@@ -111,6 +120,10 @@ private:
     bool FQuitting = false;
     std::unique_ptr<qt::WaylandClipboard> FWayland; // none: the clipboard of the X server
     std::unique_ptr<qt::X11Clipboard> FX11;
+    bool FReading = false; // a clipboard read waits for its owner
+    bool FKeeperFirst = false;
+    std::unique_ptr<qt::ClipboardKeeper> FKeeper; // started ahead of the first write
+    bool FKept = false;
     std::unique_ptr<qt::ShortcutService> FShortcuts; // opened by the first set of shortcuts
     bool FShortcutsLooked = false;                   // and none there when still null
 };

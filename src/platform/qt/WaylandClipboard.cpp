@@ -44,7 +44,7 @@ WaylandClipboard::WaylandClipboard(std::unique_ptr<wayland::DataControl> control
 WaylandClipboard::~WaylandClipboard() = default;
 
 std::optional<std::string> WaylandClipboard::Text() {
-    std::optional<std::string> bytes = FControl->Text(kOwnerIdleMs);
+    std::optional<std::string> bytes = FControl->Text(kOwnerIdleMs, FWhileReading);
     if (!bytes)
         return std::nullopt;
     // As the X11 path reads it: bytes that are not UTF-8 become replacement characters.
@@ -58,17 +58,31 @@ bool WaylandClipboard::SetText(std::string utf8) {
     return FControl->Roundtrip() && FControl->Offering();
 }
 
-void WaylandClipboard::KeepAfterExit() {
+bool WaylandClipboard::KeepAfterExit(ClipboardKeeper* keeper) {
     // Whatever the compositor told meanwhile: another program may have copied since.
     FControl->Roundtrip();
     if (!FControl->Offering()) {
         qCDebug(lcClipboard) << "at exit: the clipboard is not ours, nothing to hand over";
-        return;
+        return true;
     }
     qCDebug(lcClipboard) << "at exit: handing over" << FControl->Offered().size()
                          << "bytes to the keeper";
-    if (!StartClipboardKeeper(FControl->Offered(), kKeeperStartMs))
-        qCDebug(lcClipboard) << "at exit: the keeper did not start; the text goes with us";
+    std::optional<ClipboardKeeper> ours;
+    if (!keeper)
+        keeper = &ours.emplace();
+    // Our source stays the selection until the keeper's replaces it; the keeper gives up when
+    // another program's copy has replaced it first.
+    switch (keeper->Hand(FControl->Offered(), FControl->Mark(), kKeeperStartMs)) {
+    case Kept::Yes:
+        return true;
+    case Kept::Superseded:
+        qCDebug(lcClipboard) << "at exit: another program copied since; its text stays";
+        return true;
+    case Kept::Failed:
+        break;
+    }
+    qCWarning(lcClipboard) << "at exit: the keeper did not start; the text goes with us";
+    return false;
 }
 
 } // namespace platform::qt

@@ -15,6 +15,8 @@ class DataControl;
 
 namespace platform::qt {
 
+class ClipboardKeeper;
+
 class WaylandClipboard {
 public:
     // nullptr off Wayland, and where the compositor offers no data-control protocol.
@@ -24,17 +26,24 @@ public:
     WaylandClipboard(const WaylandClipboard&) = delete;
     WaylandClipboard& operator=(const WaylandClipboard&) = delete;
 
+    // Throws a ClipboardReadError when a bound of ClipboardBounds.h ends the read.
     std::optional<std::string> Text();
+    // Runs while a read waits (see ClipboardBounds.h).
+    void SetWhileReading(std::function<bool()> whileReading) {
+        FWhileReading = std::move(whileReading);
+    }
     // Whether the clipboard holds the text once the compositor has answered.
     bool SetText(std::string utf8);
-    // At exit: a text of ours on the clipboard goes to a keeper process, which serves it
-    // through the same protocol until another program copies.
-    void KeepAfterExit();
+    // At exit: a text of ours on the clipboard goes to a keeper process (the one given, started
+    // ahead, or a new one), which serves it through the same protocol until another program
+    // copies. False when a text of ours could not be kept.
+    bool KeepAfterExit(ClipboardKeeper* keeper);
 
 private:
     explicit WaylandClipboard(std::unique_ptr<wayland::DataControl> control);
 
     std::unique_ptr<wayland::DataControl> FControl;
+    std::function<bool()> FWhileReading;
     QSocketNotifier FNotifier;
 };
 

@@ -1,6 +1,7 @@
 #include "platform/qt/X11Clipboard.h"
 
 #include "platform/LargeText.h"
+#include "platform/qt/ClipboardBounds.h"
 #include "platform/qt/ClipboardKeeper.h"
 #include "platform/qt/Logging.h"
 #include "platform/qt/X11TextOwner.h"
@@ -12,6 +13,7 @@
 #include <cstring>
 #include <new>
 #include <poll.h>
+#include <stdexcept>
 #include <sys/eventfd.h>
 #include <unistd.h>
 #include <vector>
@@ -40,6 +42,9 @@ constexpr int kKeeperStartMs = 3000;
 // The reading side: a connection and a window of its own, used by the caller's thread only.
 struct X11Clipboard::Reader {
     xcb_connection_t* c = nullptr;
+    // The read under way: its end, and what runs while it waits.
+    Clock::time_point end, nextKeepGoing;
+    const WhileReading* whileReading = nullptr;
     xcb_window_t window = XCB_WINDOW_NONE;
     xcb_atom_t clipboard, targets, incr, utf8String, plainUtf8, plain, text, property;
 
@@ -65,7 +70,8 @@ struct X11Clipboard::Reader {
     bool Usable() const { return !xcb_connection_has_error(c) && window != XCB_WINDOW_NONE; }
 
     // The next event of ours that `wanted` accepts, or null when none comes before the
-    // deadline. Other events are dropped: nothing else is done on this connection.
+    // deadline. Other events are dropped: nothing else is done on this connection. Throws a
+    // ClipboardReadError once the read's end has passed or the program is ending.
     template <typename Wanted>
     xcb::Reply<xcb_generic_event_t> WaitFor(Clock::time_point deadline, Wanted wanted) {
         const int fd = xcb_get_file_descriptor(c);
@@ -76,11 +82,28 @@ struct X11Clipboard::Reader {
             }
             if (xcb_connection_has_error(c))
                 return Take<xcb_generic_event_t>(nullptr);
-            pollfd p{fd, POLLIN, 0};
-            const int polled = poll(&p, 1, MillisecondsUntil(deadline));
-            if (polled == 0 || (polled < 0 && errno != EINTR))
+            const auto now = Clock::now();
+            if (now >= end)
+                throw ClipboardReadError::TooSlow();
+            if (now >= deadline)
                 return Take<xcb_generic_event_t>(nullptr);
+            pollfd p{fd, POLLIN, 0};
+            const int polled = poll(
+                &p, 1, MillisecondsUntil(std::min({deadline, end, now + kClipboardReadSlice})));
+            if (polled < 0 && errno != EINTR)
+                return Take<xcb_generic_event_t>(nullptr);
+            KeepGoing();
         }
+    }
+
+    // Now and then, also while the owner sends without a pause.
+    void KeepGoing() {
+        const auto now = Clock::now();
+        if (now < nextKeepGoing)
+            return;
+        nextKeepGoing = now + kClipboardReadSlice;
+        if (whileReading && *whileReading && !(*whileReading)())
+            throw ClipboardReadError::Ended();
     }
 
     // Asks the owner for the target; gives the type of its answer, or none.
@@ -115,8 +138,12 @@ struct X11Clipboard::Reader {
             const auto size = static_cast<std::size_t>(xcb_get_property_value_length(reply.get()));
             // Owners that announce no size get room that grows by halves.
             const std::size_t needed = out.size() + size + reply->bytes_after;
+            if (needed > kMaxClipboardBytes)
+                throw ClipboardReadError::TooLarge();
             if (needed > out.capacity())
-                ReserveLargeText(out, std::max(needed, out.capacity() + out.capacity() / 2));
+                ReserveLargeText(out,
+                                 std::min(kMaxClipboardBytes,
+                                          std::max(needed, out.capacity() + out.capacity() / 2)));
             out.append(static_cast<const char*>(xcb_get_property_value(reply.get())), size);
             // The server deletes the property with the request that reads its end.
             if (reply->bytes_after == 0)
@@ -163,6 +190,8 @@ struct X11Clipboard::Reader {
         if (result.bytes.size() == 4) {
             uint32_t size;
             std::memcpy(&size, result.bytes.data(), 4);
+            if (size > kMaxClipboardBytes)
+                throw ClipboardReadError::TooLarge();
             result.bytes.clear();
             ReserveLargeText(result.bytes, size);
         } else {
@@ -195,7 +224,10 @@ struct X11Clipboard::Reader {
         return type == XCB_ATOM_STRING || (type == XCB_ATOM_NONE && target == XCB_ATOM_STRING);
     }
 
-    std::optional<Text> Read() {
+    std::optional<Text> Read(const WhileReading& waiting) {
+        end = Clock::now() + kClipboardReadTotal;
+        nextKeepGoing = Clock::now() + kClipboardReadSlice;
+        whileReading = &waiting;
         // The targets first: some owners send what they hold whatever is asked for, a picture
         // as readily as a text.
         if (Convert(targets) == XCB_ATOM_NONE)
@@ -217,6 +249,10 @@ struct X11Clipboard::Reader {
 X11Clipboard::X11Clipboard(std::function<void()> taken) : FTaken(std::move(taken)) {}
 
 X11Clipboard::~X11Clipboard() {
+    StopServing();
+}
+
+void X11Clipboard::StopServing() {
     if (FThread.joinable()) {
         Run(Command::Stop);
         FThread.join();
@@ -224,8 +260,14 @@ X11Clipboard::~X11Clipboard() {
     FOwner.reset();
     if (FConnection)
         xcb_disconnect(FConnection);
+    FConnection = nullptr;
     if (FWake >= 0)
         close(FWake);
+    FWake = -1;
+    std::lock_guard lock(FMutex);
+    FOwnedText.reset();
+    FServingFailed = false;
+    FCommand = Command::None;
 }
 
 std::optional<X11Clipboard::Text> X11Clipboard::Read() {
@@ -233,9 +275,25 @@ std::optional<X11Clipboard::Text> X11Clipboard::Read() {
         return Text{*ours, false};
     if (!FReader)
         FReader = std::make_unique<Reader>();
-    if (!FReader->Usable())
-        return std::nullopt;
-    std::optional<Text> text = FReader->Read();
+    if (!FReader->Usable()) {
+        // Tried anew next time: the server may have been out of reach for a moment, or the
+        // connection closed by it (a client killed with xkill).
+        FReader.reset();
+        throw std::runtime_error("the clipboard could not be read: no connection to the X server");
+    }
+    std::optional<Text> text;
+    try {
+        text = FReader->Read(FWhileReading);
+    } catch (...) {
+        // Whatever the owner still sends goes to a window that is gone: its transfer ends.
+        FReader.reset();
+        throw;
+    }
+    if (xcb_connection_has_error(FReader->c)) {
+        FReader.reset();
+        throw std::runtime_error(
+            "the connection to the X server ended while the clipboard was read");
+    }
     if (!text)
         qCDebug(lcClipboard) << "the clipboard holds no text, or its owner did not send it";
     else if (!text->bytes.empty() && text->bytes.back() == '\0')
@@ -249,32 +307,43 @@ std::shared_ptr<const std::string> X11Clipboard::Served() const {
 }
 
 bool X11Clipboard::Write(std::string utf8) {
-    if (!FThread.joinable() && !StartServing())
-        return false;
-    {
-        std::lock_guard lock(FMutex);
-        if (FServingFailed)
+    const auto text = std::make_shared<const std::string>(std::move(utf8));
+    // A connection that the server closed (its client killed with xkill, say) or a window that
+    // another client destroyed is made anew once.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        if (!FThread.joinable() && !StartServing()) {
+            StopServing();
             return false;
+        }
+        if (Run(Command::Own, text))
+            return true;
+        bool broken = false;
+        {
+            std::lock_guard lock(FMutex);
+            broken = FServingFailed || FServingBroken;
+        }
+        if (!broken)
+            return false;
+        qCDebug(lcClipboard) << "the clipboard's connection or window is gone: making it anew";
+        StopServing();
     }
-    return Run(Command::Own, std::make_shared<const std::string>(std::move(utf8)));
+    return false;
 }
 
 bool X11Clipboard::StartServing() {
-    if (FServingFailed)
-        return false;
     int screenNumber = 0;
     FConnection = xcb_connect(nullptr, &screenNumber);
     FWake = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-    if (xcb_connection_has_error(FConnection) || FWake < 0) {
-        FServingFailed = true;
+    if (xcb_connection_has_error(FConnection) || FWake < 0)
         return false;
-    }
     FOwner = std::make_unique<X11TextOwner>(FConnection, screenNumber, true);
-    if (FOwner->Window() == XCB_WINDOW_NONE) {
-        FServingFailed = true;
+    if (FOwner->Window() == XCB_WINDOW_NONE)
         return false;
-    }
     xcb_flush(FConnection);
+    {
+        std::lock_guard lock(FMutex);
+        FServingBroken = false;
+    }
     FThread = std::thread([this] { Serve(); });
     return true;
 }
@@ -346,9 +415,16 @@ void X11Clipboard::Serve() {
     for (;;) {
         while (auto e = Take(xcb_poll_for_event(FConnection)))
             handle(e.get());
-        if (xcb_connection_has_error(FConnection)) {
-            std::lock_guard lock(FMutex);
-            FOwnedText.reset();
+        if (xcb_connection_has_error(FConnection) || FOwner->WindowGone()) {
+            bool first = false;
+            {
+                std::lock_guard lock(FMutex);
+                first = !FServingBroken;
+                FServingBroken = true;
+            }
+            // A text of ours is no longer on the clipboard, and none is served.
+            if (first && Served())
+                lost();
         }
 
         Command command;
@@ -369,9 +445,14 @@ void X11Clipboard::Serve() {
         }
         if (command == Command::Own) {
             const bool owned = !xcb_connection_has_error(FConnection) && FOwner->Own(text);
+            if (!owned && (xcb_connection_has_error(FConnection) || FOwner->WindowGone())) {
+                std::lock_guard lock(FMutex);
+                FServingBroken = true;
+            }
             {
                 std::lock_guard lock(FMutex);
                 FOwnedText = owned ? text : nullptr;
+                FOwnedSince = FOwner->Acquired();
             }
             answer(owned);
         } else if (command == Command::Save) {
@@ -426,25 +507,42 @@ void X11Clipboard::Serve() {
     }
 }
 
-void X11Clipboard::KeepAfterExit() {
-    std::shared_ptr<const std::string> text = Served();
-    if (!text) {
-        qCDebug(lcClipboard) << "at exit: the clipboard is not ours, nothing to hand over";
-        return;
-    }
+bool X11Clipboard::KeepAfterExit(ClipboardKeeper* keeper) {
+    std::shared_ptr<const std::string> text;
+    uint32_t since = 0;
     {
         std::lock_guard lock(FMutex);
+        text = FOwnedText;
+        since = FOwnedSince;
         FEnding = true;
+    }
+    if (!text) {
+        qCDebug(lcClipboard) << "at exit: the clipboard is not ours, nothing to hand over";
+        return true;
     }
     qCDebug(lcClipboard) << "at exit: handing over" << text->size() << "bytes";
     if (Run(Command::Save)) {
         qCDebug(lcClipboard) << "the clipboard manager saved the text";
-    } else if (StartClipboardKeeper(*text, kKeeperStartMs)) {
-        qCDebug(lcClipboard) << "no clipboard manager saved the text; the keeper holds it";
-    } else {
-        qCWarning(lcClipboard) << "the clipboard could not be kept after exit: no "
-                                  "clipboard manager saved it and the keeper did not start";
+        return true;
     }
+    std::optional<ClipboardKeeper> ours;
+    if (!keeper)
+        keeper = &ours.emplace();
+    // The keeper claims the clipboard with our time: the server refuses it once another
+    // program has copied since, whatever the hand-over took.
+    switch (keeper->Hand(*text, std::to_string(since), kKeeperStartMs)) {
+    case Kept::Yes:
+        qCDebug(lcClipboard) << "no clipboard manager saved the text; the keeper holds it";
+        return true;
+    case Kept::Superseded:
+        qCDebug(lcClipboard) << "another program copied since: its text stays on the clipboard";
+        return true;
+    case Kept::Failed:
+        break;
+    }
+    qCWarning(lcClipboard) << "the clipboard could not be kept after exit: no "
+                              "clipboard manager saved it and the keeper did not start";
+    return false;
 }
 
 } // namespace platform::qt

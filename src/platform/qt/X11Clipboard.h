@@ -5,6 +5,7 @@
 #pragma once
 
 #include <condition_variable>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -16,6 +17,7 @@ struct xcb_connection_t;
 
 namespace platform::qt {
 
+class ClipboardKeeper;
 class X11TextOwner;
 
 class X11Clipboard {
@@ -31,28 +33,36 @@ public:
         std::string bytes;
         bool latin1 = false; // else UTF-8 as the owner sent it, not checked
     };
-    // The clipboard's text; nullopt when it holds none, its owner refused or did not answer in
-    // time, or there is no X server.
+    // The clipboard's text; nullopt when it holds none, or its owner refused or did not answer
+    // in time. Throws std::runtime_error when the X server cannot be reached, and a
+    // ClipboardReadError when the text is too large or too slow (ClipboardBounds.h).
     std::optional<Text> Read();
+    // Runs while a read waits (see ClipboardBounds.h).
+    void SetWhileReading(std::function<bool()> whileReading) {
+        FWhileReading = std::move(whileReading);
+    }
     // Our text while we own the clipboard.
     std::shared_ptr<const std::string> Served() const;
     // Takes the clipboard for this text; false when the server could not be reached.
     bool Write(std::string utf8);
 
-    // At exit: a text of ours goes to the clipboard manager, else to a keeper process.
-    void KeepAfterExit();
+    // At exit: a text of ours goes to the clipboard manager, else to a keeper process (the one
+    // given, started ahead, or a new one). False when a text of ours could not be kept.
+    bool KeepAfterExit(ClipboardKeeper* keeper);
 
 private:
     enum class Command { None, Own, Save, Stop };
     struct Reader;
 
     bool StartServing();
+    void StopServing();
     // Runs a command on the serving thread and waits for its outcome.
     bool Run(Command command, std::shared_ptr<const std::string> text = nullptr);
     void Serve();
     bool SaveWithManager();
 
     std::function<void()> FTaken;
+    std::function<bool()> FWhileReading;
     std::unique_ptr<Reader> FReader;
 
     // The serving thread and what it shares with callers.
@@ -66,8 +76,10 @@ private:
     std::shared_ptr<const std::string> FCommandText;
     bool FCommandDone = false, FCommandResult = false;
     std::shared_ptr<const std::string> FOwnedText; // while we own the clipboard
+    uint32_t FOwnedSince = 0;                      // the server time we acquired it with
     bool FEnding = false;
     bool FServingFailed = false;
+    bool FServingBroken = false; // the connection or the window is gone: make them anew
 };
 
 } // namespace platform::qt

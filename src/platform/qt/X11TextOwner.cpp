@@ -61,20 +61,23 @@ X11TextOwner::X11TextOwner(xcb_connection_t* c, int screenNumber, bool listSaveT
     FWindow = xcb::PropertyWindow(c, screenNumber);
     if (FWindow == XCB_WINDOW_NONE)
         return;
+    // Its own end is heard too: another client may destroy it, and the selection with it.
+    const uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+    xcb_change_window_attributes(c, FWindow, XCB_CW_EVENT_MASK, &events);
     static constexpr char kName[] = "Vado Duvo clipboard";
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, FWindow, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8,
                         sizeof kName - 1, kName);
 }
 
 X11TextOwner::~X11TextOwner() {
-    if (FWindow != XCB_WINDOW_NONE && !xcb_connection_has_error(FConnection)) {
+    if (FWindow != XCB_WINDOW_NONE && !FWindowGone && !xcb_connection_has_error(FConnection)) {
         xcb_destroy_window(FConnection, FWindow);
         xcb_flush(FConnection);
     }
 }
 
 bool X11TextOwner::Own(std::shared_ptr<const std::string> utf8) {
-    if (FWindow == XCB_WINDOW_NONE)
+    if (FWindow == XCB_WINDOW_NONE || FWindowGone)
         return false;
     // A change of our own window's property is stamped with the server's time. Readers of the
     // text we serve now are answered meanwhile.
@@ -87,12 +90,23 @@ bool X11TextOwner::Own(std::shared_ptr<const std::string> utf8) {
         if (!e)
             return false;
         const auto* p = reinterpret_cast<const xcb_property_notify_event_t*>(e.get());
+        const auto* error = reinterpret_cast<const xcb_generic_error_t*>(e.get());
         if ((e->response_type & 0x7F) == XCB_PROPERTY_NOTIFY && p->window == FWindow &&
             p->atom == XCB_ATOM_WM_NAME)
             time = p->time;
+        else if (e->response_type == 0 && error->resource_id == FWindow)
+            FWindowGone = true; // the change was refused: no event will come
         else
             Handle(e.get());
+        if (FWindowGone)
+            return false;
     }
+    return OwnAt(std::move(utf8), time);
+}
+
+bool X11TextOwner::OwnAt(std::shared_ptr<const std::string> utf8, xcb_timestamp_t time) {
+    if (FWindow == XCB_WINDOW_NONE || FWindowGone)
+        return false;
     FUtf8 = std::move(utf8);
     FLatin1.reset();
     return OwnAt(time);
@@ -126,9 +140,18 @@ X11TextOwner::Event X11TextOwner::Handle(const xcb_generic_event_t* e) {
         Continue(p->window, p->atom);
         return Event::Served;
     }
-    case XCB_DESTROY_NOTIFY:
-        Forget(reinterpret_cast<const xcb_destroy_notify_event_t*>(e)->window);
+    case XCB_DESTROY_NOTIFY: {
+        const xcb_window_t window = reinterpret_cast<const xcb_destroy_notify_event_t*>(e)->window;
+        if (window == FWindow) {
+            // The selection went with it, and no SelectionClear comes.
+            FWindowGone = true;
+            const bool owned = FOwned;
+            FOwned = false;
+            return owned ? Event::Lost : Event::Served;
+        }
+        Forget(window);
         return Event::Served;
+    }
     default: // errors too: a requestor window may be gone before we write to it
         return Event::Unhandled;
     }

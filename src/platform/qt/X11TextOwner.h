@@ -28,6 +28,8 @@ public:
     // Our window (input-only, never mapped): it owns the selection and takes events for it.
     // Null when no screen was there to make it on.
     xcb_window_t Window() const { return FWindow; }
+    // Another client destroyed our window: nothing can be owned or served through it any more.
+    bool WindowGone() const { return FWindowGone; }
 
     // Takes CLIPBOARD for this text with a real server time, which SelectionClear and
     // TIMESTAMP need. Events read meanwhile are handled. False when another client holds it
@@ -35,6 +37,11 @@ public:
     bool Own(std::shared_ptr<const std::string> utf8);
     // Takes CLIPBOARD back at the given time (the server refuses it when someone copied since).
     bool OwnAt(xcb_timestamp_t time);
+    // Takes CLIPBOARD for this text at a time another client acquired it with: refused, and so
+    // false, once anyone has set the selection since.
+    bool OwnAt(std::shared_ptr<const std::string> utf8, xcb_timestamp_t time);
+    // The server time of the last successful claim.
+    xcb_timestamp_t Acquired() const { return FAcquired; }
     bool Owned() const { return FOwned; }
     const std::shared_ptr<const std::string>& Text() const { return FUtf8; }
     // Stops answering: the text is no longer ours to serve. Transfers under way go on.
@@ -85,6 +92,7 @@ private:
     xcb_timestamp_t FAcquired = XCB_CURRENT_TIME;
     xcb_timestamp_t FLostAt = XCB_CURRENT_TIME;
     bool FOwned = false;
+    bool FWindowGone = false;
     std::list<Transfer> FTransfers;
 };
 

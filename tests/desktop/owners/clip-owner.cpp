@@ -1,8 +1,11 @@
 // CLIPBOARD owners that misbehave on purpose, and a watcher, for the desktop tests and benches.
 //
-// Usage: clip-owner silent | targets-only | watch [MILLISECONDS]
+// Usage: clip-owner silent | targets-only | endless | trickle | watch [MILLISECONDS]
 //   silent        takes the selection and never answers a request, not even TARGETS
 //   targets-only  lists UTF8_STRING, STRING and TEXT under TARGETS, but never sends the text
+//   endless       lists them, and sends a text incrementally that never ends, a piece of 64 kB
+//                 as soon as the reader has taken the last one
+//   trickle       the same, one byte every 4 s
 //   watch         waits until a window takes the selection (its owner going away does not
 //                 count), prints "changed NANOSECONDS" (CLOCK_REALTIME) and ends; status 1
 //                 when MILLISECONDS (default 60000) pass first
@@ -21,6 +24,7 @@
 #include <memory>
 #include <poll.h>
 #include <string>
+#include <unistd.h>
 #include <xcb/xcb.h>
 #include <xcb/xfixes.h>
 
@@ -69,8 +73,10 @@ int Watch(xcb_connection_t* c, xcb_window_t root, xcb_atom_t clipboard, long mil
 
 int main(int argc, char** argv) {
     const std::string mode = argc >= 2 ? argv[1] : "";
-    if (mode != "silent" && mode != "targets-only" && mode != "watch") {
-        std::fprintf(stderr, "usage: clip-owner silent|targets-only|watch [MILLISECONDS]\n");
+    if (mode != "silent" && mode != "targets-only" && mode != "endless" && mode != "trickle" &&
+        mode != "watch") {
+        std::fprintf(
+            stderr, "usage: clip-owner silent|targets-only|endless|trickle|watch [MILLISECONDS]\n");
         return 2;
     }
     int screenNumber = 0;
@@ -101,15 +107,50 @@ int main(int argc, char** argv) {
     std::printf("ready\n");
     std::fflush(stdout);
 
+    const bool streams = mode == "endless" || mode == "trickle";
+    const xcb_atom_t incr = Intern(c, "INCR");
+    const std::string piece(mode == "endless" ? 65536 : 1, 'a');
     while (xcb_generic_event_t* e = xcb_wait_for_event(c)) {
         const auto event = Take(e);
         const auto type = e->response_type & 0x7F;
         if (type == XCB_SELECTION_CLEAR)
             return 0;
+        // A streaming owner: each deletion of the property by the reader asks for a piece.
+        if (type == XCB_PROPERTY_NOTIFY && streams) {
+            const auto* p = reinterpret_cast<xcb_property_notify_event_t*>(e);
+            if (p->window == window || p->state != XCB_PROPERTY_DELETE)
+                continue;
+            if (mode == "trickle")
+                sleep(4);
+            xcb_change_property(c, XCB_PROP_MODE_REPLACE, p->window, p->atom, offered[1], 8,
+                                static_cast<uint32_t>(piece.size()), piece.data());
+            xcb_flush(c);
+            continue;
+        }
         if (type != XCB_SELECTION_REQUEST)
             continue;
         const auto* request = reinterpret_cast<xcb_selection_request_event_t*>(e);
-        const bool answer = mode == "targets-only" && request->target == targets;
+        if (streams && request->target == offered[1]) {
+            std::printf("streaming %s\n", AtomName(c, request->target).c_str());
+            std::fflush(stdout);
+            const std::uint32_t watch = XCB_EVENT_MASK_PROPERTY_CHANGE;
+            xcb_change_window_attributes(c, request->requestor, XCB_CW_EVENT_MASK, &watch);
+            const std::uint32_t lowerBound = 1 << 20;
+            xcb_change_property(c, XCB_PROP_MODE_REPLACE, request->requestor, request->property,
+                                incr, 32, 1, &lowerBound);
+            xcb_selection_notify_event_t notify{};
+            notify.response_type = XCB_SELECTION_NOTIFY;
+            notify.time = request->time;
+            notify.requestor = request->requestor;
+            notify.selection = request->selection;
+            notify.target = request->target;
+            notify.property = request->property;
+            xcb_send_event(c, 0, request->requestor, XCB_EVENT_MASK_NO_EVENT,
+                           reinterpret_cast<const char*>(&notify));
+            xcb_flush(c);
+            continue;
+        }
+        const bool answer = mode != "silent" && request->target == targets;
         std::printf("%s %s\n", answer ? "answered" : "unanswered",
                     AtomName(c, request->target).c_str());
         std::fflush(stdout);

@@ -1,12 +1,14 @@
 // A CLIPBOARD reader that stops in the middle of an incremental transfer, and a look at who owns
 // a selection, for the desktop tests.
 //
-// Usage: clip-requestor stall-stay | stall-leave | owner SELECTION
+// Usage: clip-requestor stall-stay | stall-leave | owner SELECTION | destroy WINDOW
 //   stall-*  asks for the clipboard's UTF8_STRING. When it comes incrementally, takes the first
 //            piece, prints "stalled BYTES" and asks for no more: stall-stay keeps its window
 //            until it is killed, stall-leave ends at once (the server then destroys its window).
 //            Status 3 when the text came whole, 1 when there was none.
 //   owner    prints the window that owns SELECTION, as 0x..., or 0x0 for none.
+//   destroy  destroys another client's WINDOW (a number, 0x... for hex); status 1 when the
+//            server refused.
 // Status 1 without a display.
 #include "platform/qt/Xcb.h"
 
@@ -38,8 +40,9 @@ Event WaitFor(xcb_connection_t* c, uint8_t type) {
 int main(int argc, char** argv) {
     const std::string mode = argc >= 2 ? argv[1] : "";
     if (!(argc == 2 && (mode == "stall-stay" || mode == "stall-leave")) &&
-        !(argc == 3 && mode == "owner")) {
-        std::fprintf(stderr, "usage: clip-requestor stall-stay | stall-leave | owner SELECTION\n");
+        !(argc == 3 && (mode == "owner" || mode == "destroy"))) {
+        std::fprintf(stderr, "usage: clip-requestor stall-stay | stall-leave | owner SELECTION | "
+                             "destroy WINDOW\n");
         return 2;
     }
     int screenNumber = 0;
@@ -54,6 +57,10 @@ int main(int argc, char** argv) {
         std::printf("0x%x\n", r->owner);
         std::free(r);
         return 0;
+    }
+    if (mode == "destroy") {
+        const auto id = static_cast<xcb_window_t>(std::strtoul(argv[2], nullptr, 0));
+        return Take(xcb_request_check(c, xcb_destroy_window_checked(c, id))) ? 1 : 0;
     }
     const xcb_screen_t* screen = ScreenOf(c, screenNumber);
     const xcb_window_t window = xcb_generate_id(c);

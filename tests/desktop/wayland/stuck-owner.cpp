@@ -1,15 +1,22 @@
 // A Wayland clipboard owner that never answers, for the desktop tests on a Wayland compositor.
 //
-// Usage: stuck-owner
+// Usage: stuck-owner [endless | trickle]
 // Takes the seat's selection through the data-control protocol, offering text; prints "ready"
 // once the compositor has made it the selection. Each request for the text prints "asked TYPE",
 // and its pipe is held open but never written to, so that the reader waits until it gives up.
+// endless writes to it without end, as fast as the reader takes it; trickle a byte every 4 s.
 // Prints "taken" and ends when another client takes the selection, and ends when the
 // compositor goes.
 #include "wlr-data-control-unstable-v1-client-protocol.h"
 
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <string>
+#include <unistd.h>
 #include <vector>
 #include <wayland-client.h>
 
@@ -36,6 +43,7 @@ void GlobalRemove(void*, wl_registry*, uint32_t) {}
 const wl_registry_listener RegistryListener{Global, GlobalRemove};
 
 void Send(void* data, zwlr_data_control_source_v1*, const char* mimeType, int fd) {
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
     static_cast<Owner*>(data)->held.push_back(fd);
     std::printf("asked %s\n", mimeType);
     std::fflush(stdout);
@@ -47,7 +55,13 @@ const zwlr_data_control_source_v1_listener SourceListener{Send, Cancelled};
 
 } // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    const std::string mode = argc > 1 ? argv[1] : "";
+    if (argc > 2 || (argc == 2 && mode != "endless" && mode != "trickle")) {
+        std::fprintf(stderr, "usage: stuck-owner [endless | trickle]\n");
+        return 2;
+    }
+    std::signal(SIGPIPE, SIG_IGN);
     wl_display* display = wl_display_connect(nullptr);
     if (!display) {
         std::fprintf(stderr, "stuck-owner: no Wayland compositor\n");
@@ -79,7 +93,28 @@ int main() {
     std::printf("ready\n");
     std::fflush(stdout);
 
-    while (!owner.taken && wl_display_dispatch(display) != -1) {
+    const std::string piece(mode == "endless" ? 65536 : 1, 'a');
+    const int pause = mode == "endless" ? -1 : mode == "trickle" ? 4000 : -1;
+    while (!owner.taken) {
+        wl_display_flush(display);
+        std::vector<pollfd> fds{{wl_display_get_fd(display), POLLIN, 0}};
+        if (!mode.empty())
+            for (int fd : owner.held)
+                fds.push_back({fd, static_cast<short>(mode == "endless" ? POLLOUT : 0), 0});
+        const int polled = poll(fds.data(), fds.size(), pause);
+        if (polled < 0 && errno != EINTR)
+            break;
+        for (std::size_t i = 1; i < fds.size(); ++i) {
+            // A reader that went away is simply no longer written to.
+            if ((mode == "trickle" && polled == 0) || (fds[i].revents & POLLOUT)) {
+                if (write(fds[i].fd, piece.data(), piece.size()) < 0 && errno == EPIPE) {
+                    std::erase(owner.held, fds[i].fd);
+                    close(fds[i].fd);
+                }
+            }
+        }
+        if ((fds[0].revents & POLLIN) && wl_display_dispatch(display) == -1)
+            break;
     }
     if (owner.taken) {
         std::printf("taken\n");

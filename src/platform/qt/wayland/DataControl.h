@@ -15,6 +15,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace platform::wayland {
 
@@ -36,10 +37,18 @@ public:
     virtual bool Roundtrip() = 0;
 
     // The selection's text: nullopt when the selection holds none, or when its owner sends
-    // nothing for idleMs (what came until then is dropped).
-    virtual std::optional<std::string> Text(int idleMs) = 0;
+    // nothing for idleMs (what came until then is dropped). whileReading runs now and then while
+    // the read waits; it ends the read when it returns false. Throws a ClipboardReadError
+    // (../ClipboardBounds.h) when the text is too large or too slow, or the read was ended.
+    virtual std::optional<std::string> Text(int idleMs,
+                                            const std::function<bool()>& whileReading) = 0;
     // Makes the text the selection, served by this process until another client takes it.
+    // Besides the text's types the source offers a mark of its own, unique to it.
     virtual void Offer(std::shared_ptr<const std::string> text) = 0;
+    // The mark of the source offered last.
+    virtual const std::string& Mark() const = 0;
+    // Whether the selection, as the compositor told it last, offers this type.
+    virtual bool SelectionOffers(std::string_view type) const = 0;
     // The selection is this process's text; false once another client has taken it.
     virtual bool Offering() const = 0;
     virtual const std::string& Offered() const = 0;

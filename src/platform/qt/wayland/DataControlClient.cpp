@@ -1,6 +1,7 @@
 #include "platform/qt/wayland/DataControlClient.h"
 
 #include "ext-data-control-v1-client-protocol.h"
+#include "platform/qt/ClipboardBounds.h"
 #include "textconv/Utf8.h"
 #include "wlr-data-control-unstable-v1-client-protocol.h"
 
@@ -11,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <memory>
 #include <poll.h>
 #include <string_view>
 #include <thread>
@@ -295,7 +297,8 @@ bool DataControlClient::Roundtrip() {
     return wl_display_roundtrip(FDisplay) >= 0;
 }
 
-std::optional<std::string> DataControlClient::Text(int idleMs) {
+std::optional<std::string> DataControlClient::Text(int idleMs,
+                                                   const std::function<bool()>& whileReading) {
     if (!Roundtrip())
         return std::nullopt;
     // The compositor shows a client its own selection too, which it would have to serve while
@@ -317,19 +320,40 @@ std::optional<std::string> DataControlClient::Text(int idleMs) {
     FRequests->Receive(FSelection, std::string(*type).c_str(), pipe[1]);
     close(pipe[1]);
     wl_display_flush(FDisplay);
+    const std::unique_ptr<int, void (*)(const int*)> closed(&pipe[0],
+                                                            [](const int* fd) { close(*fd); });
+    using Clock = std::chrono::steady_clock;
+    const auto idle = std::chrono::milliseconds(idleMs);
+    const auto end = Clock::now() + qt::kClipboardReadTotal;
+    auto idleEnd = Clock::now() + idle, nextKeepGoing = Clock::now() + qt::kClipboardReadSlice;
     std::string text;
     char buffer[65536];
     bool complete = false;
     for (;;) {
-        pollfd p{pipe[0], POLLIN, 0};
-        const int polled = poll(&p, 1, idleMs);
-        if (polled < 0 && errno == EINTR)
-            continue;
-        if (polled <= 0)
+        const auto now = Clock::now();
+        if (now >= nextKeepGoing) {
+            nextKeepGoing = now + qt::kClipboardReadSlice;
+            if (whileReading && !whileReading())
+                throw qt::ClipboardReadError::Ended();
+        }
+        if (now >= end)
+            throw qt::ClipboardReadError::TooSlow();
+        if (now >= idleEnd)
             break;
+        pollfd p{pipe[0], POLLIN, 0};
+        const auto wait = std::chrono::ceil<std::chrono::milliseconds>(
+            std::min({idleEnd, end, nextKeepGoing}) - now);
+        const int polled = poll(&p, 1, static_cast<int>(std::max<long long>(wait.count(), 0)));
+        if (polled < 0 && errno != EINTR)
+            break;
+        if (polled <= 0)
+            continue;
         const ssize_t n = read(pipe[0], buffer, sizeof buffer);
         if (n > 0) {
+            if (text.size() + static_cast<std::size_t>(n) > qt::kMaxClipboardBytes)
+                throw qt::ClipboardReadError::TooLarge();
             text.append(buffer, static_cast<std::size_t>(n));
+            idleEnd = Clock::now() + idle;
         } else if (n == 0) {
             complete = true;
             break;
@@ -337,7 +361,6 @@ std::optional<std::string> DataControlClient::Text(int idleMs) {
             break;
         }
     }
-    close(pipe[0]);
     if (!complete)
         return std::nullopt;
     return *type == "STRING" ? textconv::Latin1ToUtf8(text) : text;
@@ -352,10 +375,20 @@ void DataControlClient::Offer(std::shared_ptr<const std::string> text) {
     FSource = FRequests->Source(FManager, this);
     for (const char* type : OfferedTypes)
         FRequests->Offer(FSource, type);
+    // Tells this source from any other, ours included, to a keeper that takes over from it.
+    FMark = "application/x-vadoduvo-source;id=" + std::to_string(getpid()) + "." +
+            std::to_string(++FSources);
+    FRequests->Offer(FSource, FMark.c_str());
     FRequests->SetSelection(FDevice, FSource);
     if (old)
         FRequests->DestroySource(old);
     wl_display_flush(FDisplay);
+}
+
+bool DataControlClient::SelectionOffers(std::string_view type) const {
+    const auto it = FOfferTypes.find(FSelection);
+    return FSelection && it != FOfferTypes.end() &&
+           std::find(it->second.begin(), it->second.end(), type) != it->second.end();
 }
 
 void DataControlClient::DataOffer(void* offer) {

@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 struct wl_display;
@@ -30,8 +31,10 @@ public:
     int Fd() const override;
     bool Dispatch() override;
     bool Roundtrip() override;
-    std::optional<std::string> Text(int idleMs) override;
+    std::optional<std::string> Text(int idleMs, const std::function<bool()>& whileReading) override;
     void Offer(std::shared_ptr<const std::string> text) override;
+    const std::string& Mark() const override { return FMark; }
+    bool SelectionOffers(std::string_view type) const override;
     bool Offering() const override { return FSource != nullptr; }
     const std::string& Offered() const override { return *FText; }
     int Transfers() const override { return FTransfers->load(); }
@@ -59,6 +62,8 @@ private:
     void* FSelection = nullptr;
     std::map<void*, std::vector<std::string>> FOfferTypes;
     std::shared_ptr<const std::string> FText = std::make_shared<const std::string>();
+    std::string FMark;
+    unsigned FSources = 0;
     std::shared_ptr<std::atomic<int>> FTransfers = std::make_shared<std::atomic<int>>(0);
 
     friend struct Globals;
