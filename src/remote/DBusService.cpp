@@ -7,6 +7,7 @@
 #include <QDBusMessage>
 #include <QDBusVirtualObject>
 #include <cstdio>
+#include <deque>
 #include <exception>
 #include <utility>
 
@@ -85,32 +86,59 @@ public:
         }
         if (!request.command)
             return false; // Qt answers that the method is unknown
-        Outcome outcome;
-        try {
-            outcome = FRun(*request.command);
-        } catch (...) {
-            // The caller hears of it first: the program's own message may wait for the user.
-            const std::string text = platform::ExceptionText(std::current_exception());
-            connection.send(
-                message.createErrorReply(QDBusError::Failed, QString::fromStdString(text)));
-            FFailed(text);
+        // A command under way may let events through while it waits (a clipboard read): a call
+        // that comes meanwhile waits its turn, and is answered once it has run.
+        if (FRunning) {
+            message.setDelayedReply(true);
+            FWaiting.push_back({message, connection, *request.command});
             return true;
         }
-        QDBusMessage reply = message.createReply();
-        if (IsConversion(*request.command)) {
-            reply << static_cast<qulonglong>(outcome.counts.total)
-                  << static_cast<qulonglong>(outcome.counts.replaced)
-                  << static_cast<qulonglong>(outcome.counts.kept);
-        } else if (*request.command == Command::Undo) {
-            reply << outcome.restored;
+        Serve({message, connection, *request.command});
+        while (!FWaiting.empty()) {
+            Call next = std::move(FWaiting.front());
+            FWaiting.pop_front();
+            Serve(next);
         }
-        connection.send(reply);
         return true;
     }
 
 private:
+    struct Call {
+        QDBusMessage message;
+        QDBusConnection connection;
+        Command command;
+    };
+
+    void Serve(const Call& call) {
+        Outcome outcome;
+        FRunning = true;
+        try {
+            outcome = FRun(call.command);
+        } catch (...) {
+            FRunning = false;
+            // The caller hears of it first: the program's own message may wait for the user.
+            const std::string text = platform::ExceptionText(std::current_exception());
+            call.connection.send(
+                call.message.createErrorReply(QDBusError::Failed, QString::fromStdString(text)));
+            FFailed(text);
+            return;
+        }
+        FRunning = false;
+        QDBusMessage reply = call.message.createReply();
+        if (IsConversion(call.command)) {
+            reply << static_cast<qulonglong>(outcome.counts.total)
+                  << static_cast<qulonglong>(outcome.counts.replaced)
+                  << static_cast<qulonglong>(outcome.counts.kept);
+        } else if (call.command == Command::Undo) {
+            reply << outcome.restored;
+        }
+        call.connection.send(reply);
+    }
+
     std::function<Outcome(Command)> FRun;
     std::function<void(const std::string&)> FFailed;
+    bool FRunning = false;
+    std::deque<Call> FWaiting;
 };
 
 DBusService::DBusService(std::function<Outcome(Command)> run,
