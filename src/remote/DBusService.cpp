@@ -144,9 +144,10 @@ DBusService::~DBusService() {
     if (!FOwned)
         return;
     QDBusConnection bus = Bus();
-    bus.unregisterObject(QString::fromLatin1(ObjectPath));
-    // A call that waits for its answer: the answers sent before it (a Quit's) are on their way.
+    // The name first, so that no call finds it held by a program without its object. A call
+    // that waits for its answer: the answers sent before it (a Quit's) are on their way.
     bus.interface()->unregisterService(QString::fromLatin1(BusName));
+    bus.unregisterObject(QString::fromLatin1(ObjectPath));
 }
 
 DBusService::Claim DBusService::ClaimName() {

@@ -200,8 +200,27 @@ done
 clip_is "$(printf '%s' "$text" | "$CLI" glyph)" || fail "after twenty: '$(xclip -selection clipboard -o)'"
 [[ $(main_windows) == 1 && $(our_windows) == "$windows" ]] || fail "windows after twenty"
 
-note "quit"
+note "quit, with commands arriving while it ends"
+# Four hides at a time until the program has gone: each hides the window or finds none running.
+late_hides() {
+    local n=0 i pids
+    while kill -0 "$PROGRAM_PID" 2>/dev/null; do
+        pids=()
+        for i in 0 1 2 3; do
+            timeout 60 "$VADODUVO" hide 2>"$DESKTOP_TMP/late.$i" &
+            pids+=($!)
+        done
+        for i in 0 1 2 3; do
+            wait "${pids[i]}"
+            echo "$? $(cat "$DESKTOP_TMP/late.$i")"
+        done
+    done >"$DESKTOP_TMP/late"
+}
+late_hides &
+hides=$!
 exits_with_zero_after run 0 quit
+wait $hides
+bad=$(grep -vxE '0 |1 vadoduvo: not running' "$DESKTOP_TMP/late") && fail "a hide during the end: $bad"
 wait_for 10 name_free || fail "the name outlived the program"
 run 1 quit
 [[ $(cat "$err") == "vadoduvo: not running" ]] || fail "quit without the program said: $(cat "$err")"
