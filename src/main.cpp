@@ -42,8 +42,19 @@ int RunInstance() {
     remote::DBusService service(RunRemoteCommand, [](const std::string& text) {
         platform::Application->ShowException(text);
     });
-    if (service.ClaimName() == remote::DBusService::Claim::Elsewhere)
+    switch (service.ClaimName()) {
+    case remote::DBusService::Claim::Elsewhere:
+        // Let go at once: the instance may be one that lost the lock to this start.
+        lock.Release();
         return remote::ShowRunningInstance();
+    case remote::DBusService::Claim::Owned:
+        // Held by a start that lost the name just now, or by an instance that is ending: each
+        // lets it go right after its claim or its name.
+        lock.AcquireWithin(remote::BusAnswerMs);
+        break;
+    case remote::DBusService::Claim::NoBus:
+        break;
+    }
     return Project1();
 }
 
