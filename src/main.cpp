@@ -8,11 +8,13 @@
 #include "platform/qt/DisplayOption.h"
 #include "platform/qt/QtBackend.h"
 #include "platform/qt/QuitSignals.h"
+#include "platform/qt/StartUpWarmUp.h"
 #include "remote/CommandLine.h"
 #include "remote/DBusService.h"
 #include "remote/InstanceLock.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <malloc.h>
 #include <string_view>
@@ -49,8 +51,26 @@ int RunInstance() {
     remote::DBusService service(RunRemoteCommand, [](const std::string& text) {
         platform::Application->ShowException(text);
     });
-    if (service.ClaimName() == remote::DBusService::Claim::Elsewhere)
+    if (!platform::qt::SessionBusSettled()) {
+        // Every window shown would wait for the bus's connection, which has not come up.
+        std::fputs("vadoduvo: the connection to the session bus did not come up (too many "
+                   "processes?)\n",
+                   stderr);
+        return 1;
+    }
+    switch (service.ClaimName()) {
+    case remote::DBusService::Claim::Elsewhere:
+        // Let go at once: the instance may be one that lost the lock to this start.
+        lock.Release();
         return remote::ShowRunningInstance();
+    case remote::DBusService::Claim::Owned:
+        // Held by a start that lost the name just now, or by an instance that is ending: each
+        // lets it go right after its claim or its name.
+        lock.AcquireWithin(remote::BusAnswerMs);
+        break;
+    case remote::DBusService::Claim::NoBus:
+        break;
+    }
     return Project1();
 }
 
@@ -94,7 +114,13 @@ int vadoduvo_desktop_main(int argc, char** argv) {
     if (const auto status = platform::qt::ClipboardKeeperMode(argc, argv))
         return *status;
     try {
-        return Main(argc, argv);
+        const int status = Main(argc, argv);
+        if (platform::qt::SessionBusStuck()) {
+            // The toolkit's teardown would wait for its bus thread, which waits for good.
+            std::fflush(nullptr);
+            std::_Exit(status);
+        }
+        return status;
     } catch (...) {
         // The layer shows its handlers' errors itself; this is what escaped before or after.
         std::fprintf(stderr, "vadoduvo: %s\n",

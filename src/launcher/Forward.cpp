@@ -172,7 +172,9 @@ Forwarded Forward(remote::Command command) {
     Message reply(dbus->connection_send_with_reply_and_block(
         connection.get(), call.get(), remote::AnswerWithinMs(command), &error.value));
     if (!reply) {
-        if (error.Is(DBUS_ERROR_SERVICE_UNKNOWN) || error.Is(DBUS_ERROR_NAME_HAS_NO_OWNER))
+        // The last answers of a program that is ending, to calls that reached it too late.
+        if (error.Is(DBUS_ERROR_SERVICE_UNKNOWN) || error.Is(DBUS_ERROR_NAME_HAS_NO_OWNER) ||
+            error.Is(DBUS_ERROR_UNKNOWN_OBJECT))
             return {};
         if (error.Is(DBUS_ERROR_NO_REPLY) || error.Is(DBUS_ERROR_TIMEOUT))
             return Unanswered(*dbus, connection.get());

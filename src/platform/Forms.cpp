@@ -641,10 +641,29 @@ void TApplication::ShowException(std::string message) {
     // The platform's error message: the text as a sentence, the title as caption.
     if (!message.empty() && std::string_view(".!?").find(message.back()) == std::string_view::npos)
         message += '.';
-    try {
-        MessageBox(message, FTitle, MB_OK | MB_ICONSTOP);
-    } catch (const std::bad_alloc&) {
-        // Not even the message fits: the program goes on without it.
+    if (FShowingException) {
+        if (std::find(FWaitingExceptions.begin(), FWaitingExceptions.end(), message) ==
+            FWaitingExceptions.end())
+            FWaitingExceptions.push_back(std::move(message));
+        return;
+    }
+    FShowingException = true;
+    struct Done {
+        TApplication& app;
+        ~Done() { app.FShowingException = false; }
+    } done{*this};
+    for (;;) {
+        try {
+            MessageBox(message, FTitle, MB_OK | MB_ICONSTOP);
+        } catch (const std::bad_alloc&) {
+            // Not even the message fits: the program goes on without it.
+        }
+        if (FWaitingExceptions.empty() || FTerminated) {
+            FWaitingExceptions.clear();
+            return;
+        }
+        message = std::move(FWaitingExceptions.front());
+        FWaitingExceptions.pop_front();
     }
 }
 

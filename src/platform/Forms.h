@@ -10,6 +10,7 @@
 #include "platform/Controls.h"
 
 #include <cassert>
+#include <deque>
 #include <functional>
 #include <map>
 #include <string>
@@ -134,7 +135,8 @@ public:
 
     // The message dispatch's answer to an error that escaped a handler: called from within a
     // catch block, it shows the error's text in a message box and returns, so that the
-    // program goes on.
+    // program goes on. One box at a time: an error that comes while one is open (from a
+    // handler that its loop runs) waits until it closes; the same text waits only once.
     void HandleException();
     void ShowException(std::string message);
 
@@ -200,6 +202,8 @@ private:
     TIcon FIcon;
     TForm* FMainForm = nullptr;
     bool FTerminated = false;
+    bool FShowingException = false;
+    std::deque<std::string> FWaitingExceptions;
     std::vector<TForm*> FModalStack; // innermost last; null for a message box
 
     TControl* FCapture = nullptr;

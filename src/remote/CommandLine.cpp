@@ -1,6 +1,8 @@
 #include "remote/CommandLine.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 namespace remote {
 
@@ -34,14 +36,27 @@ const char* const Help =
     "Exit status: 0 done; 1 the program does not run, nothing to undo, no display, or the\n"
     "program reported an error; 2 a wrong command line.\n";
 
+namespace {
+
+// What went to standard output must have arrived there: a full disk or a closed pipe is a
+// failure, not a success.
+int Flushed() {
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout))
+        return 0;
+    std::fprintf(stderr, "vadoduvo: standard output: %s\n", std::strerror(errno));
+    return 1;
+}
+
+} // namespace
+
 std::optional<int> AnswerDirectly(const ParsedCommandLine& parsed) {
     if (std::holds_alternative<ShowHelp>(parsed)) {
         std::fputs(Help, stdout);
-        return 0;
+        return Flushed();
     }
     if (std::holds_alternative<ShowVersion>(parsed)) {
         std::puts("vadoduvo " VADODUVO_VERSION);
-        return 0;
+        return Flushed();
     }
     if (const auto* error = std::get_if<UsageError>(&parsed)) {
         std::fprintf(stderr, "vadoduvo: %s; %s\n", error->message.c_str(), Usage);

@@ -6,7 +6,9 @@
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusVirtualObject>
+#include <climits>
 #include <cstdio>
+#include <dbus/dbus.h>
 #include <deque>
 #include <exception>
 #include <utility>
@@ -40,18 +42,26 @@ struct Request {
     QString error;
 };
 
+// How much of a wrong argument an error quotes: the rest of a long one (the bus lets through
+// over a hundred megabytes) would only make the answer as large.
+constexpr qsizetype QuotedAtMost = 40;
+
 Request Read(const QDBusMessage& message) {
     const QString member = message.member();
     const QString signature = message.signature();
     if (member == QLatin1String("Hack")) {
         const QString name =
             signature == QLatin1String("s") ? message.arguments().at(0).toString() : QString();
-        const auto command = CommandNamed(name.toStdString());
+        const auto command =
+            name.size() <= QuotedAtMost ? CommandNamed(name.toStdString()) : std::nullopt;
         if (command && IsConversion(*command))
             return {command, {}};
-        return {std::nullopt, QStringLiteral("Hack takes one of glyph, digit, upper or lower, "
-                                             "not '%1'")
-                                  .arg(name)};
+        const QString quoted = name.size() <= QuotedAtMost
+                                   ? QStringLiteral("'%1'").arg(name)
+                                   : QStringLiteral("a text of %1 characters").arg(name.size());
+        return {
+            std::nullopt,
+            QStringLiteral("Hack takes one of glyph, digit, upper or lower, not %1").arg(quoted)};
     }
     constexpr std::pair<const char*, Command> WithoutArguments[] = {{"Undo", Command::Undo},
                                                                     {"Show", Command::Show},
@@ -65,6 +75,19 @@ Request Read(const QDBusMessage& message) {
         return {command, {}};
     }
     return {};
+}
+
+// libdbus stops reading a connection once the messages it has handed out and that are still
+// alive pass a limit (63 MB by default), and reads again when they are freed; that happens on
+// the main thread, after a call is served, and from there Qt cannot switch its socket
+// notifier back on: the connection would stay deaf for good. So it never stops: the bus itself
+// bounds each message (128 MiB at most) and what it holds for us.
+void ReadWithoutPause(const QDBusConnection& bus) {
+    auto* connection = static_cast<DBusConnection*>(bus.internalPointer());
+    if (!connection)
+        return;
+    dbus_connection_set_max_received_size(connection, LONG_MAX);
+    dbus_connection_set_max_received_unix_fds(connection, LONG_MAX);
 }
 
 } // namespace
@@ -149,15 +172,17 @@ DBusService::~DBusService() {
     if (!FOwned)
         return;
     QDBusConnection bus = Bus();
-    bus.unregisterObject(QString::fromLatin1(ObjectPath));
-    // A call that waits for its answer: the answers sent before it (a Quit's) are on their way.
+    // The name first, so that no call finds it held by a program without its object. A call
+    // that waits for its answer: the answers sent before it (a Quit's) are on their way.
     bus.interface()->unregisterService(QString::fromLatin1(BusName));
+    bus.unregisterObject(QString::fromLatin1(ObjectPath));
 }
 
 DBusService::Claim DBusService::ClaimName() {
     QDBusConnection bus = Bus();
     if (!bus.isConnected() || !bus.interface())
         return Claim::NoBus;
+    ReadWithoutPause(bus);
     const QString path = QString::fromLatin1(ObjectPath);
     if (!bus.registerVirtualObject(path, FObject.get(), QDBusConnection::SingleNode))
         return Claim::NoBus;

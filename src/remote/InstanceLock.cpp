@@ -3,9 +3,11 @@
 #include "remote/Command.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <thread>
 #include <unistd.h>
 
 namespace remote {
@@ -31,8 +33,24 @@ bool NoInstanceRuns() {
 }
 
 InstanceLock::~InstanceLock() {
+    Release();
+}
+
+void InstanceLock::Release() {
     if (FFd >= 0)
         close(FFd);
+    FFd = -1;
+}
+
+bool InstanceLock::AcquireWithin(int milliseconds) {
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    while (!TryAcquire()) {
+        if (std::chrono::steady_clock::now() >= deadline || !InstanceLockPath())
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
 }
 
 bool InstanceLock::TryAcquire() {

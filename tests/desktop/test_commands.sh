@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The running program reached from outside: a second start shows the first one's window, the
 # command line and D-Bus run its commands as its labels do (shown and hidden, inside its dialogs,
-# twenty at once), undo puts the original back byte for byte until another program copies, and
-# wrong commands are refused.
+# twenty at once), undo puts the original back byte for byte until another program copies,
+# wrong commands are refused, commands that come while it ends find it not running, and of
+# starts at once one runs on, holding the lock.
 source "$(dirname "$0")/lib.sh"
 VADODUVO=$(realpath "$1")
 CLI=$(dirname "$VADODUVO")/cli/vadoduvo-cli
@@ -200,12 +201,64 @@ done
 clip_is "$(printf '%s' "$text" | "$CLI" glyph)" || fail "after twenty: '$(xclip -selection clipboard -o)'"
 [[ $(main_windows) == 1 && $(our_windows) == "$windows" ]] || fail "windows after twenty"
 
-note "quit"
+note "quit, with commands arriving while it ends"
+# Four hides at a time until the program has gone: each hides the window or finds none running.
+late_hides() {
+    local n=0 i pids
+    while kill -0 "$PROGRAM_PID" 2>/dev/null; do
+        pids=()
+        for i in 0 1 2 3; do
+            timeout 60 "$VADODUVO" hide 2>"$DESKTOP_TMP/late.$i" &
+            pids+=($!)
+        done
+        for i in 0 1 2 3; do
+            wait "${pids[i]}"
+            echo "$? $(cat "$DESKTOP_TMP/late.$i")"
+        done
+    done >"$DESKTOP_TMP/late"
+}
+late_hides &
+hides=$!
 exits_with_zero_after run 0 quit
+wait $hides
+bad=$(grep -vxE '0 |1 vadoduvo: not running' "$DESKTOP_TMP/late") && fail "a hide during the end: $bad"
 wait_for 10 name_free || fail "the name outlived the program"
 run 1 quit
 [[ $(cat "$err") == "vadoduvo: not running" ]] || fail "quit without the program said: $(cat "$err")"
 run 1 hide
 run 1 undo
 [[ $(cat "$err") == "vadoduvo: nothing to undo" ]] || fail "undo without the program said: $(cat "$err")"
+
+note "starts at once leave one program, which holds the lock"
+owner_pid() {
+    dbus-send --session --print-reply --dest=org.freedesktop.DBus / \
+        org.freedesktop.DBus.GetConnectionUnixProcessID string:$NAME | awk '/uint32/ {print $2}'
+}
+lock=$XDG_RUNTIME_DIR/$NAME.lock
+lock_held() { ! flock -n "$lock" true; }
+# starts | held: the lock is held, as by a start that took it and then lost the name, until the
+# name is taken
+for case in "4 free" "1 held"; do
+    read -r starts held <<<"$case"
+    [[ $held == held ]] && { exec {holder}>"$lock"; flock "$holder"; }
+    pids=()
+    for ((i = 0; i < starts; i++)); do
+        "$VADODUVO" >>"$DESKTOP_TMP/vadoduvo.log" 2>&1 &
+        pids+=($!)
+        desktop_track $!
+    done
+    wait_for 30 name_owned || fail "$case: no start took the name"
+    [[ $held == held ]] && exec {holder}>&-
+    PROGRAM_PID=$(owner_pid)
+    [[ " ${pids[*]} " == *" $PROGRAM_PID "* ]] || fail "$case: the name's owner is $PROGRAM_PID"
+    for pid in "${pids[@]}"; do
+        [[ $pid == "$PROGRAM_PID" ]] && continue
+        status=0
+        timeout 30 tail --pid="$pid" -f /dev/null
+        wait "$pid" || status=$?
+        [[ $status == 0 ]] || fail "$case: a start that lost the race ended with status $status"
+    done
+    wait_for 5 lock_held || fail "$case: the program that runs does not hold the lock"
+    exits_with_zero_after run 0 quit
+done
 note "passed"

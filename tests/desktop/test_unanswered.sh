@@ -2,6 +2,7 @@
 # A command never hangs: with the running program stopped (SIGSTOP), each command gives up
 # within its bound and names the program's process; with the session bus's daemon stopped, it
 # says that the bus does not answer. Status 1 both times, and the program goes on once resumed.
+# Started while the bus is stopped, the program starts without it and ends on SIGTERM.
 source "$(dirname "$0")/lib.sh"
 VADODUVO=$(realpath "$1")
 CLI=$(dirname "$VADODUVO")/cli/vadoduvo-cli
@@ -83,4 +84,13 @@ wait_for 10 program_ended || fail "the program did not end"
 status=0
 wait "$PROGRAM_PID" || status=$?
 [[ $status == 0 ]] || fail "the program ended with status $status"
+
+note "a start with the session bus stopped"
+# The bus is given its time to let the program in; then it starts as without one, and ends at
+# once on SIGTERM.
+kill -STOP "$SESSION_BUS_PID"
+program_start "$VADODUVO"
+kill -TERM "$PROGRAM_PID"
+wait_for 5 program_ended || fail "the program did not end on SIGTERM"
+kill -CONT "$SESSION_BUS_PID"
 note "passed"

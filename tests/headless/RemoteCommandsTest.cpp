@@ -199,3 +199,27 @@ TEST(WindowlessTest, ConvertsTheClipboardAsTheWindowWould) {
     EXPECT_EQ(backend.clipboard, std::nullopt);
     EXPECT_EQ(backend.clipboardWrites, 0);
 }
+
+// Each failing command from outside reports its error; while one box is open (its loop serves
+// the next commands), later errors wait for it, each text once, instead of opening boxes inside
+// it.
+TEST_F(RemoteCommandsTest, ErrorsShowOneBoxAtATime) {
+    const std::string lost = "the X server did not give the clipboard to this program";
+    std::size_t boxesInside = 0;
+    backend.AnswerMessageBox(MessageButton::Ok, [&] {
+        for (int i = 0; i < 200; ++i)
+            Application->ShowException(lost);
+        Application->ShowException("another error");
+        boxesInside = backend.messageBoxes.size();
+    });
+    backend.AnswerMessageBox(MessageButton::Ok, [&] { Application->ShowException(lost); });
+    backend.AnswerMessageBox(MessageButton::Ok);
+    backend.AnswerMessageBox(MessageButton::Ok);
+    Application->ShowException(lost);
+    EXPECT_EQ(boxesInside, 1u);
+    std::vector<std::string> texts;
+    for (const auto& box : backend.messageBoxes)
+        texts.push_back(box.text);
+    EXPECT_EQ(texts,
+              (std::vector<std::string>{lost + '.', lost + '.', "another error.", lost + '.'}));
+}

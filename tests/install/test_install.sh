@@ -125,6 +125,17 @@ note "the installed executables run"
     fail "installed vadoduvo-cli digit"
 [[ $("$PREFIX/bin/vadoduvo-cli" --version) == "vadoduvo-cli $VERSION" ]] ||
     fail "installed vadoduvo-cli --version: $("$PREFIX/bin/vadoduvo-cli" --version)"
+# What they answer themselves must arrive: a full disk is a failure.
+for exe in vadoduvo vadoduvo-cli; do
+    for option in --help --version; do
+        "$PREFIX/bin/$exe" $option >"$TMP/out" 2>"$TMP/err" && [[ -s $TMP/out && ! -s $TMP/err ]] ||
+            fail "installed $exe $option: $(cat "$TMP/err")"
+        "$PREFIX/bin/$exe" $option >/dev/full 2>"$TMP/err"
+        status=$?
+        [[ $status == 1 && $(cat "$TMP/err") == "$exe: standard output: No space left on device" ]] ||
+            fail "installed $exe $option into /dev/full: status $status, $(cat "$TMP/err")"
+    done
+done
 # No session bus to reach: a program already running in this session would answer instead.
 env -u DISPLAY -u WAYLAND_DISPLAY DBUS_SESSION_BUS_ADDRESS="unix:path=$TMP/no-bus" \
     timeout 20 "$PREFIX/bin/vadoduvo" </dev/null >/dev/null 2>"$TMP/nodisplay.err"
