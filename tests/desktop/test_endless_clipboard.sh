@@ -47,6 +47,15 @@ fails_with_one_line() {
     [[ $(wc -l <<<"$said") == 1 && $said == vadoduvo:*"$words"* ]] ||
         fail "$* with a $mode owner said: $said"
 }
+# The program's error box: a window titled as the main window, other than it.
+titled() { xdotool search --onlyvisible --name '^Korvel Vado Duvo$' 2>/dev/null | grep -v "^$w\$"; }
+box_open() { [[ -n $(titled) ]]; }
+box_active() { [[ $(xdotool getactivewindow) == $(titled | head -n1) ]]; }
+close_box() {
+    wait_for 10 box_active || fail "the error box did not get the focus"
+    xdotool key Return
+    wait_for 10 eval '! box_open' || fail "Return did not close the error box"
+}
 words_of() { case $1 in endless) echo '256 MB' ;; trickle) echo '10 s' ;; esac; }
 
 note "without the running program"
@@ -66,6 +75,9 @@ for mode in endless trickle; do
     wait_for 10 streaming || fail "the program did not ask the $mode owner for its text"
     ping_answered || fail "D-Bus went unanswered while a $mode owner was read"
     wait "$command" || exit 1
+    # The program shows the failed command's error as well.
+    wait_for 10 box_open || fail "no error box for the failed command"
+    close_box
     peak_kb=$(awk '/VmHWM/ {print $2}' "/proc/$PROGRAM_PID/status")
     note "peak memory after the $mode owner: $peak_kb kB"
     ((peak_kb < 1000000)) || fail "the program's memory went to $peak_kb kB"
@@ -75,14 +87,8 @@ for mode in endless trickle; do
     note "$mode owner: a label click shows an error box"
     owner_starts $mode
     click $(label 1)
-    titled() { xdotool search --onlyvisible --name '^Korvel Vado Duvo$' 2>/dev/null | grep -v "^$w\$"; }
-    box_open() { [[ -n $(titled) ]]; }
     wait_for 30 box_open || fail "no error box for a $mode owner"
-    box_active() { [[ $(xdotool getactivewindow) == $(titled | head -n1) ]]; }
-    wait_for 10 box_active || fail "the error box did not get the focus"
-    xdotool key Return
-    wait_for 10 bash -c "! xdotool search --onlyvisible --name '^Korvel Vado Duvo\$' | grep -qv '^$w\$'" ||
-        fail "Return did not close the error box"
+    close_box
     owner_stops
     converts 'Vado Duvo' 'Vâdø Dµvø' click $(label 1)
 done
