@@ -24,18 +24,6 @@ printf 'NEW COPY' >"$DESKTOP_TMP/new"
 err=$DESKTOP_TMP/err
 declare -A outcomes
 
-# offer FILE: xclip serves FILE, once the last xclip has let the clipboard go.
-offer() {
-    if [[ -n $CLIP_PID ]]; then
-        clip_release
-        wait_for 10 owner_is 0x0 || fail "the last xclip did not let the clipboard go"
-    fi
-    local before
-    before=$(owner CLIPBOARD)
-    clip_put "$1"
-    wait_for 10 owner_is_not "$before" || fail "the clipboard's owner is still $before"
-}
-
 # copy_after DELAY: another program copies NEW COPY, DELAY seconds from now. xclip -i (without
 # -quiet) returns once it owns the clipboard, and serves it from a process of its own until it
 # loses it.

@@ -18,13 +18,10 @@ owner_is_keeper() { [[ $(xprop -id "$(owner CLIPBOARD)" WM_NAME) == *'"Vado Duvo
 ended() { ! kill -0 "$1" 2>/dev/null; }
 clip_sum() { timeout 60 xclip -selection clipboard -o -t "${1:-UTF8_STRING}" | sha256sum | cut -d' ' -f1; }
 
-# hack_and_exit FILE: the program converts FILE's text on the clipboard with "Vado Duvole (1)"
-# and is ended with "Çıkış"; it must end with status 0.
-hack_and_exit() {
-    # clip_put waits for UTF8_STRING, which a keeper or a manager offers as well: wait for a new
-    # owner. An xclip of ours goes first, for the server may give its window's id to the next.
-    # The program starts only then: xclip serves a large text to one reader at a time, and the
-    # program reads the clipboard by itself, so that clip_put's own look could hang behind it.
+# offer FILE: xclip serves FILE, once the last xclip has let the clipboard go (the server may
+# give its window's id to the next); waits for the new owner, since clip_put waits only for
+# UTF8_STRING, which a keeper or a manager offers as well.
+offer() {
     if [[ -n $CLIP_PID ]]; then
         clip_release
         wait_for 10 owner_is 0x0 || fail "the last xclip did not let the clipboard go"
@@ -33,6 +30,15 @@ hack_and_exit() {
     before=$(owner CLIPBOARD)
     clip_put "$1"
     wait_for 10 owner_is_not "$before" || fail "the clipboard's owner is still $before"
+}
+
+# hack_and_exit FILE: the program converts FILE's text on the clipboard with "Vado Duvole (1)"
+# and is ended with "Çıkış"; it must end with status 0.
+hack_and_exit() {
+    # The program starts only once xclip owns the text: xclip serves a large text to one reader
+    # at a time, and the program reads the clipboard by itself, so that clip_put's own look could
+    # hang behind it.
+    offer "$1"
     "$VADODUVO" >"$DESKTOP_TMP/vadoduvo.log" 2>&1 &
     local pid=$!
     desktop_track "$pid"
