@@ -1,23 +1,26 @@
 #include "Project1.h"
 #include "RemoteCommands.h"
 #include "Windowless.h"
-#include "launcher/DesktopEntry.h"
 #include "platform/Forms.h"
+#include "platform/StandardStreams.h"
 #include "platform/SysUtils.h"
-#include "platform/qt/ClipboardKeeper.h"
-#include "platform/qt/DisplayOption.h"
+#include "platform/clipboard/ClipboardKeeper.h"
 #include "platform/qt/QtBackend.h"
 #include "platform/qt/QuitSignals.h"
 #include "platform/qt/StartUpWarmUp.h"
 #include "remote/CommandLine.h"
 #include "remote/DBusService.h"
 #include "remote/InstanceLock.h"
+#include "remote/ProgramArguments.h"
 
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <malloc.h>
+#include <string>
 #include <string_view>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -74,26 +77,51 @@ int RunInstance() {
     return Project1();
 }
 
-int Main(int argc, char** argv) {
-    const remote::ParsedCommandLine parsed =
-        remote::ParseCommandLine(std::vector<std::string_view>(argv + 1, argv + argc));
-    if (const auto status = remote::AnswerDirectly(parsed))
-        return *status;
-    const auto& line = std::get<remote::CommandLine>(parsed);
-    if (line.command)
-        if (const auto status = remote::AnswerNotRunning(*line.command))
-            return *status;
+// Where this program lies; the keeper lies beside it.
+std::string ProgramPath() {
+    char self[PATH_MAX];
+    const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
+    return length > 0 ? std::string(self, static_cast<std::size_t>(length)) : std::string();
+}
 
+// What the launcher asks for; nullopt (having said why) when this program cannot do it.
+std::optional<remote::CommandLine> Request(int argc, char** argv) {
+    const remote::ProgramRequest request = remote::ReadProgramArguments(
+        std::vector<std::string_view>(argv + 1, argv + argc), VADODUVO_VERSION);
+    if (const auto* other = std::get_if<remote::OtherBuild>(&request)) {
+        std::fprintf(stderr,
+                     "vadoduvo: the desktop program %s is of version %s, the launcher of version "
+                     "%s; install the whole of one version\n",
+                     ProgramPath().c_str(), VADODUVO_VERSION, other->build.c_str());
+        return std::nullopt;
+    }
+    if (std::holds_alternative<remote::NotFromLauncher>(request)) {
+        std::fputs("vadoduvo: this is the desktop program, which the command vadoduvo starts; run "
+                   "vadoduvo\n",
+                   stderr);
+        return std::nullopt;
+    }
+    return std::get<remote::CommandLine>(request);
+}
+
+int Main(int argc, char** argv) {
+    const std::optional<remote::CommandLine> line = Request(argc, argv);
+    if (!line)
+        return 1;
     platform::qt::CatchQuitSignals();
-    platform::qt::UseDisplayOption(argc, argv);
     if (!platform::QtBackend::DisplayNamed()) {
         SayNoDisplay();
         return 1;
     }
+    const std::string program = ProgramPath();
+    platform::clipboard::ClipboardKeeper::SetProgram(program.substr(0, program.rfind('/') + 1) +
+                                                     platform::clipboard::KeeperName);
     RegisterProgramResources();
-    platform::QtBackend backend(argc, argv, SayNoDisplay);
-    if (line.command && remote::IsConversion(*line.command))
-        return RunConversion(backend, line);
+    // The toolkit reads no option of ours: the launcher has read the command line.
+    int toolkitArgc = 1;
+    platform::QtBackend backend(toolkitArgc, argv, SayNoDisplay);
+    if (line->command && remote::IsConversion(*line->command))
+        return RunConversion(backend, *line);
     platform::InitPlatform(backend);
     const int status = RunInstance();
     platform::DonePlatform();
@@ -102,17 +130,15 @@ int Main(int argc, char** argv) {
 
 } // namespace
 
-int vadoduvo_desktop_main(int argc, char** argv) {
+int main(int argc, char** argv) {
+    if (!platform::OpenStandardStreams())
+        return 1;
 #ifdef __GLIBC__
     // A few quiet threads (the toolkit's, the bus's, the start-up helpers, the clipboard's
     // server) share one heap: a heap of each thread's own kept what the font configuration
     // parsed at start in memory of its own (some 100 kB resident).
     mallopt(M_ARENA_MAX, 1);
 #endif
-    // The launcher has opened the standard streams already. The program starts itself in this mode
-    // at its end; it must not touch Qt.
-    if (const auto status = platform::qt::ClipboardKeeperMode(argc, argv))
-        return *status;
     try {
         const int status = Main(argc, argv);
         if (platform::qt::SessionBusStuck()) {

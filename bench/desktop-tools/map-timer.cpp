@@ -8,7 +8,7 @@
 //
 // Events, not polling: the root's CreateNotify names each new top-level window, and every
 // MapNotify (the client's, then its frame's from the window manager) is a moment to look.
-#include "platform/qt/Xcb.h"
+#include "platform/x11/Xcb.h"
 
 #include <chrono>
 #include <cstdio>

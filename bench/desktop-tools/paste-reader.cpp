@@ -7,7 +7,7 @@
 // Usage: paste-reader >FILE
 // Status 0 once the whole text is written; 1 when the owner gives no text; 2 when the display
 // or the output fails. It waits as long as the owner does: the caller keeps a watchdog.
-#include "platform/qt/Xcb.h"
+#include "platform/x11/Xcb.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,41 +1,52 @@
 #include "launcher/DesktopProgram.h"
 
-#include "launcher/DesktopEntry.h"
+#include "remote/ProgramArguments.h"
 
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
-#include <dlfcn.h>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace launcher {
 
-int RunDesktopProgram(int argc, char** argv) {
-    // Found from where the launcher itself lies, so that an installation can be moved whole
-    // and a build tree runs as it stands.
+std::string DesktopProgramPath() {
     char self[PATH_MAX];
     const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
-    if (length <= 0) {
+    if (length <= 0)
+        return {};
+    std::string path(self, static_cast<std::size_t>(length));
+    path.resize(path.rfind('/') + 1);
+    return path + VADODUVO_DESKTOP_PROGRAM;
+}
+
+int RunDesktopProgram(const remote::CommandLine& line) {
+    const std::string path = DesktopProgramPath();
+    if (path.empty()) {
         std::fprintf(stderr, "vadoduvo: cannot find where the program lies: %s\n",
                      std::strerror(errno));
         return 1;
     }
-    std::string path(self, static_cast<std::size_t>(length));
-    path.resize(path.rfind('/') + 1);
-    path += VADODUVO_DESKTOP_PROGRAM;
-    // Of its symbols only the entry is looked up, here.
-    void* program = dlopen(path.c_str(), RTLD_LAZY | RTLD_LOCAL);
-    const auto entry =
-        program
-            ? reinterpret_cast<decltype(&vadoduvo_desktop_main)>(dlsym(program, DesktopEntryName))
-            : nullptr;
-    if (!entry) {
-        std::fprintf(stderr, "vadoduvo: cannot start the desktop program: %s\n", dlerror());
+    if (line.display && setenv("DISPLAY", line.display->c_str(), 1) != 0) {
+        std::fprintf(stderr, "vadoduvo: cannot name the display: %s\n", std::strerror(errno));
         return 1;
     }
-    return entry(argc, argv);
+    std::vector<std::string> args = remote::ProgramArguments(line);
+    std::vector<char*> argv;
+    // Under the launcher's name: the window's class and the process list say "vadoduvo".
+    std::string name = "vadoduvo";
+    argv.push_back(name.data());
+    for (std::string& arg : args)
+        argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    std::fflush(nullptr);
+    execv(path.c_str(), argv.data());
+    std::fprintf(stderr, "vadoduvo: cannot start the desktop program %s: %s\n", path.c_str(),
+                 std::strerror(errno));
+    return 1;
 }
 
 } // namespace launcher

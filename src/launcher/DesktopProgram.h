@@ -1,12 +1,22 @@
-// The desktop program proper, a module installed beside the launcher in a directory of its own.
+// The desktop program proper (the window, the tray icon, the D-Bus service, the conversions
+// without a window), an executable installed in a directory of its own, found where an
+// installation puts it relative to the launcher.
 #pragma once
+
+#include "remote/CommandLine.h"
+
+#include <string>
 
 namespace launcher {
 
-// Loads the desktop program into this process and runs it with the same arguments; returns
-// its exit status, or 1 when it cannot be loaded, having said why on standard error. Loading
-// it rather than starting it as a program of its own spares a start a second exec and dynamic
-// loader run.
-int RunDesktopProgram(int argc, char** argv);
+// Where the desktop program lies, from where the launcher itself lies (a symbolic link to the
+// launcher counts as the launcher's place, and an installation can be moved whole); empty when
+// the launcher cannot tell where it lies.
+std::string DesktopProgramPath();
+
+// Executes the desktop program in place of the launcher with what the launcher parsed (see
+// remote/ProgramArguments.h). Returns only when that fails, with the exit status, having said
+// why on standard error.
+int RunDesktopProgram(const remote::CommandLine& line);
 
 } // namespace launcher

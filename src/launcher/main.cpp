@@ -1,5 +1,6 @@
 // vadoduvo: hands a command to the program that runs already, or starts the program. It stays
-// small on purpose: a desktop shortcut waits for it, so it links neither Qt nor X.
+// small on purpose: a desktop shortcut waits for it, so it links neither Qt nor X. It alone reads
+// the command line; the desktop program gets what it parsed.
 #include "launcher/DesktopProgram.h"
 #include "launcher/Forward.h"
 #include "platform/StandardStreams.h"
@@ -14,14 +15,14 @@ namespace {
 
 using remote::Command;
 
-int Run(int argc, char** argv, const remote::CommandLine& line) {
+int Run(const remote::CommandLine& line) {
     const Command command = line.command.value_or(Command::Show);
     // An instance would hold the lock: when it is free, the program starts without a round trip
     // on the bus first. It claims the name itself and shows the instance's window when another
     // holds it, so this is right even when the lock misleads. A conversion goes to the bus: the
     // program runs it alone without asking.
     if (command == Command::Show && remote::NoInstanceRuns())
-        return launcher::RunDesktopProgram(argc, argv);
+        return launcher::RunDesktopProgram(line);
     const launcher::Forwarded forwarded = launcher::Forward(command);
     switch (forwarded.status) {
     case launcher::ForwardStatus::Done:
@@ -41,7 +42,7 @@ int Run(int argc, char** argv, const remote::CommandLine& line) {
     if (const auto status = remote::AnswerNotRunning(command))
         return *status;
     // The program starts, with its window or, for a conversion, without one.
-    return launcher::RunDesktopProgram(argc, argv);
+    return launcher::RunDesktopProgram(line);
 }
 
 } // namespace
@@ -49,11 +50,9 @@ int Run(int argc, char** argv, const remote::CommandLine& line) {
 int main(int argc, char** argv) {
     if (!platform::OpenStandardStreams())
         return 1;
-    if (argc > 1 && argv[1] == remote::KeeperOption)
-        return launcher::RunDesktopProgram(argc, argv);
     const remote::ParsedCommandLine parsed =
         remote::ParseCommandLine(std::vector<std::string_view>(argv + 1, argv + argc));
     if (const auto status = remote::AnswerDirectly(parsed))
         return *status;
-    return Run(argc, argv, std::get<remote::CommandLine>(parsed));
+    return Run(std::get<remote::CommandLine>(parsed));
 }

@@ -93,6 +93,7 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string_view>& args) {
         } else if (arg == "-display" || arg == "--display") {
             if (++i == args.size())
                 return UsageError{"option '" + std::string(arg) + "' needs a display name"};
+            line.display = std::string(args[i]);
         } else if (arg.starts_with('-')) {
             return UsageError{"unknown option '" + std::string(arg) + "'"};
         } else if (const auto command = CommandNamed(arg)) {

@@ -1,4 +1,4 @@
-// The command line of vadoduvo, read the same way by the launcher and by the program.
+// The command line of vadoduvo, which the launcher reads.
 #pragma once
 
 #include "remote/Command.h"
@@ -14,6 +14,7 @@ namespace remote {
 struct CommandLine {
     std::optional<Command> command; // none: start the program, or show the running one
     bool stats = false;
+    std::optional<std::string> display; // the X server named by -display, the last one named
 };
 
 struct ShowHelp {};
@@ -24,8 +25,7 @@ struct UsageError {
 
 using ParsedCommandLine = std::variant<CommandLine, ShowHelp, ShowVersion, UsageError>;
 
-// The arguments after the program's name. The display option is accepted here and used by the
-// program itself.
+// The arguments after the program's name.
 ParsedCommandLine ParseCommandLine(const std::vector<std::string_view>& args);
 
 // Answers what needs no program: help, the version, a wrong command line (on standard error,
@@ -39,8 +39,5 @@ std::optional<int> AnswerNotRunning(Command command);
 // One line that shows every form of the command line.
 extern const char* const Usage;
 extern const char* const Help;
-
-// The option that starts the keeper process; the program gives it to itself, alone.
-inline constexpr std::string_view KeeperOption = "--keep-clipboard";
 
 } // namespace remote

@@ -55,6 +55,15 @@ wait_for() {
     done
 }
 
+# keeper_paths: PROGRAM_DIR, where the desktop program lies that $VADODUVO (the launcher)
+# executes; KEEPER, the clipboard keeper beside it; KEEPER_BUILD, the one argument that its
+# starter passes it.
+keeper_paths() {
+    PROGRAM_DIR=$(realpath "$(dirname "$VADODUVO")/../libexec/vadoduvo")
+    KEEPER=$PROGRAM_DIR/vadoduvo-keeper
+    KEEPER_BUILD=$("$VADODUVO" --version | cut -d' ' -f2)
+}
+
 # desktop_start [--tray]: starts Xvfb on a free display (1024x768x24), a private session bus
 # without a StatusNotifierItem watcher (so Qt uses XEmbed), openbox, and with --tray, trayer.
 desktop_start() {

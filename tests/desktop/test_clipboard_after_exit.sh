@@ -42,8 +42,8 @@ keepers=$(ours)
 [[ $(wc -w <<<"$keepers") == 1 ]] || fail "processes of ours after the end: ${keepers:-none}"
 keeper=$keepers
 owner_is_keeper || fail "the clipboard's owner is not the keeper's window"
-[[ $(tr '\0' ' ' <"/proc/$keeper/cmdline") == "$VADODUVO --keep-clipboard " ]] ||
-    fail "the keeper runs as '$(tr '\0' ' ' <"/proc/$keeper/cmdline")'"
+[[ $(readlink "/proc/$keeper/exe") == "$KEEPER" && $(cat "/proc/$keeper/comm") == vadoduvo-keeper ]] ||
+    fail "the keeper runs as '$(readlink "/proc/$keeper/exe")' named '$(cat "/proc/$keeper/comm")'"
 session=$(sed 's/.*) //' "/proc/$keeper/stat" | cut -d' ' -f4) # after state, parent, group
 [[ $session == "$keeper" ]] || fail "the keeper has no session of its own ($session)"
 # Its diagnostics, which the tests ask for, keep standard error on the program's log.

@@ -21,9 +21,10 @@ note "descriptors 0, 1 and 2 closed"
 program_started $!
 converts_and_keeps
 
-note "the keeper mode alone, started with standard error closed"
+note "the keeper alone, started with standard error closed"
 # An empty first line: no claim to check, the clipboard is taken at the current time.
-printf '\nkept' | "$VADODUVO" --keep-clipboard 2<&- >"$DESKTOP_TMP/ready" &
+keeper_paths
+printf '\nkept' | "$KEEPER" "$KEEPER_BUILD" 2<&- >"$DESKTOP_TMP/ready" &
 desktop_track $!
 wait_for 10 test -s "$DESKTOP_TMP/ready" || fail "the keeper did not take the clipboard"
 clip_is kept || fail "the keeper serves '$(timeout 10 xclip -selection clipboard -o)'"

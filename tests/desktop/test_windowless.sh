@@ -95,7 +95,7 @@ done
 note "a keeper without memory for its text ends with status 1, not an abort"
 status=0
 head -c 300000000 /dev/zero | (echo 1 && cat) |
-    (ulimit -v 400000 && exec "$VADODUVO" --keep-clipboard) 2>"$err" || status=$?
+    (ulimit -v 400000 && exec "$KEEPER" "$KEEPER_BUILD") 2>"$err" || status=$?
 [[ $status == 1 ]] || fail "the keeper ended with status $status: $(cat "$err")"
 grep -q 'out of memory' "$err" || fail "the keeper said: $(cat "$err")"
 

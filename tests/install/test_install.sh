@@ -25,8 +25,8 @@ APP_ID=io.github.korvel.vadoduvo
 EXPECTED=(
     bin/vadoduvo
     bin/vadoduvo-cli
-    libexec/vadoduvo/vadoduvo-desktop.so
-    libexec/vadoduvo/vadoduvo-wayland.so
+    libexec/vadoduvo/vadoduvo
+    libexec/vadoduvo/vadoduvo-keeper
     share/applications/$APP_ID.desktop
     share/bash-completion/completions/vadoduvo
     share/bash-completion/completions/vadoduvo-cli
@@ -48,7 +48,7 @@ cmake --install "$BUILD" --prefix "$PREFIX" >"$TMP/install.log" 2>&1 ||
 diff <(expected_list "") <(cd "$PREFIX" && find . -type f -o -type l | sed 's|^\./||' | sort) \
     >"$TMP/tree.diff" || fail "installed tree (< expected, > installed):
 $(cat "$TMP/tree.diff")"
-for exe in bin/vadoduvo bin/vadoduvo-cli; do
+for exe in bin/vadoduvo bin/vadoduvo-cli libexec/vadoduvo/vadoduvo libexec/vadoduvo/vadoduvo-keeper; do
     [[ -x $PREFIX/$exe ]] || fail "$exe is not executable"
 done
 
@@ -142,14 +142,51 @@ env -u DISPLAY -u WAYLAND_DISPLAY DBUS_SESSION_BUS_ADDRESS="unix:path=$TMP/no-bu
 status=$?
 [[ $status == 1 && $(wc -l <"$TMP/nodisplay.err") == 1 ]] ||
     fail "installed vadoduvo without a display: status $status, $(cat "$TMP/nodisplay.err")"
-# An installation that lost the desktop program says so in one line and ends with status 1.
-cp -a "$PREFIX" "$TMP/broken" && rm "$TMP/broken/libexec/vadoduvo/vadoduvo-desktop.so"
-env -u DISPLAY -u WAYLAND_DISPLAY DBUS_SESSION_BUS_ADDRESS="unix:path=$TMP/no-bus" \
-    timeout 20 "$TMP/broken/bin/vadoduvo" </dev/null >/dev/null 2>"$TMP/broken.err"
+note "the launcher finds the desktop program from where it lies"
+# Without a display the desktop program, once it runs, says that in one line: the line tells
+# which of the two ran. A copy per case, each changed as the case says.
+NO_DISPLAY="vadoduvo: no display to open a window on (DISPLAY is not set or the X server does not answer)"
+declare -A PATH_CASES=(
+    [symlinked launcher]="ln -s \$ROOT/bin/vadoduvo \$TMP/links/vadoduvo; LAUNCHER=\$TMP/links/vadoduvo"
+    [moved installation]="mv \$ROOT \$ROOT.moved; ROOT=\$ROOT.moved; LAUNCHER=\$ROOT/bin/vadoduvo"
+    [missing desktop program]="rm \$ROOT/libexec/vadoduvo/vadoduvo"
+    [desktop program not executable]="chmod a-x \$ROOT/libexec/vadoduvo/vadoduvo"
+)
+declare -A PATH_SAYS=(
+    [symlinked launcher]=$NO_DISPLAY
+    [moved installation]=$NO_DISPLAY
+    [missing desktop program]="vadoduvo: cannot start the desktop program @ROOT@/bin/../libexec/vadoduvo/vadoduvo: No such file or directory"
+    [desktop program not executable]="vadoduvo: cannot start the desktop program @ROOT@/bin/../libexec/vadoduvo/vadoduvo: Permission denied"
+)
+for case in "${!PATH_CASES[@]}"; do
+    rm -rf "$TMP/case" && mkdir -p "$TMP/case" "$TMP/links" && rm -f "$TMP/links/vadoduvo"
+    cp -a "$PREFIX" "$TMP/case/prefix"
+    ROOT=$TMP/case/prefix
+    LAUNCHER=$ROOT/bin/vadoduvo
+    eval "${PATH_CASES[$case]}"
+    # No session bus to reach: a program already running in this session would answer instead.
+    env -u DISPLAY -u WAYLAND_DISPLAY DBUS_SESSION_BUS_ADDRESS="unix:path=$TMP/no-bus" \
+        timeout 20 "$LAUNCHER" </dev/null >/dev/null 2>"$TMP/case.err"
+    status=$?
+    says=${PATH_SAYS[$case]//@ROOT@/$ROOT}
+    [[ $status == 1 && $(cat "$TMP/case.err") == "$says" ]] ||
+        fail "$case: status $status, said '$(cat "$TMP/case.err")', not '$says'"
+done
+# The desktop program refuses a launcher of another version, and arguments no launcher writes.
+"$PREFIX/libexec/vadoduvo/vadoduvo" --build 0.0.0-other </dev/null >/dev/null 2>"$TMP/other.err"
 status=$?
-[[ $status == 1 && $(wc -l <"$TMP/broken.err") == 1 &&
-    $(cat "$TMP/broken.err") == "vadoduvo: cannot start the desktop program: "*vadoduvo-desktop.so* ]] ||
-    fail "vadoduvo without its desktop program: status $status, $(cat "$TMP/broken.err")"
+[[ $status == 1 && $(cat "$TMP/other.err") == "vadoduvo: the desktop program $PREFIX/libexec/vadoduvo/vadoduvo is of version $VERSION, the launcher of version 0.0.0-other; install the whole of one version" ]] ||
+    fail "a launcher of another version: status $status, $(cat "$TMP/other.err")"
+"$PREFIX/libexec/vadoduvo/vadoduvo-keeper" 0.0.0-other </dev/null >/dev/null 2>"$TMP/other.err"
+status=$?
+[[ $status == 2 && $(wc -l <"$TMP/other.err") == 1 ]] ||
+    fail "a keeper started by another version: status $status, $(cat "$TMP/other.err")"
+
+note "the keeper links no Qt, the launcher neither Qt nor X"
+ldd "$PREFIX/libexec/vadoduvo/vadoduvo-keeper" | grep -qi 'qt' &&
+    fail "the keeper links Qt: $(ldd "$PREFIX/libexec/vadoduvo/vadoduvo-keeper")"
+ldd "$PREFIX/bin/vadoduvo" | grep -qiE 'qt|xcb|X11' &&
+    fail "the launcher links Qt or X: $(ldd "$PREFIX/bin/vadoduvo")"
 
 note "cpack -G DEB: the same files under /usr, the Qt libraries as dependencies"
 (cd "$TMP" && cpack -G DEB -B "$TMP/deb" --config "$BUILD/CPackConfig.cmake") \

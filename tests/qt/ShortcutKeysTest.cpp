@@ -1,6 +1,6 @@
 // A shortcut's portable text as the X server's grabs and the desktop portal take it: the same
 // keys for both, letters by their lower case, shifted symbols by their own keysym.
-#include "platform/qt/ShortcutKeys.h"
+#include "platform/qt/shortcuts/ShortcutKeys.h"
 
 #include <X11/keysym.h>
 #include <gtest/gtest.h>

@@ -1,8 +1,6 @@
 #include "platform/qt/Logging.h"
 
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <set>
 
 namespace platform::qt {
@@ -11,11 +9,6 @@ Q_LOGGING_CATEGORY(lcClipboard, "vadoduvo.clipboard", QtWarningMsg)
 Q_LOGGING_CATEGORY(lcTray, "vadoduvo.tray", QtWarningMsg)
 Q_LOGGING_CATEGORY(lcOnTop, "vadoduvo.ontop", QtWarningMsg)
 Q_LOGGING_CATEGORY(lcKeys, "vadoduvo.keys", QtWarningMsg)
-
-bool DebugRequested() {
-    const char* value = std::getenv("VADODUVO_DEBUG");
-    return value && *value && std::strcmp(value, "0") != 0;
-}
 
 void SetUpLogging() {
     // Qt's own line format already starts with the category ("vadoduvo.tray: ..."); setting

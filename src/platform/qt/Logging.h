@@ -4,7 +4,7 @@
 // Warnings are always on: they say what the user loses, such as a clipboard not kept.
 #pragma once
 
-#include "platform/qt/DebugSwitch.h"
+#include "platform/Diagnostics.h"
 
 #include <QLoggingCategory>
 

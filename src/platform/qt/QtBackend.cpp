@@ -1,8 +1,8 @@
 #include "platform/qt/QtBackend.h"
 
+#include "platform/clipboard/ClipboardKeeper.h"
+#include "platform/clipboard/X11Clipboard.h"
 #include "platform/qt/ApplicationStart.h"
-#include "platform/qt/ClipboardKeeper.h"
-#include "platform/qt/GlobalShortcuts.h"
 #include "platform/qt/KeepRestored.h"
 #include "platform/qt/Logging.h"
 #include "platform/qt/MenuEntries.h"
@@ -13,8 +13,8 @@
 #include "platform/qt/QuitSignals.h"
 #include "platform/qt/UserSettings.h"
 #include "platform/qt/WaylandClipboard.h"
-#include "platform/qt/X11Clipboard.h"
 #include "platform/qt/X11Wm.h"
+#include "platform/qt/shortcuts/GlobalShortcuts.h"
 #include "textconv/Utf8.h"
 
 #include <QAbstractEventDispatcher>
@@ -126,7 +126,6 @@ using namespace qt;
 QtBackend::QtBackend(int& argc, char** argv, void (*noDisplay)()) {
     SetUpLogging();
     PrepareEnvironment();
-    FWarmUp.PrefaultHeap();
     FWarmUp.StartFonts();
     FApp = StartApplication(argc, argv, EnvIs("QT_QPA_PLATFORM", "xcb") ? noDisplay : nullptr);
     FWarmUp.FinishFonts();
@@ -152,7 +151,7 @@ QtBackend::QtBackend(int& argc, char** argv, void (*noDisplay)()) {
             FSink->OnClipboardTaken();
     });
     if (!FWayland)
-        FX11 = std::make_unique<qt::X11Clipboard>([app = FApp.get(), this] {
+        FX11 = std::make_unique<clipboard::X11Clipboard>([app = FApp.get(), this] {
             qCDebug(lcClipboard) << "another program took the clipboard";
             QMetaObject::invokeMethod(
                 app,
@@ -202,8 +201,8 @@ bool QtBackend::DisplayNamed() {
 Capabilities QtBackend::Caps() const {
     Capabilities caps;
     caps.tray = FTray->Available();
-    caps.moveWindows = x11::Active();
-    caps.keepOnTop = x11::Active();
+    caps.moveWindows = qt::x11::Active();
+    caps.keepOnTop = qt::x11::Active();
     return caps;
 }
 
@@ -303,7 +302,7 @@ FrameExtents QtBackend::WindowFrame(HWND window) {
         return {};
     form->PrepareNative();
     QMargins frame;
-    if (const std::optional<QMargins> told = x11::FrameExtents(form))
+    if (const std::optional<QMargins> told = qt::x11::FrameExtents(form))
         frame = *told;
     else if (const QWindow* native = form->windowHandle())
         frame = native->frameMargins(); // known once the window has been mapped
@@ -385,7 +384,7 @@ std::optional<std::string> QtBackend::ClipboardText() {
                                                       [](bool* reading) { *reading = false; });
     if (FWayland)
         return FWayland->Text();
-    std::optional<qt::X11Clipboard::Text> text = FX11->Read();
+    std::optional<clipboard::X11Clipboard::Text> text = FX11->Read();
     if (!text)
         return std::nullopt;
     if (text->latin1)
@@ -403,11 +402,13 @@ bool QtBackend::KeepClipboard() {
 
 void QtBackend::SetClipboardText(std::string utf8) {
     if (FKeeperFirst && !FKeeper) {
-        FKeeper = std::make_unique<qt::ClipboardKeeper>();
+        FKeeper = std::make_unique<clipboard::ClipboardKeeper>();
         if (!FKeeper->Started()) {
+            const std::string why = FKeeper->Error();
             FKeeper.reset();
             throw std::runtime_error("no keeper process could be started to hold the result "
-                                     "after this command ends; the clipboard was left as it was");
+                                     "after this command ends (" +
+                                     why + "); the clipboard was left as it was");
         }
     }
     if (FWayland) {
@@ -457,8 +458,8 @@ MessageButton QtBackend::MessageBox(HWND owner, const MessageBoxRequest& request
         static_cast<std::size_t>(request.defaultButton) < set.order.size())
         box.setDefaultButton(set.order[static_cast<std::size_t>(request.defaultButton)]);
     KeepRestored(&box);
-    x11::SetModal(&box, true);
-    x11::ClearIcon(&box);
+    qt::x11::SetModal(&box, true);
+    qt::x11::ClearIcon(&box);
 
     bool finished = false;
     QObject::connect(&box, &QDialog::finished, [&finished] { finished = true; });
@@ -518,7 +519,7 @@ QtBackend::SetGlobalShortcuts(const std::vector<GlobalShortcut>& shortcuts) {
 }
 
 QString QtBackend::ParentWindowId() const {
-    if (!x11::Active())
+    if (!qt::x11::Active())
         return {};
     for (const auto& [hwnd, form] : FForms)
         if (form->isVisible())

@@ -29,14 +29,17 @@
 
 namespace platform {
 
-namespace qt {
+namespace clipboard {
 class ClipboardKeeper;
+class X11Clipboard;
+} // namespace clipboard
+
+namespace qt {
 class NativeForm;
 class QtTray;
 class QuitSignalWatcher;
 class ShortcutService;
 class WaylandClipboard;
-class X11Clipboard;
 } // namespace qt
 
 class QtBackend final : public Backend {
@@ -119,10 +122,10 @@ private:
     int FProcessDepth = 0;
     bool FQuitting = false;
     std::unique_ptr<qt::WaylandClipboard> FWayland; // none: the clipboard of the X server
-    std::unique_ptr<qt::X11Clipboard> FX11;
+    std::unique_ptr<clipboard::X11Clipboard> FX11;
     bool FReading = false; // a clipboard read waits for its owner
     bool FKeeperFirst = false;
-    std::unique_ptr<qt::ClipboardKeeper> FKeeper; // started ahead of the first write
+    std::unique_ptr<clipboard::ClipboardKeeper> FKeeper; // started ahead of the first write
     bool FKept = false;
     std::unique_ptr<qt::ShortcutService> FShortcuts; // opened by the first set of shortcuts
     bool FShortcutsLooked = false;                   // and none there when still null

@@ -6,10 +6,6 @@
 // Session bus: the first look for a notification area connects to the D-Bus session bus (and
 // without one, tries to launch it); that runs while the forms are built, after a login of its
 // own that is given a time.
-// Heap: the start takes about a megabyte of fresh heap (Qt, the font configuration, the font
-// list, the forms), each page a fault at its first touch: some 13 µs a page on a virtual
-// machine that keeps the page tables itself, against under 1 µs a page when the kernel fills
-// a whole range at once. Most of it is handed out filled already.
 #pragma once
 
 #include <thread>
@@ -23,8 +19,6 @@ public:
     StartUpWarmUp(const StartUpWarmUp&) = delete;
     StartUpWarmUp& operator=(const StartUpWarmUp&) = delete;
 
-    // Before the application object exists, and before StartFonts().
-    void PrefaultHeap();
     // Before the application object exists.
     void StartFonts();
     // Returns once the font configuration is read; before the first text is measured.
@@ -36,7 +30,6 @@ public:
     void FinishSessionBus();
 
 private:
-    void* FHeapFence = nullptr;
     std::thread FFonts;
     std::thread FSessionBus;
 };

@@ -1,9 +1,9 @@
 #include "platform/qt/WaylandClipboard.h"
 
-#include "platform/qt/ClipboardKeeper.h"
+#include "platform/clipboard/ClipboardKeeper.h"
+#include "platform/clipboard/wayland/DataControl.h"
 #include "platform/qt/Logging.h"
 #include "platform/qt/QtConvert.h"
-#include "platform/qt/wayland/DataControl.h"
 
 #include <QMetaObject>
 #include <QString>
@@ -58,7 +58,7 @@ bool WaylandClipboard::SetText(std::string utf8) {
     return FControl->Roundtrip() && FControl->Offering();
 }
 
-bool WaylandClipboard::KeepAfterExit(ClipboardKeeper* keeper) {
+bool WaylandClipboard::KeepAfterExit(clipboard::ClipboardKeeper* keeper) {
     // Whatever the compositor told meanwhile: another program may have copied since.
     FControl->Roundtrip();
     if (!FControl->Offering()) {
@@ -67,18 +67,18 @@ bool WaylandClipboard::KeepAfterExit(ClipboardKeeper* keeper) {
     }
     qCDebug(lcClipboard) << "at exit: handing over" << FControl->Offered().size()
                          << "bytes to the keeper";
-    std::optional<ClipboardKeeper> ours;
+    std::optional<clipboard::ClipboardKeeper> ours;
     if (!keeper)
         keeper = &ours.emplace();
     // Our source stays the selection until the keeper's replaces it; the keeper gives up when
     // another program's copy has replaced it first.
     switch (keeper->Hand(FControl->Offered(), FControl->Mark(), kKeeperStartMs)) {
-    case Kept::Yes:
+    case clipboard::Kept::Yes:
         return true;
-    case Kept::Superseded:
+    case clipboard::Kept::Superseded:
         qCDebug(lcClipboard) << "at exit: another program copied since; its text stays";
         return true;
-    case Kept::Failed:
+    case clipboard::Kept::Failed:
         break;
     }
     qCWarning(lcClipboard) << "at exit: the keeper did not start; the text goes with us";

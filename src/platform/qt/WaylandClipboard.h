@@ -13,9 +13,11 @@ namespace platform::wayland {
 class DataControl;
 }
 
-namespace platform::qt {
-
+namespace platform::clipboard {
 class ClipboardKeeper;
+}
+
+namespace platform::qt {
 
 class WaylandClipboard {
 public:
@@ -37,7 +39,7 @@ public:
     // At exit: a text of ours on the clipboard goes to a keeper process (the one given, started
     // ahead, or a new one), which serves it through the same protocol until another program
     // copies. False when a text of ours could not be kept.
-    bool KeepAfterExit(ClipboardKeeper* keeper);
+    bool KeepAfterExit(clipboard::ClipboardKeeper* keeper);
 
 private:
     explicit WaylandClipboard(std::unique_ptr<wayland::DataControl> control);

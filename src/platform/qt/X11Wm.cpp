@@ -1,7 +1,7 @@
 #include "platform/qt/X11Wm.h"
 
 #include "platform/qt/Logging.h"
-#include "platform/qt/Xcb.h"
+#include "platform/x11/Xcb.h"
 
 #include <QGuiApplication>
 #include <algorithm>

@@ -14,7 +14,7 @@
 //          the user picks an entry of its history, or restores an empty one.
 // Prints "ready" once it owns what it takes at the start, "claimed" when it takes CLIPBOARD,
 // and "cleared" when another program takes CLIPBOARD from it. Runs until it is killed.
-#include "platform/qt/Xcb.h"
+#include "platform/x11/Xcb.h"
 
 #include <chrono>
 #include <cstdio>

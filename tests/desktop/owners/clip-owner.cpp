@@ -15,7 +15,7 @@
 //
 // The watcher asks for no text: a text request to a busy owner (xclip serving a large text to
 // someone else) may never be answered, and xclip -o would wait for ever.
-#include "platform/qt/Xcb.h"
+#include "platform/x11/Xcb.h"
 
 #include <chrono>
 #include <cstdio>

@@ -10,7 +10,7 @@
 //   destroy  destroys another client's WINDOW (a number, 0x... for hex); status 1 when the
 //            server refused.
 // Status 1 without a display.
-#include "platform/qt/Xcb.h"
+#include "platform/x11/Xcb.h"
 
 #include <cstdio>
 #include <cstdlib>

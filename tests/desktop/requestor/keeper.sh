@@ -1,13 +1,15 @@
 # Helpers on top of lib.sh for the tests of the clipboard after the program's end. Needs
 # $VADODUVO (the launcher, a full path) and $REQUESTOR (the clip-requestor executable).
 
-# ours: the processes that run our executable (the launcher, into which the desktop program and
-# the keeper are loaded), one pid a line.
+keeper_paths
+
+# ours: the processes that run our executables (the launcher, the desktop program, the keeper),
+# one pid a line.
 ours() {
     local p exe
     for p in /proc/[0-9]*; do
         exe=$(readlink "$p/exe" 2>/dev/null)
-        [[ $exe == "$VADODUVO" ]] && echo "${p#/proc/}"
+        [[ $exe == "$VADODUVO" || $exe == "$PROGRAM_DIR"/* ]] && echo "${p#/proc/}"
     done
 }
 none_of_ours() { [[ -z $(ours) ]]; }

@@ -1,4 +1,4 @@
-#include "platform/qt/ShortcutKeys.h"
+#include "platform/qt/shortcuts/ShortcutKeys.h"
 
 #include <QChar>
 #include <QKeySequence>

@@ -1,9 +1,9 @@
-#include "platform/qt/GlobalShortcuts.h"
+#include "platform/qt/shortcuts/GlobalShortcuts.h"
 
-#include "platform/qt/KGlobalAccelShortcuts.h"
 #include "platform/qt/Logging.h"
-#include "platform/qt/PortalShortcuts.h"
-#include "platform/qt/X11KeyGrabs.h"
+#include "platform/qt/shortcuts/KGlobalAccelShortcuts.h"
+#include "platform/qt/shortcuts/PortalShortcuts.h"
+#include "platform/qt/shortcuts/X11KeyGrabs.h"
 
 #include <cstdlib>
 

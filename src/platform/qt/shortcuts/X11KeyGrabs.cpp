@@ -1,9 +1,9 @@
-#include "platform/qt/X11KeyGrabs.h"
+#include "platform/qt/shortcuts/X11KeyGrabs.h"
 
 #include "platform/qt/Logging.h"
-#include "platform/qt/ShortcutKeys.h"
 #include "platform/qt/X11Wm.h"
-#include "platform/qt/Xcb.h"
+#include "platform/qt/shortcuts/ShortcutKeys.h"
+#include "platform/x11/Xcb.h"
 
 #include <QCoreApplication>
 #include <X11/keysym.h>

@@ -1,11 +1,11 @@
-#include "platform/qt/X11Clipboard.h"
+#include "platform/clipboard/X11Clipboard.h"
 
+#include "platform/Diagnostics.h"
 #include "platform/LargeText.h"
-#include "platform/qt/ClipboardBounds.h"
-#include "platform/qt/ClipboardKeeper.h"
-#include "platform/qt/Logging.h"
-#include "platform/qt/X11TextOwner.h"
-#include "platform/qt/Xcb.h"
+#include "platform/clipboard/ClipboardBounds.h"
+#include "platform/clipboard/ClipboardKeeper.h"
+#include "platform/x11/X11TextOwner.h"
+#include "platform/x11/Xcb.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -19,8 +19,10 @@
 #include <vector>
 #include <xcb/xcb.h>
 
-namespace platform::qt {
+namespace platform::clipboard {
 namespace {
+
+constexpr const char* kSubsystem = "vadoduvo.clipboard";
 
 using Clock = std::chrono::steady_clock;
 using xcb::Take;
@@ -88,8 +90,9 @@ struct X11Clipboard::Reader {
             if (now >= deadline)
                 return Take<xcb_generic_event_t>(nullptr);
             pollfd p{fd, POLLIN, 0};
-            const int polled = poll(
-                &p, 1, MillisecondsUntil(std::min({deadline, end, now + kClipboardReadSlice})));
+            const int polled =
+                poll(&p, 1,
+                     x11::MillisecondsUntil(std::min({deadline, end, now + kClipboardReadSlice})));
             if (polled < 0 && errno != EINTR)
                 return Take<xcb_generic_event_t>(nullptr);
             KeepGoing();
@@ -295,7 +298,7 @@ std::optional<X11Clipboard::Text> X11Clipboard::Read() {
             "the connection to the X server ended while the clipboard was read");
     }
     if (!text)
-        qCDebug(lcClipboard) << "the clipboard holds no text, or its owner did not send it";
+        Debug(kSubsystem, "the clipboard holds no text, or its owner did not send it");
     else if (!text->bytes.empty() && text->bytes.back() == '\0')
         text->bytes.pop_back(); // a C string's end that some owners send along
     return text;
@@ -324,7 +327,7 @@ bool X11Clipboard::Write(std::string utf8) {
         }
         if (!broken)
             return false;
-        qCDebug(lcClipboard) << "the clipboard's connection or window is gone: making it anew";
+        Debug(kSubsystem, "the clipboard's connection or window is gone: making it anew");
         StopServing();
     }
     return false;
@@ -336,7 +339,7 @@ bool X11Clipboard::StartServing() {
     FWake = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     if (xcb_connection_has_error(FConnection) || FWake < 0)
         return false;
-    FOwner = std::make_unique<X11TextOwner>(FConnection, screenNumber, true);
+    FOwner = std::make_unique<x11::X11TextOwner>(FConnection, screenNumber, true);
     if (FOwner->Window() == XCB_WINDOW_NONE)
         return false;
     xcb_flush(FConnection);
@@ -394,14 +397,14 @@ void X11Clipboard::Serve() {
     };
     auto handle = [&](const xcb_generic_event_t* e) {
         switch (FOwner->Handle(e)) {
-        case X11TextOwner::Event::Lost:
+        case x11::X11TextOwner::Event::Lost:
             lost();
             return;
-        case X11TextOwner::Event::Served:
+        case x11::X11TextOwner::Event::Served:
             if (saving)
                 saveIdle = Clock::now() + kManagerIdle;
             return;
-        case X11TextOwner::Event::Unhandled:
+        case x11::X11TextOwner::Event::Unhandled:
             break;
         }
         const auto* n = reinterpret_cast<const xcb_selection_notify_event_t*>(e);
@@ -495,7 +498,8 @@ void X11Clipboard::Serve() {
         pollfd p[2] = {{fd, POLLIN, 0}, {FWake, POLLIN, 0}};
         // A broken connection is not polled: only a command can come then.
         const bool broken = xcb_connection_has_error(FConnection);
-        if (poll(broken ? p + 1 : p, broken ? 1 : 2, next ? MillisecondsUntil(*next) : -1) < 0 &&
+        if (poll(broken ? p + 1 : p, broken ? 1 : 2, next ? x11::MillisecondsUntil(*next) : -1) <
+                0 &&
             errno != EINTR) {
             // Nothing more can be served; callers must not wait for answers that never come.
             std::lock_guard lock(FMutex);
@@ -517,12 +521,12 @@ bool X11Clipboard::KeepAfterExit(ClipboardKeeper* keeper) {
         FEnding = true;
     }
     if (!text) {
-        qCDebug(lcClipboard) << "at exit: the clipboard is not ours, nothing to hand over";
+        Debug(kSubsystem, "at exit: the clipboard is not ours, nothing to hand over");
         return true;
     }
-    qCDebug(lcClipboard) << "at exit: handing over" << text->size() << "bytes";
+    Debug(kSubsystem, "at exit: handing over %zu bytes", text->size());
     if (Run(Command::Save)) {
-        qCDebug(lcClipboard) << "the clipboard manager saved the text";
+        Debug(kSubsystem, "the clipboard manager saved the text");
         return true;
     }
     std::optional<ClipboardKeeper> ours;
@@ -532,17 +536,17 @@ bool X11Clipboard::KeepAfterExit(ClipboardKeeper* keeper) {
     // program has copied since, whatever the hand-over took.
     switch (keeper->Hand(*text, std::to_string(since), kKeeperStartMs)) {
     case Kept::Yes:
-        qCDebug(lcClipboard) << "no clipboard manager saved the text; the keeper holds it";
+        Debug(kSubsystem, "no clipboard manager saved the text; the keeper holds it");
         return true;
     case Kept::Superseded:
-        qCDebug(lcClipboard) << "another program copied since: its text stays on the clipboard";
+        Debug(kSubsystem, "another program copied since: its text stays on the clipboard");
         return true;
     case Kept::Failed:
         break;
     }
-    qCWarning(lcClipboard) << "the clipboard could not be kept after exit: no "
-                              "clipboard manager saved it and the keeper did not start";
+    Warn(kSubsystem, "the clipboard could not be kept after exit: no clipboard manager saved it "
+                     "and the keeper did not start");
     return false;
 }
 
-} // namespace platform::qt
+} // namespace platform::clipboard

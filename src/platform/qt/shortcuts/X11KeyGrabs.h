@@ -10,7 +10,7 @@
 // mapping changes, the keys are grabbed again where they now are.
 #pragma once
 
-#include "platform/qt/GlobalShortcuts.h"
+#include "platform/qt/shortcuts/GlobalShortcuts.h"
 
 #include <QAbstractNativeEventFilter>
 #include <QObject>

@@ -1,4 +1,4 @@
-#include "platform/qt/PortalRequest.h"
+#include "platform/qt/shortcuts/PortalRequest.h"
 
 #include "platform/qt/Logging.h"
 

@@ -1,7 +1,7 @@
-#include "platform/qt/KGlobalAccelShortcuts.h"
+#include "platform/qt/shortcuts/KGlobalAccelShortcuts.h"
 
 #include "platform/qt/Logging.h"
-#include "platform/qt/ShortcutKeys.h"
+#include "platform/qt/shortcuts/ShortcutKeys.h"
 
 #include <QCoreApplication>
 #include <QDBusConnectionInterface>

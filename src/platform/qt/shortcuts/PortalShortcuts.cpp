@@ -1,8 +1,8 @@
-#include "platform/qt/PortalShortcuts.h"
+#include "platform/qt/shortcuts/PortalShortcuts.h"
 
 #include "platform/qt/Logging.h"
-#include "platform/qt/PortalRequest.h"
-#include "platform/qt/ShortcutKeys.h"
+#include "platform/qt/shortcuts/PortalRequest.h"
+#include "platform/qt/shortcuts/ShortcutKeys.h"
 
 #include <QDBusArgument>
 #include <QDBusMetaType>

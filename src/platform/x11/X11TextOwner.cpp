@@ -1,12 +1,12 @@
-#include "platform/qt/X11TextOwner.h"
+#include "platform/x11/X11TextOwner.h"
 
-#include "platform/qt/Xcb.h"
+#include "platform/x11/Xcb.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <vector>
 
-namespace platform::qt {
+namespace platform::x11 {
 namespace {
 
 // A requestor that stops taking the pieces of an incremental transfer (it hangs, or its window
@@ -315,4 +315,4 @@ int MillisecondsUntil(X11TextOwner::Clock::time_point deadline) {
     return static_cast<int>(std::clamp<std::int64_t>(left.count(), 0, INT32_MAX));
 }
 
-} // namespace platform::qt
+} // namespace platform::x11

@@ -14,7 +14,7 @@
 // interface is there at all.
 #pragma once
 
-#include "platform/qt/GlobalShortcuts.h"
+#include "platform/qt/shortcuts/GlobalShortcuts.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>

@@ -1,7 +1,7 @@
-#include "platform/qt/wayland/DataControlClient.h"
+#include "platform/clipboard/wayland/DataControl.h"
 
 #include "ext-data-control-v1-client-protocol.h"
-#include "platform/qt/ClipboardBounds.h"
+#include "platform/clipboard/ClipboardBounds.h"
 #include "textconv/Utf8.h"
 #include "wlr-data-control-unstable-v1-client-protocol.h"
 
@@ -26,12 +26,12 @@ class Requests {
 public:
     virtual ~Requests() = default;
     virtual const char* Name() const = 0;
-    virtual void* Device(void* manager, wl_seat* seat, DataControlClient* owner) = 0;
-    virtual void* Source(void* manager, DataControlClient* owner) = 0;
+    virtual void* Device(void* manager, wl_seat* seat, DataControl* owner) = 0;
+    virtual void* Source(void* manager, DataControl* owner) = 0;
     virtual void Offer(void* source, const char* mimeType) = 0;
     virtual void SetSelection(void* device, void* source) = 0;
     virtual void Receive(void* offer, const char* mimeType, int fd) = 0;
-    virtual void Listen(void* offer, DataControlClient* owner) = 0;
+    virtual void Listen(void* offer, DataControl* owner) = 0;
     virtual void DestroySource(void* source) = 0;
     virtual void DestroyOffer(void* offer) = 0;
     virtual void DestroyDevice(void* device) = 0;
@@ -49,8 +49,8 @@ constexpr const char* OfferedTypes[] = {"text/plain;charset=utf-8", "text/plain"
 // A reader that takes nothing for this long loses its transfer.
 constexpr int ReaderIdleMs = 5000;
 
-DataControlClient* Owner(void* data) {
-    return static_cast<DataControlClient*>(data);
+DataControl* Owner(void* data) {
+    return static_cast<DataControl*>(data);
 }
 
 // Binds one version of the protocol: P names its generated types and functions.
@@ -58,12 +58,12 @@ template <class P> class Bindings final : public Requests {
 public:
     const char* Name() const override { return P::name; }
 
-    void* Device(void* manager, wl_seat* seat, DataControlClient* owner) override {
+    void* Device(void* manager, wl_seat* seat, DataControl* owner) override {
         auto* device = P::get_data_device(static_cast<typename P::Manager*>(manager), seat);
         P::add_device_listener(device, &DeviceEvents, owner);
         return device;
     }
-    void* Source(void* manager, DataControlClient* owner) override {
+    void* Source(void* manager, DataControl* owner) override {
         auto* source = P::create_data_source(static_cast<typename P::Manager*>(manager));
         P::add_source_listener(source, &SourceEvents, owner);
         return source;
@@ -78,7 +78,7 @@ public:
     void Receive(void* offer, const char* mimeType, int fd) override {
         P::receive(static_cast<typename P::Offer*>(offer), mimeType, fd);
     }
-    void Listen(void* offer, DataControlClient* owner) override {
+    void Listen(void* offer, DataControl* owner) override {
         P::add_offer_listener(static_cast<typename P::Offer*>(offer), &OfferEvents, owner);
     }
     void DestroySource(void* source) override {
@@ -212,11 +212,11 @@ struct Globals {
     static constexpr wl_registry_listener Listener{Global, GlobalRemove};
 };
 
-std::unique_ptr<DataControlClient> DataControlClient::Connect() {
+std::unique_ptr<DataControl> DataControl::Connect() {
     const char* named = std::getenv("WAYLAND_DISPLAY");
     if (!named || !*named)
         return nullptr; // not even the default socket: this is no Wayland session
-    std::unique_ptr<DataControlClient> control(new DataControlClient);
+    std::unique_ptr<DataControl> control(new DataControl);
     control->FDisplay = wl_display_connect(nullptr);
     if (!control->FDisplay)
         return nullptr;
@@ -249,7 +249,7 @@ std::unique_ptr<DataControlClient> DataControlClient::Connect() {
     return control;
 }
 
-DataControlClient::~DataControlClient() {
+DataControl::~DataControl() {
     if (FRequests) {
         for (auto& [offer, types] : FOfferTypes)
             FRequests->DestroyOffer(offer);
@@ -270,15 +270,15 @@ DataControlClient::~DataControlClient() {
     }
 }
 
-const char* DataControlClient::Protocol() const {
+const char* DataControl::Protocol() const {
     return FRequests->Name();
 }
 
-int DataControlClient::Fd() const {
+int DataControl::Fd() const {
     return wl_display_get_fd(FDisplay);
 }
 
-bool DataControlClient::Dispatch() {
+bool DataControl::Dispatch() {
     while (wl_display_prepare_read(FDisplay) != 0)
         if (wl_display_dispatch_pending(FDisplay) < 0)
             return false;
@@ -293,12 +293,12 @@ bool DataControlClient::Dispatch() {
     return wl_display_dispatch_pending(FDisplay) >= 0;
 }
 
-bool DataControlClient::Roundtrip() {
+bool DataControl::Roundtrip() {
     return wl_display_roundtrip(FDisplay) >= 0;
 }
 
-std::optional<std::string> DataControlClient::Text(int idleMs,
-                                                   const std::function<bool()>& whileReading) {
+std::optional<std::string> DataControl::Text(int idleMs,
+                                             const std::function<bool()>& whileReading) {
     if (!Roundtrip())
         return std::nullopt;
     // The compositor shows a client its own selection too, which it would have to serve while
@@ -324,20 +324,21 @@ std::optional<std::string> DataControlClient::Text(int idleMs,
                                                             [](const int* fd) { close(*fd); });
     using Clock = std::chrono::steady_clock;
     const auto idle = std::chrono::milliseconds(idleMs);
-    const auto end = Clock::now() + qt::kClipboardReadTotal;
-    auto idleEnd = Clock::now() + idle, nextKeepGoing = Clock::now() + qt::kClipboardReadSlice;
+    const auto end = Clock::now() + clipboard::kClipboardReadTotal;
+    auto idleEnd = Clock::now() + idle,
+         nextKeepGoing = Clock::now() + clipboard::kClipboardReadSlice;
     std::string text;
     char buffer[65536];
     bool complete = false;
     for (;;) {
         const auto now = Clock::now();
         if (now >= nextKeepGoing) {
-            nextKeepGoing = now + qt::kClipboardReadSlice;
+            nextKeepGoing = now + clipboard::kClipboardReadSlice;
             if (whileReading && !whileReading())
-                throw qt::ClipboardReadError::Ended();
+                throw clipboard::ClipboardReadError::Ended();
         }
         if (now >= end)
-            throw qt::ClipboardReadError::TooSlow();
+            throw clipboard::ClipboardReadError::TooSlow();
         if (now >= idleEnd)
             break;
         pollfd p{pipe[0], POLLIN, 0};
@@ -350,8 +351,8 @@ std::optional<std::string> DataControlClient::Text(int idleMs,
             continue;
         const ssize_t n = read(pipe[0], buffer, sizeof buffer);
         if (n > 0) {
-            if (text.size() + static_cast<std::size_t>(n) > qt::kMaxClipboardBytes)
-                throw qt::ClipboardReadError::TooLarge();
+            if (text.size() + static_cast<std::size_t>(n) > clipboard::kMaxClipboardBytes)
+                throw clipboard::ClipboardReadError::TooLarge();
             text.append(buffer, static_cast<std::size_t>(n));
             idleEnd = Clock::now() + idle;
         } else if (n == 0) {
@@ -366,7 +367,7 @@ std::optional<std::string> DataControlClient::Text(int idleMs,
     return *type == "STRING" ? textconv::Latin1ToUtf8(text) : text;
 }
 
-void DataControlClient::Offer(std::shared_ptr<const std::string> text) {
+void DataControl::Offer(std::shared_ptr<const std::string> text) {
     // The old source goes only once the new one is the selection: destroyed first, it would
     // leave the selection empty for a moment, and a clipboard manager that keeps the clipboard
     // from being empty (klipper) puts its newest item back, over the new text.
@@ -385,46 +386,46 @@ void DataControlClient::Offer(std::shared_ptr<const std::string> text) {
     wl_display_flush(FDisplay);
 }
 
-bool DataControlClient::SelectionOffers(std::string_view type) const {
+bool DataControl::SelectionOffers(std::string_view type) const {
     const auto it = FOfferTypes.find(FSelection);
     return FSelection && it != FOfferTypes.end() &&
            std::find(it->second.begin(), it->second.end(), type) != it->second.end();
 }
 
-void DataControlClient::DataOffer(void* offer) {
+void DataControl::DataOffer(void* offer) {
     FOfferTypes[offer];
     FRequests->Listen(offer, this);
 }
 
-void DataControlClient::OfferedType(void* offer, const char* mimeType) {
+void DataControl::OfferedType(void* offer, const char* mimeType) {
     FOfferTypes[offer].emplace_back(mimeType);
 }
 
-void DataControlClient::DropOffer(void* offer) {
+void DataControl::DropOffer(void* offer) {
     if (!offer)
         return;
     FRequests->DestroyOffer(offer);
     FOfferTypes.erase(offer);
 }
 
-void DataControlClient::Selection(void* offer) {
+void DataControl::Selection(void* offer) {
     if (FSelection != offer)
         DropOffer(FSelection);
     FSelection = offer;
 }
 
-void DataControlClient::PrimarySelection(void* offer) {
+void DataControl::PrimarySelection(void* offer) {
     // Only the clipboard matters here.
     if (offer != FSelection)
         DropOffer(offer);
 }
 
-void DataControlClient::Finished() {
+void DataControl::Finished() {
     FRequests->DestroyDevice(FDevice);
     FDevice = nullptr;
 }
 
-void DataControlClient::Send(void* source, int fd) {
+void DataControl::Send(void* source, int fd) {
     if (source != FSource) {
         close(fd);
         return;
@@ -433,7 +434,7 @@ void DataControlClient::Send(void* source, int fd) {
     std::thread(Serve, fd, FText, FTransfers).detach();
 }
 
-void DataControlClient::Cancelled(void* source) {
+void DataControl::Cancelled(void* source) {
     FRequests->DestroySource(source);
     if (source != FSource)
         return;
@@ -443,12 +444,3 @@ void DataControlClient::Cancelled(void* source) {
 }
 
 } // namespace platform::wayland
-
-// What the module exports (see DataControl.h).
-extern "C" __attribute__((visibility("default"))) const char vadoduvo_wayland_version[] =
-    VADODUVO_VERSION;
-
-extern "C" __attribute__((visibility("default"))) platform::wayland::DataControl*
-vadoduvo_wayland_connect() {
-    return platform::wayland::DataControlClient::Connect().release();
-}

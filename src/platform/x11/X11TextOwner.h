@@ -12,7 +12,7 @@
 #include <string>
 #include <xcb/xcb.h>
 
-namespace platform::qt {
+namespace platform::x11 {
 
 class X11TextOwner {
 public:
@@ -99,4 +99,4 @@ private:
 // poll()'s timeout until a deadline: whole milliseconds, rounded up; 0 once it has passed.
 int MillisecondsUntil(X11TextOwner::Clock::time_point deadline);
 
-} // namespace platform::qt
+} // namespace platform::x11

@@ -8,7 +8,7 @@
 // end the actions are left inactive, their keys free, as KDE's own programs leave theirs.
 #pragma once
 
-#include "platform/qt/GlobalShortcuts.h"
+#include "platform/qt/shortcuts/GlobalShortcuts.h"
 
 #include <QDBusConnection>
 #include <QObject>

@@ -7,7 +7,7 @@
 #include <functional>
 #include <stdexcept>
 
-namespace platform::qt {
+namespace platform::clipboard {
 
 // A conversion holds a text several times over: the text read, a result up to twice as large,
 // the text kept for undo, and the forms served to readers (UTF-8, and Latin-1 when asked for).
@@ -43,4 +43,4 @@ public:
     }
 };
 
-} // namespace platform::qt
+} // namespace platform::clipboard

@@ -7,24 +7,19 @@
 // takes the selection back. On a Wayland desktop whose clipboard the program reaches through
 // data-control, the keeper serves the text through that protocol until another program copies.
 //
-// The keeper is the program itself in a hidden mode, started with exec only (a forked copy of a
-// threaded Qt process may not run Qt), and written against xcb and libwayland-client alone.
+// The keeper is a program of its own (vadoduvo-keeper, src/keeper), started with posix_spawn
+// (a forked copy of a threaded Qt process may not run Qt).
 #pragma once
 
-#include <optional>
+#include <string>
 #include <string_view>
 
-namespace platform::qt {
+namespace platform::clipboard {
 
-// Called first in main(), before anything of Qt exists. When the arguments ask for the keeper
-// mode, runs it and returns its exit status: it reads from standard input, up to its end, one
-// line naming the claim it may make (see ClipboardKeeper::Hand) and then the UTF-8 text; takes
-// the clipboard as the claim allows, writes one byte to standard output ('1' once it owns it,
-// '0' when another program has copied since and nothing is to be kept), then detaches (own
-// session, standard streams on /dev/null) and serves the text. Standard input that ends before
-// any text asks for nothing. Otherwise returns nothing and lets this program start keepers: one
-// that never calls it (a test program) starts none.
-std::optional<int> ClipboardKeeperMode(int argc, char** argv);
+// The keeper's file name, and the build that the starter passes it as its one argument: a
+// keeper of another build refuses to start.
+inline constexpr const char* KeeperName = "vadoduvo-keeper";
+inline constexpr const char* KeeperBuild = VADODUVO_VERSION;
 
 // What became of a hand-over.
 enum class Kept {
@@ -37,6 +32,9 @@ enum class Kept {
 // learns before it touches the clipboard that no keeper can run.
 class ClipboardKeeper {
 public:
+    // Where the keeper program lies. Until it is set, no keeper starts (a test program).
+    static void SetProgram(std::string path);
+
     ClipboardKeeper();
     // A keeper never handed a text ends by itself, with nothing to keep.
     ~ClipboardKeeper();
@@ -44,6 +42,8 @@ public:
     ClipboardKeeper& operator=(const ClipboardKeeper&) = delete;
 
     bool Started() const { return FPid > 0; }
+    // Why it did not start: the program and the system's word.
+    const std::string& Error() const { return FError; }
     // Hands the text over and waits, at most timeoutMs, until the keeper owns the clipboard.
     // claim names the owner it takes the clipboard from, so that it never takes it from a newer
     // one: on X11 the server time at which this process acquired the selection (the server
@@ -54,6 +54,7 @@ public:
 private:
     int FPid = -1;
     int FSocket = -1;
+    std::string FError;
 };
 
-} // namespace platform::qt
+} // namespace platform::clipboard

@@ -15,10 +15,13 @@
 
 struct xcb_connection_t;
 
-namespace platform::qt {
+namespace platform::x11 {
+class X11TextOwner;
+}
+
+namespace platform::clipboard {
 
 class ClipboardKeeper;
-class X11TextOwner;
 
 class X11Clipboard {
 public:
@@ -67,7 +70,7 @@ private:
 
     // The serving thread and what it shares with callers.
     xcb_connection_t* FConnection = nullptr;
-    std::unique_ptr<X11TextOwner> FOwner;
+    std::unique_ptr<x11::X11TextOwner> FOwner;
     std::thread FThread;
     int FWake = -1;
     mutable std::mutex FMutex;
@@ -82,4 +85,4 @@ private:
     bool FServingBroken = false; // the connection or the window is gone: make them anew
 };
 
-} // namespace platform::qt
+} // namespace platform::clipboard

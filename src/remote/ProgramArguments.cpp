@@ -1,0 +1,44 @@
+#include "remote/ProgramArguments.h"
+
+namespace remote {
+
+std::vector<std::string> ProgramArguments(const CommandLine& line) {
+    std::vector<std::string> args{"--build", VADODUVO_VERSION};
+    if (line.command) {
+        args.emplace_back("--run");
+        args.emplace_back(NameOf(*line.command));
+        if (line.stats)
+            args.emplace_back("--stats");
+    }
+    return args;
+}
+
+ProgramRequest ReadProgramArguments(const std::vector<std::string_view>& args,
+                                    std::string_view build) {
+    CommandLine line;
+    if (args.empty())
+        return line;
+    if (args.size() < 2 || args[0] != "--build")
+        return NotFromLauncher{};
+    if (args[1] != build)
+        return OtherBuild{std::string(args[1])};
+    std::size_t next = 2;
+    if (next < args.size()) {
+        if (args[next] != "--run" || next + 1 == args.size())
+            return NotFromLauncher{};
+        line.command = CommandNamed(args[next + 1]);
+        if (!line.command)
+            return NotFromLauncher{};
+        next += 2;
+    }
+    if (next < args.size() && args[next] == "--stats" && line.command &&
+        IsConversion(*line.command)) {
+        line.stats = true;
+        ++next;
+    }
+    if (next != args.size())
+        return NotFromLauncher{};
+    return line;
+}
+
+} // namespace remote
