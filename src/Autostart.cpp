@@ -66,7 +66,17 @@ std::string AutostartEntryPath() {
     return config + "/autostart/io.github.korvel.vadoduvo.desktop";
 }
 
+namespace {
+std::string launcherPath;
+}
+
+void SetLauncher(std::string path) {
+    launcherPath = std::move(path);
+}
+
 std::string RunningProgram() {
+    if (!launcherPath.empty())
+        return launcherPath;
     std::error_code error;
     const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
     return error ? std::string("vadoduvo") : self.string();

@@ -6,8 +6,10 @@
 #include <string>
 
 std::string AutostartEntryPath();
-// The executable that runs now, which the entry starts.
+// The command that starts this program, which the entry runs: the launcher that started it
+// (SetLauncher), else the running executable.
 std::string RunningProgram();
+void SetLauncher(std::string path);
 bool AutostartEnabled();
 // Writes or removes the entry. When that fails the entry is as it was, and what failed is thrown
 // as a std::runtime_error whose text the user can read.

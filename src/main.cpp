@@ -1,3 +1,4 @@
+#include "Autostart.h"
 #include "Project1.h"
 #include "RemoteCommands.h"
 #include "Windowless.h"
@@ -85,7 +86,7 @@ std::string ProgramPath() {
 }
 
 // What the launcher asks for; nullopt (having said why) when this program cannot do it.
-std::optional<remote::CommandLine> Request(int argc, char** argv) {
+std::optional<remote::ProgramStart> Request(int argc, char** argv) {
     const remote::ProgramRequest request = remote::ReadProgramArguments(
         std::vector<std::string_view>(argv + 1, argv + argc), VADODUVO_VERSION);
     if (const auto* other = std::get_if<remote::OtherBuild>(&request)) {
@@ -101,13 +102,15 @@ std::optional<remote::CommandLine> Request(int argc, char** argv) {
                    stderr);
         return std::nullopt;
     }
-    return std::get<remote::CommandLine>(request);
+    return std::get<remote::ProgramStart>(request);
 }
 
 int Main(int argc, char** argv) {
-    const std::optional<remote::CommandLine> line = Request(argc, argv);
-    if (!line)
+    const std::optional<remote::ProgramStart> start = Request(argc, argv);
+    if (!start)
         return 1;
+    const remote::CommandLine& line = start->line;
+    SetLauncher(start->launcher);
     platform::qt::CatchQuitSignals();
     if (!platform::QtBackend::DisplayNamed()) {
         SayNoDisplay();
@@ -120,8 +123,8 @@ int Main(int argc, char** argv) {
     // The toolkit reads no option of ours: the launcher has read the command line.
     int toolkitArgc = 1;
     platform::QtBackend backend(toolkitArgc, argv, SayNoDisplay);
-    if (line->command && remote::IsConversion(*line->command))
-        return RunConversion(backend, *line);
+    if (line.command && remote::IsConversion(*line.command))
+        return RunConversion(backend, line);
     platform::InitPlatform(backend);
     const int status = RunInstance();
     platform::DonePlatform();

@@ -3,6 +3,7 @@
 // the session end it.
 #include "keeper/Keep.h"
 #include "platform/Diagnostics.h"
+#include "platform/StandardStreams.h"
 #include "platform/clipboard/ClipboardKeeper.h"
 #include "platform/clipboard/wayland/DataControl.h"
 
@@ -83,6 +84,9 @@ int Keep() {
 } // namespace
 
 int main(int argc, char** argv) {
+    // Its X connection must not land on a standard stream that it puts /dev/null on later.
+    if (!platform::OpenStandardStreams())
+        return 1;
     // Started by a program of another build, it would speak another language on its input.
     if (argc != 2 || std::string_view(argv[1]) != platform::clipboard::KeeperBuild) {
         std::fprintf(stderr,

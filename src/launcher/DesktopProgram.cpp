@@ -13,19 +13,23 @@
 
 namespace launcher {
 
-std::string DesktopProgramPath() {
+namespace {
+
+std::string LauncherPath() {
     char self[PATH_MAX];
     const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
-    if (length <= 0)
-        return {};
-    std::string path(self, static_cast<std::size_t>(length));
-    path.resize(path.rfind('/') + 1);
-    return path + VADODUVO_DESKTOP_PROGRAM;
+    return length > 0 ? std::string(self, static_cast<std::size_t>(length)) : std::string();
+}
+
+} // namespace
+
+std::string DesktopProgramPath(const std::string& launcher) {
+    return launcher.substr(0, launcher.rfind('/') + 1) + VADODUVO_DESKTOP_PROGRAM;
 }
 
 int RunDesktopProgram(const remote::CommandLine& line) {
-    const std::string path = DesktopProgramPath();
-    if (path.empty()) {
+    const std::string launcher = LauncherPath();
+    if (launcher.empty()) {
         std::fprintf(stderr, "vadoduvo: cannot find where the program lies: %s\n",
                      std::strerror(errno));
         return 1;
@@ -34,7 +38,8 @@ int RunDesktopProgram(const remote::CommandLine& line) {
         std::fprintf(stderr, "vadoduvo: cannot name the display: %s\n", std::strerror(errno));
         return 1;
     }
-    std::vector<std::string> args = remote::ProgramArguments(line);
+    const std::string path = DesktopProgramPath(launcher);
+    std::vector<std::string> args = remote::ProgramArguments(line, launcher);
     std::vector<char*> argv;
     // Under the launcher's name: the window's class and the process list say "vadoduvo".
     std::string name = "vadoduvo";

@@ -2,8 +2,8 @@
 
 namespace remote {
 
-std::vector<std::string> ProgramArguments(const CommandLine& line) {
-    std::vector<std::string> args{"--build", VADODUVO_VERSION};
+std::vector<std::string> ProgramArguments(const CommandLine& line, const std::string& launcher) {
+    std::vector<std::string> args{"--build", VADODUVO_VERSION, "--launcher", launcher};
     if (line.command) {
         args.emplace_back("--run");
         args.emplace_back(NameOf(*line.command));
@@ -15,14 +15,18 @@ std::vector<std::string> ProgramArguments(const CommandLine& line) {
 
 ProgramRequest ReadProgramArguments(const std::vector<std::string_view>& args,
                                     std::string_view build) {
-    CommandLine line;
+    ProgramStart start;
+    CommandLine& line = start.line;
     if (args.empty())
-        return line;
+        return start;
     if (args.size() < 2 || args[0] != "--build")
         return NotFromLauncher{};
     if (args[1] != build)
         return OtherBuild{std::string(args[1])};
-    std::size_t next = 2;
+    if (args.size() < 4 || args[2] != "--launcher" || args[3].empty())
+        return NotFromLauncher{};
+    start.launcher = std::string(args[3]);
+    std::size_t next = 4;
     if (next < args.size()) {
         if (args[next] != "--run" || next + 1 == args.size())
             return NotFromLauncher{};
@@ -38,7 +42,7 @@ ProgramRequest ReadProgramArguments(const std::vector<std::string_view>& args,
     }
     if (next != args.size())
         return NotFromLauncher{};
-    return line;
+    return start;
 }
 
 } // namespace remote

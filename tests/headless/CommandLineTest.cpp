@@ -1,5 +1,8 @@
-// The command line of vadoduvo, as the launcher and the program read it.
+// The command line of vadoduvo, as the launcher reads it, and what the launcher hands the
+// desktop program.
 #include "remote/CommandLine.h"
+
+#include "remote/ProgramArguments.h"
 
 #include <gtest/gtest.h>
 
@@ -18,6 +21,7 @@ TEST(CommandLineTest, CommandsAndOptions) {
         std::vector<std::string_view> args;
         std::optional<Command> command;
         bool stats;
+        std::optional<std::string> display = std::nullopt;
     };
     const Case cases[] = {
         {{}, std::nullopt, false},
@@ -29,8 +33,9 @@ TEST(CommandLineTest, CommandsAndOptions) {
         {{"show"}, Command::Show, false},
         {{"hide"}, Command::Hide, false},
         {{"quit"}, Command::Quit, false},
-        {{"-display", ":3", "glyph"}, Command::Glyph, false},
-        {{"glyph", "--display", "hide"}, Command::Glyph, false}, // a display may have any name
+        {{"-display", ":3", "glyph"}, Command::Glyph, false, ":3"},
+        {{"glyph", "--display", "hide"}, Command::Glyph, false, "hide"},    // any name will do
+        {{"-display", ":3", "--display", ":4"}, std::nullopt, false, ":4"}, // the last one counts
     };
     for (const Case& c : cases) {
         const auto parsed = Parse(c.args);
@@ -38,6 +43,7 @@ TEST(CommandLineTest, CommandsAndOptions) {
         ASSERT_NE(line, nullptr) << testing::PrintToString(c.args);
         EXPECT_EQ(line->command, c.command);
         EXPECT_EQ(line->stats, c.stats);
+        EXPECT_EQ(line->display, c.display) << testing::PrintToString(c.args);
     }
     EXPECT_TRUE(std::holds_alternative<ShowHelp>(Parse({"glyph", "--help"})));
     EXPECT_TRUE(std::holds_alternative<ShowHelp>(Parse({"-h"})));
@@ -73,4 +79,56 @@ TEST(CommandLineTest, NamesGoBothWays) {
                       Command::Show, Command::Hide, Command::Quit})
         EXPECT_EQ(CommandNamed(NameOf(c)), c);
     EXPECT_EQ(CommandNamed(""), std::nullopt);
+}
+
+// Every command line that starts the desktop program reaches it as the launcher parsed it.
+TEST(ProgramArgumentsTest, WhatTheLauncherWritesTheProgramReads) {
+    for (const std::optional<Command> command :
+         {std::optional<Command>(), std::optional(Command::Glyph), std::optional(Command::Digit),
+          std::optional(Command::Upper), std::optional(Command::Lower),
+          std::optional(Command::Show)}) {
+        for (const bool stats : {false, true}) {
+            if (stats && !(command && IsConversion(*command)))
+                continue;
+            const CommandLine line{command, stats, ":5"};
+            const std::vector<std::string> written = ProgramArguments(line, "/opt/bin/vadoduvo");
+            const auto read = ReadProgramArguments(
+                std::vector<std::string_view>(written.begin(), written.end()), VADODUVO_VERSION);
+            const auto* start = std::get_if<ProgramStart>(&read);
+            ASSERT_NE(start, nullptr) << testing::PrintToString(written);
+            EXPECT_EQ(start->line.command, command);
+            EXPECT_EQ(start->line.stats, stats);
+            EXPECT_EQ(start->launcher, "/opt/bin/vadoduvo");
+        }
+    }
+}
+
+TEST(ProgramArgumentsTest, AnotherBuildOrAnotherFormIsRefused) {
+    const auto read = [](std::vector<std::string_view> args) {
+        return ReadProgramArguments(args, "1.2.0");
+    };
+    // Run by hand, with nothing: the program starts.
+    const auto none = read({});
+    ASSERT_TRUE(std::holds_alternative<ProgramStart>(none));
+    EXPECT_EQ(std::get<ProgramStart>(none).line.command, std::nullopt);
+    EXPECT_EQ(std::get<ProgramStart>(none).launcher, "");
+
+    const auto other = read({"--build", "1.1.0", "--launcher", "/usr/bin/vadoduvo"});
+    ASSERT_TRUE(std::holds_alternative<OtherBuild>(other));
+    EXPECT_EQ(std::get<OtherBuild>(other).build, "1.1.0");
+
+    const std::vector<std::vector<std::string_view>> foreign = {
+        {"glyph"},
+        {"--build"},
+        {"--build", "1.2.0"},
+        {"--build", "1.2.0", "--launcher", ""},
+        {"--build", "1.2.0", "--launcher", "/b", "--run"},
+        {"--build", "1.2.0", "--launcher", "/b", "--run", "bogus"},
+        {"--build", "1.2.0", "--launcher", "/b", "--run", "undo", "--stats"},
+        {"--build", "1.2.0", "--launcher", "/b", "--stats"},
+        {"--build", "1.2.0", "--launcher", "/b", "--run", "glyph", "--stats", "x"},
+    };
+    for (const auto& args : foreign)
+        EXPECT_TRUE(std::holds_alternative<NotFromLauncher>(read(args)))
+            << testing::PrintToString(args);
 }

@@ -14,9 +14,9 @@ namespace platform::clipboard {
 // At this size that is some 1.5 GB at the worst, which a desktop can spare; beyond it a text is
 // refused rather than risk the memory of the whole session.
 inline constexpr std::size_t kMaxClipboardBytes = std::size_t{256} << 20;
-// The largest text comes over X in about 4 s (a 10 MB one in 0.13 s), faster through a Wayland
-// pipe; a command waits 15 s for the running program's answer, and the conversion and the
-// write need the rest. An owner that has not sent its text by then never will.
+// The largest text comes over X in a few seconds, faster through a Wayland pipe; a command
+// waits 15 s for the running program's answer, and the conversion and the write need the rest.
+// An owner that has not sent its text by then never will.
 inline constexpr std::chrono::seconds kClipboardReadTotal{10};
 // How often a read that waits lets the program go on: repaint its window, answer D-Bus, hear
 // a signal that ends it.
