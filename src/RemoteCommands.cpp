@@ -1,5 +1,6 @@
 #include "RemoteCommands.h"
 
+#include "Shortcuts.h"
 #include "Unit1.h"
 #include "platform/WinApi.h"
 
@@ -40,4 +41,9 @@ remote::Outcome RunRemoteCommand(Command command) {
     }
     outcome.counts = Form1->Counters();
     return outcome;
+}
+
+void RunShortcut(int index) {
+    if (index >= 0 && static_cast<std::size_t>(index) < ShortcutCommands.size())
+        RunRemoteCommand(ShortcutCommands[static_cast<std::size_t>(index)]);
 }

@@ -1,6 +1,5 @@
 #include "Shortcuts.h"
 
-#include "RemoteCommands.h"
 #include "platform/ComCtrls.h"
 #include "platform/Forms.h"
 
@@ -93,9 +92,4 @@ ShortcutOutcome BindShortcuts(const ShortcutKeys& keys) {
     for (std::size_t j = 0; j < places.size() && j < bound.size(); ++j)
         outcome[places[j]] = bound[j];
     return outcome;
-}
-
-void RunShortcut(int index) {
-    if (index >= 0 && static_cast<std::size_t>(index) < ShortcutCommands.size())
-        RunRemoteCommand(ShortcutCommands[static_cast<std::size_t>(index)]);
 }

@@ -32,7 +32,6 @@ constexpr std::size_t GaugeSlices = 100;
 TForm1::TForm1(TComponent* AOwner) : TForm(AOwner) {
     LoadLayout();
     Application->OnClipboardLost = [this](TObject*) { ForgetReplaced(); };
-    Application->OnShortcut = RunShortcut;
     FShortcuts = LoadShortcuts();
     // Keys that another program holds now stay unbound until they are set again.
     FShortcutOutcome = BindShortcuts(FShortcuts);
@@ -41,7 +40,6 @@ TForm1::TForm1(TComponent* AOwner) : TForm(AOwner) {
 
 TForm1::~TForm1() {
     Application->OnClipboardLost = nullptr;
-    Application->OnShortcut = nullptr;
     if (Form1 == this)
         Form1 = nullptr;
 }
