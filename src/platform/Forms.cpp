@@ -1,5 +1,6 @@
 #include "platform/Forms.h"
 
+#include "platform/BackendAccess.h"
 #include "platform/Menus.h"
 #include "platform/Resources.h"
 #include "platform/ShellApi.h"
@@ -20,6 +21,7 @@ TApplication* Application = nullptr;
 TScreen* Screen = nullptr;
 
 void InitPlatform(Backend& backend) {
+    SetCurrentBackend(&backend);
     Application = new TApplication(backend);
     Screen = new TScreen();
 }
@@ -29,6 +31,7 @@ void DonePlatform() {
     Application = nullptr;
     delete Screen;
     Screen = nullptr;
+    SetCurrentBackend(nullptr);
 }
 
 int TScreen::Width() const {
