@@ -4,7 +4,6 @@
 #include "platform/Menus.h"
 #include "platform/Resources.h"
 #include "platform/ShellApi.h"
-#include "platform/StdCtrls.h"
 #include "platform/SysUtils.h"
 #include "platform/WinApi.h"
 
@@ -242,15 +241,12 @@ void TForm::KeyInput(const KeyEvent& event) {
     // Return and Escape are the default and cancel buttons' keys, unless a button has the
     // focus: then Return is its own.
     if ((event.key == Key::Enter || event.key == Key::Escape) &&
-        !dynamic_cast<TButton*>(FActiveControl)) {
+        !(FActiveControl && FActiveControl->OwnsDialogKeys())) {
         std::vector<TWinControl*> controls;
         CollectFocusable(this, controls);
         for (TWinControl* c : controls)
-            if (auto* b = dynamic_cast<TButton*>(c);
-                b && (event.key == Key::Enter ? b->Default() : b->Cancel())) {
-                b->Click();
+            if (c->DialogKey(event.key))
                 return;
-            }
     }
     if (FActiveControl)
         FActiveControl->KeyDown(event);
