@@ -13,16 +13,10 @@ remote::Outcome RunRemoteCommand(Command command) {
         return outcome;
     switch (command) {
     case Command::Glyph:
-        Form1->SpeedButton3->Click();
-        break;
     case Command::Digit:
-        Form1->SpeedButton2->Click();
-        break;
     case Command::Upper:
-        Form1->SpeedButton5->Click();
-        break;
     case Command::Lower:
-        Form1->SpeedButton6->Click();
+        Form1->ConversionButton(command)->Click();
         break;
     case Command::Undo:
         outcome.restored = Form1->Undo();

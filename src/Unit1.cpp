@@ -7,9 +7,8 @@
 #include "platform/LargeText.h"
 #include "platform/SysUtils.h"
 #include "platform/WinApi.h"
-#include "textconv/Case.h"
+#include "remote/Conversion.h"
 #include "textconv/Hack.h"
-#include "textconv/Tables.h"
 
 using namespace platform;
 
@@ -125,17 +124,40 @@ void TForm1::ChangeCase(void (*convert)(std::string&)) {
     }
 }
 
+void TForm1::Convert(remote::Command command) {
+    const remote::Conversion conversion = remote::ConversionOf(command);
+    if (conversion.table)
+        Hack(*conversion.table);
+    else
+        ChangeCase(conversion.changeCase);
+}
+
+TSpeedButton* TForm1::ConversionButton(remote::Command command) const {
+    switch (command) {
+    case remote::Command::Glyph:
+        return SpeedButton3;
+    case remote::Command::Digit:
+        return SpeedButton2;
+    case remote::Command::Upper:
+        return SpeedButton5;
+    case remote::Command::Lower:
+        return SpeedButton6;
+    default:
+        return nullptr;
+    }
+}
+
 void TForm1::SpeedButton3Click(TObject*) {
-    Hack(textconv::GlyphTable);
+    Convert(remote::Command::Glyph);
 }
 void TForm1::SpeedButton2Click(TObject*) {
-    Hack(textconv::DigitTable);
+    Convert(remote::Command::Digit);
 }
 void TForm1::SpeedButton5Click(TObject*) {
-    ChangeCase(textconv::ToUpperAscii);
+    Convert(remote::Command::Upper);
 }
 void TForm1::SpeedButton6Click(TObject*) {
-    ChangeCase(textconv::ToLowerAscii);
+    Convert(remote::Command::Lower);
 }
 
 // ---------------------------------------------------------------------------------------

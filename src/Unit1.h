@@ -11,6 +11,7 @@
 #include "platform/Gauges.h"
 #include "platform/Menus.h"
 #include "platform/StdCtrls.h"
+#include "remote/Command.h"
 #include "textconv/Counts.h"
 #include "textconv/SubstitutionTable.h"
 
@@ -98,6 +99,10 @@ public:
     explicit TForm1(platform::TComponent* AOwner);
     ~TForm1() override;
 
+    // The invisible button whose click runs a conversion, as every way to the command clicks
+    // it; null for a command that is no conversion.
+    platform::TSpeedButton* ConversionButton(remote::Command command) const;
+
     // What the counters show: the characters of the last hack, none before the first.
     const textconv::Counts& Counters() const { return FCounters; }
     // Puts back on the clipboard the text that the last conversion replaced, while the
@@ -124,6 +129,7 @@ private:
     bool FDragging = false;
 
     void LoadLayout();
+    void Convert(remote::Command command);
     void Hack(const textconv::SubstitutionTable& table);
     void HackSteps(const textconv::SubstitutionTable& table);
     void ChangeCase(void (*convert)(std::string&));
