@@ -53,9 +53,9 @@ void TForm1::FormCreate(TObject*) {
 // ---------------------------------------------------------------------------------------
 // Conversion commands
 
-void TForm1::Hack(const textconv::SubstitutionTable& table) {
+void TForm1::HackClearingOnError(const textconv::SubstitutionTable& table) {
     try {
-        HackSteps(table);
+        HackThroughMemos(table);
     } catch (...) {
         // The error goes on to the message dispatch; the next paste must still find Memo1
         // empty, and a large text must not stay behind.
@@ -66,8 +66,8 @@ void TForm1::Hack(const textconv::SubstitutionTable& table) {
     }
 }
 
-void TForm1::HackSteps(const textconv::SubstitutionTable& table) {
-    FKept = 0;
+void TForm1::HackThroughMemos(const textconv::SubstitutionTable& table) {
+    std::int64_t kept = 0;
     Memo1->PasteFromClipboard();
     FResult.clear();
     Gauge1->SetMaxValue(static_cast<std::int64_t>(Memo1->GetTextLen()));
@@ -80,15 +80,15 @@ void TForm1::HackSteps(const textconv::SubstitutionTable& table) {
             textconv::HackInSlices(table, text, FResult, GaugeSlices, [this](std::uint64_t done) {
                 Gauge1->SetProgress(static_cast<std::int64_t>(done));
             });
-        FKept = static_cast<std::int64_t>(counts.kept);
+        kept = static_cast<std::int64_t>(counts.kept);
         Gauge1->SetProgress(static_cast<std::int64_t>(counts.total));
     }
     const auto total = static_cast<std::int64_t>(Memo1->GetTextLen());
     Label4->SetCaption(IntToStr(total));
-    Label6->SetCaption(IntToStr(FKept));
-    Label5->SetCaption(IntToStr(total - FKept));
-    FCounters = {static_cast<std::uint64_t>(total), static_cast<std::uint64_t>(total - FKept),
-                 static_cast<std::uint64_t>(FKept)};
+    Label6->SetCaption(IntToStr(kept));
+    Label5->SetCaption(IntToStr(total - kept));
+    FCounters = {static_cast<std::uint64_t>(total), static_cast<std::uint64_t>(total - kept),
+                 static_cast<std::uint64_t>(kept)};
     // Nothing reads the result between commands: it moves on to the clipboard, and the
     // clipboard's old text to the undo, without copies of a large text.
     const bool converted = !FResult.empty();
@@ -127,7 +127,7 @@ void TForm1::ChangeCase(void (*convert)(std::string&)) {
 void TForm1::Convert(remote::Command command) {
     const remote::Conversion conversion = remote::ConversionOf(command);
     if (conversion.table)
-        Hack(*conversion.table);
+        HackClearingOnError(*conversion.table);
     else
         ChangeCase(conversion.changeCase);
 }

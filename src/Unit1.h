@@ -110,8 +110,8 @@ public:
     bool Undo();
 
 private:
-    // What the hack commands leave behind: the kept count and the result of the last run.
-    std::int64_t FKept = 0;
+    // The result of the last hack, on its way to the clipboard; its counts stay for the
+    // counters.
     std::string FResult;
     textconv::Counts FCounters;
     // The text that the last conversion replaced, while its result is on the clipboard. Held
@@ -130,8 +130,11 @@ private:
 
     void LoadLayout();
     void Convert(remote::Command command);
-    void Hack(const textconv::SubstitutionTable& table);
-    void HackSteps(const textconv::SubstitutionTable& table);
+    // A hack command: HackThroughMemos, and when a step fails, the edit boxes and the result
+    // emptied before the error goes on.
+    void HackClearingOnError(const textconv::SubstitutionTable& table);
+    // The clipboard's text pasted into Memo1, hacked, counted and copied back from Memo2.
+    void HackThroughMemos(const textconv::SubstitutionTable& table);
     void ChangeCase(void (*convert)(std::string&));
     void KeepReplaced(std::string text);
     void ForgetReplaced();
