@@ -6,6 +6,7 @@ namespace platform {
 
 namespace {
 Backend* TheBackend = nullptr;
+WindowHost* TheWindowHost = nullptr;
 } // namespace
 
 Backend& CurrentBackend() {
@@ -13,8 +14,14 @@ Backend& CurrentBackend() {
     return *TheBackend;
 }
 
-void SetCurrentBackend(Backend* backend) {
+WindowHost& CurrentWindowHost() {
+    assert(TheWindowHost);
+    return *TheWindowHost;
+}
+
+void SetCurrentPlatform(Backend* backend, WindowHost* windows) {
     TheBackend = backend;
+    TheWindowHost = windows;
 }
 
 } // namespace platform

@@ -20,8 +20,8 @@ TApplication* Application = nullptr;
 TScreen* Screen = nullptr;
 
 void InitPlatform(Backend& backend) {
-    SetCurrentBackend(&backend);
     Application = new TApplication(backend);
+    SetCurrentPlatform(&backend, Application);
     Screen = new TScreen();
 }
 
@@ -30,7 +30,7 @@ void DonePlatform() {
     Application = nullptr;
     delete Screen;
     Screen = nullptr;
-    SetCurrentBackend(nullptr);
+    SetCurrentPlatform(nullptr, nullptr);
 }
 
 int TScreen::Width() const {
@@ -358,6 +358,29 @@ void TApplication::UnregisterWindow(HWND handle) {
 TForm* TApplication::FindForm(HWND handle) const {
     auto it = FForms.find(handle);
     return it == FForms.end() ? nullptr : it->second;
+}
+
+std::optional<bool> TApplication::SetFormShowing(HWND window, bool showing, bool activate) {
+    TForm* form = FindForm(window);
+    if (!form)
+        return std::nullopt;
+    const bool wasShowing = form->Showing();
+    form->SetShowing(showing, activate);
+    return wasShowing;
+}
+
+bool TApplication::DisableClose(HWND window) {
+    TForm* form = FindForm(window);
+    if (!form)
+        return false;
+    form->SetCloseEnabled(false);
+    return true;
+}
+
+HWND TApplication::NewUtilityWindow(TWndMethod method) {
+    const HWND handle = NewHandle();
+    RegisterUtilityWindow(handle, std::move(method));
+    return handle;
 }
 
 bool TApplication::SendToUtilityWindow(HWND handle, TMessage& message) {
