@@ -110,8 +110,8 @@ public:
     bool Undo();
 
 private:
-    // The result of the last hack, on its way to the clipboard; its counts stay for the
-    // counters.
+    // A hack's result on its way to the clipboard (empty between commands), and the counts that
+    // the counters show.
     std::string FResult;
     textconv::Counts FCounters;
     // The text that the last conversion replaced, while its result is on the clipboard. Held
