@@ -1,5 +1,6 @@
 #include "RemoteCommands.h"
 
+#include "Shortcuts.h"
 #include "Unit1.h"
 #include "platform/WinApi.h"
 
@@ -12,16 +13,10 @@ remote::Outcome RunRemoteCommand(Command command) {
         return outcome;
     switch (command) {
     case Command::Glyph:
-        Form1->SpeedButton3->Click();
-        break;
     case Command::Digit:
-        Form1->SpeedButton2->Click();
-        break;
     case Command::Upper:
-        Form1->SpeedButton5->Click();
-        break;
     case Command::Lower:
-        Form1->SpeedButton6->Click();
+        Form1->ConversionButton(command)->Click();
         break;
     case Command::Undo:
         outcome.restored = Form1->Undo();
@@ -40,4 +35,9 @@ remote::Outcome RunRemoteCommand(Command command) {
     }
     outcome.counts = Form1->Counters();
     return outcome;
+}
+
+void RunShortcut(int index) {
+    if (index >= 0 && static_cast<std::size_t>(index) < ShortcutCommands.size())
+        RunRemoteCommand(ShortcutCommands[static_cast<std::size_t>(index)]);
 }

@@ -1,8 +1,7 @@
 #include "Shortcuts.h"
 
-#include "RemoteCommands.h"
+#include "platform/BackendAccess.h"
 #include "platform/ComCtrls.h"
-#include "platform/Forms.h"
 
 #include <algorithm>
 
@@ -65,7 +64,7 @@ const char* const ShortcutsNotSavedText =
 ShortcutKeys LoadShortcuts() {
     ShortcutKeys keys;
     for (std::size_t i = 0; i < keys.size(); ++i) {
-        std::string value = Application->Native().ReadSetting(Group, KeyOf(i)).value_or("");
+        std::string value = CurrentBackend().ReadSetting(Group, KeyOf(i)).value_or("");
         if (UsableAsHotKey(value))
             keys[i] = std::move(value);
     }
@@ -75,7 +74,7 @@ ShortcutKeys LoadShortcuts() {
 bool SaveShortcuts(const ShortcutKeys& keys) {
     bool saved = true;
     for (std::size_t i = 0; i < keys.size(); ++i)
-        saved = Application->Native().WriteSetting(Group, KeyOf(i), keys[i]) && saved;
+        saved = CurrentBackend().WriteSetting(Group, KeyOf(i), keys[i]) && saved;
     return saved;
 }
 
@@ -87,15 +86,10 @@ ShortcutOutcome BindShortcuts(const ShortcutKeys& keys) {
             wanted.push_back({static_cast<int>(i), keys[i], Descriptions[i]});
             places.push_back(i);
         }
-    const std::vector<ShortcutBinding> bound = Application->Native().SetGlobalShortcuts(wanted);
+    const std::vector<ShortcutBinding> bound = CurrentBackend().SetGlobalShortcuts(wanted);
     ShortcutOutcome outcome;
     outcome.fill(ShortcutBinding::Bound);
     for (std::size_t j = 0; j < places.size() && j < bound.size(); ++j)
         outcome[places[j]] = bound[j];
     return outcome;
-}
-
-void RunShortcut(int index) {
-    if (index >= 0 && static_cast<std::size_t>(index) < ShortcutCommands.size())
-        RunRemoteCommand(ShortcutCommands[static_cast<std::size_t>(index)]);
 }

@@ -36,5 +36,3 @@ std::string ShortcutMessage(const ShortcutOutcome& outcome);
 // Whether some keys are not held for want of a way, or refused without a reason: not because
 // another program holds them.
 bool Unheld(const ShortcutOutcome& outcome);
-// The keys of the command at this place in ShortcutCommands were pressed.
-void RunShortcut(int index);

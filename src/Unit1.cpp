@@ -7,9 +7,8 @@
 #include "platform/LargeText.h"
 #include "platform/SysUtils.h"
 #include "platform/WinApi.h"
-#include "textconv/Case.h"
+#include "remote/Conversion.h"
 #include "textconv/Hack.h"
-#include "textconv/Tables.h"
 
 using namespace platform;
 
@@ -32,7 +31,6 @@ constexpr std::size_t GaugeSlices = 100;
 TForm1::TForm1(TComponent* AOwner) : TForm(AOwner) {
     LoadLayout();
     Application->OnClipboardLost = [this](TObject*) { ForgetReplaced(); };
-    Application->OnShortcut = RunShortcut;
     FShortcuts = LoadShortcuts();
     // Keys that another program holds now stay unbound until they are set again.
     FShortcutOutcome = BindShortcuts(FShortcuts);
@@ -41,7 +39,6 @@ TForm1::TForm1(TComponent* AOwner) : TForm(AOwner) {
 
 TForm1::~TForm1() {
     Application->OnClipboardLost = nullptr;
-    Application->OnShortcut = nullptr;
     if (Form1 == this)
         Form1 = nullptr;
 }
@@ -56,9 +53,9 @@ void TForm1::FormCreate(TObject*) {
 // ---------------------------------------------------------------------------------------
 // Conversion commands
 
-void TForm1::Hack(const textconv::SubstitutionTable& table) {
+void TForm1::HackClearingOnError(const textconv::SubstitutionTable& table) {
     try {
-        HackSteps(table);
+        HackThroughMemos(table);
     } catch (...) {
         // The error goes on to the message dispatch; the next paste must still find Memo1
         // empty, and a large text must not stay behind.
@@ -69,8 +66,8 @@ void TForm1::Hack(const textconv::SubstitutionTable& table) {
     }
 }
 
-void TForm1::HackSteps(const textconv::SubstitutionTable& table) {
-    FKept = 0;
+void TForm1::HackThroughMemos(const textconv::SubstitutionTable& table) {
+    std::int64_t kept = 0;
     Memo1->PasteFromClipboard();
     FResult.clear();
     Gauge1->SetMaxValue(static_cast<std::int64_t>(Memo1->GetTextLen()));
@@ -83,15 +80,15 @@ void TForm1::HackSteps(const textconv::SubstitutionTable& table) {
             textconv::HackInSlices(table, text, FResult, GaugeSlices, [this](std::uint64_t done) {
                 Gauge1->SetProgress(static_cast<std::int64_t>(done));
             });
-        FKept = static_cast<std::int64_t>(counts.kept);
+        kept = static_cast<std::int64_t>(counts.kept);
         Gauge1->SetProgress(static_cast<std::int64_t>(counts.total));
     }
     const auto total = static_cast<std::int64_t>(Memo1->GetTextLen());
     Label4->SetCaption(IntToStr(total));
-    Label6->SetCaption(IntToStr(FKept));
-    Label5->SetCaption(IntToStr(total - FKept));
-    FCounters = {static_cast<std::uint64_t>(total), static_cast<std::uint64_t>(total - FKept),
-                 static_cast<std::uint64_t>(FKept)};
+    Label6->SetCaption(IntToStr(kept));
+    Label5->SetCaption(IntToStr(total - kept));
+    FCounters = {static_cast<std::uint64_t>(total), static_cast<std::uint64_t>(total - kept),
+                 static_cast<std::uint64_t>(kept)};
     // Nothing reads the result between commands: it moves on to the clipboard, and the
     // clipboard's old text to the undo, without copies of a large text.
     const bool converted = !FResult.empty();
@@ -127,17 +124,40 @@ void TForm1::ChangeCase(void (*convert)(std::string&)) {
     }
 }
 
+void TForm1::Convert(remote::Command command) {
+    const remote::Conversion conversion = remote::ConversionOf(command);
+    if (conversion.table)
+        HackClearingOnError(*conversion.table);
+    else
+        ChangeCase(conversion.changeCase);
+}
+
+TSpeedButton* TForm1::ConversionButton(remote::Command command) const {
+    switch (command) {
+    case remote::Command::Glyph:
+        return SpeedButton3;
+    case remote::Command::Digit:
+        return SpeedButton2;
+    case remote::Command::Upper:
+        return SpeedButton5;
+    case remote::Command::Lower:
+        return SpeedButton6;
+    default:
+        return nullptr;
+    }
+}
+
 void TForm1::SpeedButton3Click(TObject*) {
-    Hack(textconv::GlyphTable);
+    Convert(remote::Command::Glyph);
 }
 void TForm1::SpeedButton2Click(TObject*) {
-    Hack(textconv::DigitTable);
+    Convert(remote::Command::Digit);
 }
 void TForm1::SpeedButton5Click(TObject*) {
-    ChangeCase(textconv::ToUpperAscii);
+    Convert(remote::Command::Upper);
 }
 void TForm1::SpeedButton6Click(TObject*) {
-    ChangeCase(textconv::ToLowerAscii);
+    Convert(remote::Command::Lower);
 }
 
 // ---------------------------------------------------------------------------------------

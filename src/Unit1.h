@@ -11,6 +11,7 @@
 #include "platform/Gauges.h"
 #include "platform/Menus.h"
 #include "platform/StdCtrls.h"
+#include "remote/Command.h"
 #include "textconv/Counts.h"
 #include "textconv/SubstitutionTable.h"
 
@@ -98,6 +99,10 @@ public:
     explicit TForm1(platform::TComponent* AOwner);
     ~TForm1() override;
 
+    // The invisible button whose click runs a conversion, as every way to the command clicks
+    // it; null for a command that is no conversion.
+    platform::TSpeedButton* ConversionButton(remote::Command command) const;
+
     // What the counters show: the characters of the last hack, none before the first.
     const textconv::Counts& Counters() const { return FCounters; }
     // Puts back on the clipboard the text that the last conversion replaced, while the
@@ -105,8 +110,8 @@ public:
     bool Undo();
 
 private:
-    // What the hack commands leave behind: the kept count and the result of the last run.
-    std::int64_t FKept = 0;
+    // A hack's result on its way to the clipboard (empty between commands), and the counts that
+    // the counters show.
     std::string FResult;
     textconv::Counts FCounters;
     // The text that the last conversion replaced, while its result is on the clipboard. Held
@@ -124,8 +129,12 @@ private:
     bool FDragging = false;
 
     void LoadLayout();
-    void Hack(const textconv::SubstitutionTable& table);
-    void HackSteps(const textconv::SubstitutionTable& table);
+    void Convert(remote::Command command);
+    // A hack command: HackThroughMemos, and when a step fails, the edit boxes and the result
+    // emptied before the error goes on.
+    void HackClearingOnError(const textconv::SubstitutionTable& table);
+    // The clipboard's text pasted into Memo1, hacked, counted and copied back from Memo2.
+    void HackThroughMemos(const textconv::SubstitutionTable& table);
     void ChangeCase(void (*convert)(std::string&));
     void KeepReplaced(std::string text);
     void ForgetReplaced();

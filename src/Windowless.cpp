@@ -1,9 +1,8 @@
 #include "Windowless.h"
 
 #include "platform/LargeText.h"
-#include "textconv/Case.h"
+#include "remote/Conversion.h"
 #include "textconv/Hack.h"
-#include "textconv/Tables.h"
 
 #include <cassert>
 
@@ -11,20 +10,17 @@ using remote::Command;
 
 remote::Outcome RunWindowless(platform::Backend& backend, Command conversion) {
     assert(remote::IsConversion(conversion));
+    const remote::Conversion convert = remote::ConversionOf(conversion);
     std::string text = backend.ClipboardText().value_or(std::string());
     remote::Outcome outcome;
-    if (conversion == Command::Glyph || conversion == Command::Digit) {
+    if (convert.table) {
         std::string result;
         // No row of a table more than doubles a byte.
         platform::ReserveLargeText(result, text.size() * 2);
-        outcome.counts = textconv::Hack(conversion == Command::Glyph ? textconv::GlyphTable
-                                                                     : textconv::DigitTable,
-                                        text, result);
+        outcome.counts = textconv::Hack(*convert.table, text, result);
         text = std::move(result);
-    } else if (conversion == Command::Upper) {
-        textconv::ToUpperAscii(text);
     } else {
-        textconv::ToLowerAscii(text);
+        convert.changeCase(text);
     }
     // As the window's commands copy an empty result: not at all, so that a clipboard without
     // text (a picture, an owner that never answered) keeps what it holds.

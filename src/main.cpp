@@ -55,6 +55,7 @@ int RunInstance() {
     remote::DBusService service(RunRemoteCommand, [](const std::string& text) {
         platform::Application->ShowException(text);
     });
+    platform::Application->OnShortcut = RunShortcut;
     if (!platform::qt::SessionBusSettled()) {
         // Every window shown would wait for the bus's connection, which has not come up.
         std::fputs("vadoduvo: the connection to the session bus did not come up (too many "

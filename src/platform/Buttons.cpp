@@ -1,6 +1,6 @@
 #include "platform/Buttons.h"
 
-#include "platform/Forms.h"
+#include "platform/BackendAccess.h"
 
 namespace platform {
 
@@ -41,7 +41,7 @@ void TSpeedButton::Paint(TCanvas& canvas) {
     canvas.Line(r.Left, r.Bottom - 1, r.Right, r.Bottom - 1, br);
     canvas.Line(r.Right - 1, r.Top, r.Right - 1, r.Bottom, br);
     AccelText a = StripAccel(FCaption);
-    TSize size = Application->Native().TextExtent(a.text, Font().Params());
+    TSize size = CurrentBackend().TextExtent(a.text, Font().Params());
     canvas.TextOut((Width() - size.cx) / 2, (Height() - size.cy) / 2, FCaption, Font(),
                    Enabled() ? Font().Color() : clGrayText, true);
 }

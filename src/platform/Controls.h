@@ -137,6 +137,10 @@ public:
     // A key for the focused control; an Alt+character offered to every focusable control.
     virtual void KeyDown(const KeyEvent&) {}
     virtual bool DialogChar(char32_t) { return false; }
+    // Return and Escape: a focused control that takes them as its own keeps them from the
+    // form; otherwise the form offers them to its controls, and the one that answers has them.
+    virtual bool OwnsDialogKeys() const { return false; }
+    virtual bool DialogKey(Key) { return false; }
     int TabOrder() const { return FTabOrder; }
     void SetTabOrder(int v) { FTabOrder = v; }
 

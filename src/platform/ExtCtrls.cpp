@@ -1,6 +1,6 @@
 #include "platform/ExtCtrls.h"
 
-#include "platform/Forms.h"
+#include "platform/BackendAccess.h"
 
 namespace platform {
 
@@ -69,7 +69,7 @@ void TPanel::Paint(TCanvas& canvas) {
     else if (FBevelOuter == TBevelCut::bvRaised)
         DrawEdge3D(canvas, ClientRect(), clBtnHighlight, clBtnShadow);
     if (!FCaption.empty()) {
-        TSize size = Application->Native().TextExtent(FCaption, Font().Params());
+        TSize size = CurrentBackend().TextExtent(FCaption, Font().Params());
         canvas.TextOut((Width() - size.cx) / 2, (Height() - size.cy) / 2, FCaption, Font());
     }
 }

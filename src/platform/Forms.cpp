@@ -1,9 +1,9 @@
 #include "platform/Forms.h"
 
+#include "platform/BackendAccess.h"
 #include "platform/Menus.h"
 #include "platform/Resources.h"
 #include "platform/ShellApi.h"
-#include "platform/StdCtrls.h"
 #include "platform/SysUtils.h"
 #include "platform/WinApi.h"
 
@@ -21,6 +21,7 @@ TScreen* Screen = nullptr;
 
 void InitPlatform(Backend& backend) {
     Application = new TApplication(backend);
+    SetCurrentPlatform(&backend, Application);
     Screen = new TScreen();
 }
 
@@ -29,6 +30,7 @@ void DonePlatform() {
     Application = nullptr;
     delete Screen;
     Screen = nullptr;
+    SetCurrentPlatform(nullptr, nullptr);
 }
 
 int TScreen::Width() const {
@@ -239,15 +241,12 @@ void TForm::KeyInput(const KeyEvent& event) {
     // Return and Escape are the default and cancel buttons' keys, unless a button has the
     // focus: then Return is its own.
     if ((event.key == Key::Enter || event.key == Key::Escape) &&
-        !dynamic_cast<TButton*>(FActiveControl)) {
+        !(FActiveControl && FActiveControl->OwnsDialogKeys())) {
         std::vector<TWinControl*> controls;
         CollectFocusable(this, controls);
         for (TWinControl* c : controls)
-            if (auto* b = dynamic_cast<TButton*>(c);
-                b && (event.key == Key::Enter ? b->Default() : b->Cancel())) {
-                b->Click();
+            if (c->DialogKey(event.key))
                 return;
-            }
     }
     if (FActiveControl)
         FActiveControl->KeyDown(event);
@@ -359,6 +358,29 @@ void TApplication::UnregisterWindow(HWND handle) {
 TForm* TApplication::FindForm(HWND handle) const {
     auto it = FForms.find(handle);
     return it == FForms.end() ? nullptr : it->second;
+}
+
+std::optional<bool> TApplication::SetFormShowing(HWND window, bool showing, bool activate) {
+    TForm* form = FindForm(window);
+    if (!form)
+        return std::nullopt;
+    const bool wasShowing = form->Showing();
+    form->SetShowing(showing, activate);
+    return wasShowing;
+}
+
+bool TApplication::DisableClose(HWND window) {
+    TForm* form = FindForm(window);
+    if (!form)
+        return false;
+    form->SetCloseEnabled(false);
+    return true;
+}
+
+HWND TApplication::NewUtilityWindow(TWndMethod method) {
+    const HWND handle = NewHandle();
+    RegisterUtilityWindow(handle, std::move(method));
+    return handle;
 }
 
 bool TApplication::SendToUtilityWindow(HWND handle, TMessage& message) {

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "platform/Backend.h"
+#include "platform/BackendAccess.h"
 #include "platform/Controls.h"
 
 #include <cassert>
@@ -94,7 +95,7 @@ private:
     TWinControl* FActiveControl = nullptr;
 };
 
-class TApplication : public TComponent, public BackendEvents {
+class TApplication : public TComponent, public BackendEvents, public WindowHost {
 public:
     explicit TApplication(Backend& backend);
     ~TApplication() override;
@@ -131,7 +132,7 @@ public:
 
     // The application's modal message box; no form takes input while it is open, except one
     // shown modally from within it.
-    int MessageBox(const std::string& text, const std::string& caption, unsigned flags);
+    int MessageBox(const std::string& text, const std::string& caption, unsigned flags) override;
 
     // The message dispatch's answer to an error that escaped a handler: called from within a
     // catch block, it shows the error's text in a message box and returns, so that the
@@ -150,7 +151,7 @@ public:
     // Native windows: forms and hidden utility windows share one handle space.
     HWND NewHandle() { return FNextHandle++; }
     void RegisterForm(HWND handle, TForm* form) { FForms[handle] = form; }
-    void UnregisterWindow(HWND handle);
+    void UnregisterWindow(HWND handle) override;
     TForm* FindForm(HWND handle) const;
     void RegisterUtilityWindow(HWND handle, TWndMethod method) {
         FUtility[handle] = std::move(method);
@@ -163,6 +164,12 @@ public:
         assert(!FModalStack.empty() && FModalStack.back() == form);
         FModalStack.pop_back();
     }
+
+    // WindowHost
+    std::optional<bool> SetFormShowing(HWND window, bool showing, bool activate) override;
+    bool IsForm(HWND window) const override { return FindForm(window) != nullptr; }
+    bool DisableClose(HWND window) override;
+    HWND NewUtilityWindow(TWndMethod method) override;
 
     // BackendEvents
     void OnPointer(HWND window, const PointerEvent& event) override;
@@ -186,7 +193,7 @@ public:
     std::function<void(int id)> OnShortcut;
 
     // Where a tray icon's callbacks go: set by the notification-icon call.
-    void SetTrayCallback(HWND window, std::uint32_t id, unsigned message);
+    void SetTrayCallback(HWND window, std::uint32_t id, unsigned message) override;
     // The menu of a tray icon, for desktops that show it themselves; null for none. The menu
     // must stay alive while it is set.
     void SetTrayMenu(HWND window, std::uint32_t id, TPopupMenu* menu);

@@ -1,6 +1,6 @@
 #include "platform/Gauges.h"
 
-#include "platform/Forms.h"
+#include "platform/BackendAccess.h"
 
 #include <algorithm>
 #include <string>
@@ -68,7 +68,7 @@ void TGauge::Paint(TCanvas& canvas) {
         return;
     // The text reads in the back colour over the bar and in the fore colour beside it.
     std::string text = std::to_string(PercentDone()) + "%";
-    TSize size = Application->Native().TextExtent(text, Font().Params());
+    TSize size = CurrentBackend().TextExtent(text, Font().Params());
     int x = (Width() - size.cx) / 2, y = (Height() - size.cy) / 2;
     TCanvas overBar = canvas.Child(bar.Left, bar.Top, bar.Width(), bar.Height());
     overBar.TextOut(x - bar.Left, y - bar.Top, text, Font(), FBackColor);

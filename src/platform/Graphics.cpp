@@ -1,7 +1,6 @@
 #include "platform/Graphics.h"
 
-#include "platform/Forms.h"
-
+#include <algorithm>
 #include <map>
 
 namespace platform {

@@ -1,6 +1,6 @@
 #include "platform/Menus.h"
 
-#include "platform/Forms.h"
+#include "platform/BackendAccess.h"
 
 #include <algorithm>
 
@@ -78,7 +78,7 @@ std::vector<MenuEntry> TPopupMenu::Entries(std::vector<TMenuItem*>& byId) const 
 void TPopupMenu::Popup(int X, int Y) {
     std::vector<TMenuItem*> byId;
     std::vector<MenuEntry> entries = Entries(byId);
-    int chosen = Application->Native().PopupMenu(entries, {X, Y});
+    int chosen = CurrentBackend().PopupMenu(entries, {X, Y});
     // Ids are fixed while the menu is open; nothing can free the items meanwhile but a
     // handler of another menu, which cannot run here.
     if (chosen > 0 && chosen <= static_cast<int>(byId.size()))

@@ -1,6 +1,7 @@
 #include "platform/ShellApi.h"
 
-#include "platform/Forms.h"
+#include "platform/BackendAccess.h"
+#include "platform/Graphics.h"
 #include "platform/WinApi.h"
 
 #include <cstring>
@@ -23,8 +24,8 @@ bool Shell_NotifyIconA(std::uint32_t message, const NOTIFYICONDATAA* data) {
     if (data->uFlags & NIF_TIP)
         request.tip.emplace(data->szTip, strnlen(data->szTip, sizeof data->szTip));
     if (request.command != TrayCommand::Delete && (data->uFlags & NIF_MESSAGE))
-        Application->SetTrayCallback(data->hWnd, data->uID, data->uCallbackMessage);
-    return Application->Native().Tray(request);
+        CurrentWindowHost().SetTrayCallback(data->hWnd, data->uID, data->uCallbackMessage);
+    return CurrentBackend().Tray(request);
 }
 
 std::uint32_t TrayMouseMessage(TrayMouseEvent event) {

@@ -210,6 +210,13 @@ void TButton::KeyDown(const KeyEvent& event) {
         Click();
 }
 
+bool TButton::DialogKey(Key key) {
+    if (!(key == Key::Enter ? FDefault : FCancel))
+        return false;
+    Click();
+    return true;
+}
+
 bool TButton::DialogChar(char32_t key) {
     AccelText a = StripAccel(FCaption);
     if (a.key == 0 || !Enabled() || !Visible())

@@ -88,6 +88,10 @@ public:
     bool CanFocus() const override { return true; }
     void KeyDown(const KeyEvent& event) override;
     bool DialogChar(char32_t key) override;
+    // Return is a focused button's own click; else the default button's, and Escape the
+    // cancel button's.
+    bool OwnsDialogKeys() const override { return true; }
+    bool DialogKey(Key key) override;
     void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
     void MouseMove(TShiftState shift, int x, int y) override;
     void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;

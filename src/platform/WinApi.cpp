@@ -1,6 +1,6 @@
 #include "platform/WinApi.h"
 
-#include "platform/Forms.h"
+#include "platform/BackendAccess.h"
 
 namespace platform {
 
@@ -11,31 +11,28 @@ constexpr HMENU SystemMenuFlag = 0x40000000;
 } // namespace
 
 bool ShowWindow(HWND window, int command) {
-    TForm* form = Application->FindForm(window);
-    if (!form)
-        return false;
-    bool wasShowing = form->Showing();
-    form->SetShowing(command != SW_HIDE, command == SW_SHOW);
-    return wasShowing;
+    return CurrentWindowHost()
+        .SetFormShowing(window, command != SW_HIDE, command == SW_SHOW)
+        .value_or(false);
 }
 
 bool SetWindowPos(HWND window, HWND insertAfter, int, int, int, int, unsigned flags) {
-    if (!Application->FindForm(window) || (flags & (SWP_NOMOVE | SWP_NOSIZE)) != 3)
+    if (!CurrentWindowHost().IsForm(window) || (flags & (SWP_NOMOVE | SWP_NOSIZE)) != 3)
         return false;
     if (insertAfter == HWND_TOPMOST || insertAfter == HWND_NOTOPMOST) {
-        Application->Native().SetTopmost(window, insertAfter == HWND_TOPMOST);
+        CurrentBackend().SetTopmost(window, insertAfter == HWND_TOPMOST);
         return true;
     }
     return false;
 }
 
 bool GetCursorPos(TPoint* point) {
-    *point = Application->Native().CursorPos();
+    *point = CurrentBackend().CursorPos();
     return true;
 }
 
 bool SetForegroundWindow(HWND window) {
-    Application->Native().SetForeground(window);
+    CurrentBackend().SetForeground(window);
     return true;
 }
 
@@ -44,21 +41,17 @@ LRESULT DefWindowProcA(HWND, unsigned, WPARAM, LPARAM) {
 }
 
 HMENU GetSystemMenu(HWND window, bool) {
-    return Application->FindForm(window) ? (window | SystemMenuFlag) : 0;
+    return CurrentWindowHost().IsForm(window) ? (window | SystemMenuFlag) : 0;
 }
 
 bool DeleteMenu(HMENU menu, unsigned item, unsigned flags) {
     if (!(menu & SystemMenuFlag) || flags != MF_BYCOMMAND || item != SC_CLOSE)
         return false;
-    TForm* form = Application->FindForm(menu & ~SystemMenuFlag);
-    if (!form)
-        return false;
-    form->SetCloseEnabled(false);
-    return true;
+    return CurrentWindowHost().DisableClose(menu & ~SystemMenuFlag);
 }
 
 int MessageBoxA(HWND, const char* text, const char* caption, unsigned flags) {
-    return Application->MessageBox(text, caption, flags);
+    return CurrentWindowHost().MessageBox(text, caption, flags);
 }
 
 MessageBoxRequest MessageBoxRequestFor(std::string text, std::string caption, unsigned flags) {
@@ -128,13 +121,11 @@ int MessageBoxResult(MessageButton button) {
 }
 
 HWND AllocateHWnd(TWndMethod method) {
-    HWND handle = Application->NewHandle();
-    Application->RegisterUtilityWindow(handle, std::move(method));
-    return handle;
+    return CurrentWindowHost().NewUtilityWindow(std::move(method));
 }
 
 void DeallocateHWnd(HWND window) {
-    Application->UnregisterWindow(window);
+    CurrentWindowHost().UnregisterWindow(window);
 }
 
 } // namespace platform

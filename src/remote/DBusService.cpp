@@ -1,6 +1,7 @@
 #include "remote/DBusService.h"
 
 #include "platform/SysUtils.h"
+#include "remote/MethodCall.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -36,45 +37,18 @@ QDBusConnection Bus() {
     return QDBusConnection::sessionBus();
 }
 
-// The command a call asks for, or the error to answer it with.
-struct Request {
-    std::optional<Command> command;
-    QString error;
-};
-
-// How much of a wrong argument an error quotes: the rest of a long one (the bus lets through
-// over a hundred megabytes) would only make the answer as large.
-constexpr qsizetype QuotedAtMost = 40;
-
-Request Read(const QDBusMessage& message) {
-    const QString member = message.member();
-    const QString signature = message.signature();
-    if (member == QLatin1String("Hack")) {
-        const QString name =
-            signature == QLatin1String("s") ? message.arguments().at(0).toString() : QString();
-        const auto command =
-            name.size() <= QuotedAtMost ? CommandNamed(name.toStdString()) : std::nullopt;
-        if (command && IsConversion(*command))
-            return {command, {}};
-        const QString quoted = name.size() <= QuotedAtMost
-                                   ? QStringLiteral("'%1'").arg(name)
-                                   : QStringLiteral("a text of %1 characters").arg(name.size());
-        return {
-            std::nullopt,
-            QStringLiteral("Hack takes one of glyph, digit, upper or lower, not %1").arg(quoted)};
-    }
-    constexpr std::pair<const char*, Command> WithoutArguments[] = {{"Undo", Command::Undo},
-                                                                    {"Show", Command::Show},
-                                                                    {"Hide", Command::Hide},
-                                                                    {"Quit", Command::Quit}};
-    for (const auto& [name, command] : WithoutArguments) {
-        if (member != QLatin1String(name))
-            continue;
-        if (!signature.isEmpty())
-            return {std::nullopt, member + QStringLiteral(" takes no arguments")};
-        return {command, {}};
-    }
-    return {};
+CallReading Read(const QDBusMessage& message) {
+    const QByteArray interface = message.interface().toUtf8();
+    const QByteArray member = message.member().toUtf8();
+    const QByteArray signature = message.signature().toUtf8();
+    // A string argument is read in place: it may run to a hundred megabytes.
+    const QString text =
+        signature.startsWith('s') ? message.arguments().at(0).toString() : QString();
+    return ReadMethodCall({std::string_view(interface.constData(), interface.size()),
+                           std::string_view(member.constData(), member.size()),
+                           std::string_view(signature.constData(), signature.size()),
+                           std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()),
+                                               static_cast<std::size_t>(text.size()))});
 }
 
 // libdbus stops reading a connection once the messages it has handed out and that are still
@@ -100,11 +74,10 @@ public:
     QString introspect(const QString&) const override { return QString::fromUtf8(InterfaceXml); }
 
     bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override {
-        if (message.interface() != QLatin1String(Interface) && !message.interface().isEmpty())
-            return false;
-        const Request request = Read(message);
-        if (!request.error.isEmpty()) {
-            connection.send(message.createErrorReply(QDBusError::InvalidArgs, request.error));
+        const CallReading request = Read(message);
+        if (!request.errorName.empty()) {
+            connection.send(message.createErrorReply(QString::fromStdString(request.errorName),
+                                                     QString::fromStdString(request.errorText)));
             return true;
         }
         if (!request.command)

@@ -5,6 +5,7 @@
 #include "Autostart.h"
 #include "Fixture.h"
 #include "Project1.h"
+#include "RemoteCommands.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -17,6 +18,8 @@ namespace {
 
 class ShortcutsTest : public ProgramTest {
 protected:
+    // As the program's entry wires the keys.
+    ShortcutsTest() { Application->OnShortcut = RunShortcut; }
     // Opens the dialog from the window's menu; the steps run while it is open.
     void InDialog(const std::function<void()>& steps) {
         backend.AnswerMenu("Ayarlar/Kısayol Tuşları...");

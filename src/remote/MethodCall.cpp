@@ -1,0 +1,74 @@
+#include "remote/MethodCall.h"
+
+#include <array>
+#include <utility>
+
+namespace remote {
+namespace {
+
+// How much of a wrong argument an error quotes: the rest of a long one (the bus lets through
+// over a hundred megabytes) would only make the answer as large.
+constexpr std::size_t QuotedAtMost = 40;
+
+// The bus carries valid UTF-8 only, so the text holds no lone surrogate.
+std::string ToUtf8(std::u16string_view text) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char32_t c = text[i];
+        if (c >= 0xD800 && c < 0xDC00 && i + 1 < text.size())
+            c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+        } else if (c < 0x800) {
+            out += static_cast<char>(0xC0 | (c >> 6));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            out += static_cast<char>(0xE0 | (c >> 12));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            out += static_cast<char>(0xF0 | (c >> 18));
+            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
+
+CallReading Refused(std::string text) {
+    return {std::nullopt, InvalidArgsError, std::move(text)};
+}
+
+} // namespace
+
+CallReading ReadMethodCall(const MethodCall& call) {
+    if (!call.interface.empty() && call.interface != Interface)
+        return {};
+    if (call.member == "Hack") {
+        // Its length counted as the bus library's strings count it, in UTF-16 units.
+        const std::u16string_view name = call.signature == "s" ? call.text : std::u16string_view();
+        if (name.size() > QuotedAtMost)
+            return Refused("Hack takes one of glyph, digit, upper or lower, not a text of " +
+                           std::to_string(name.size()) + " characters");
+        const std::string named = ToUtf8(name);
+        if (const auto command = CommandNamed(named); command && IsConversion(*command))
+            return {command, {}, {}};
+        return Refused("Hack takes one of glyph, digit, upper or lower, not '" + named + "'");
+    }
+    constexpr std::array<std::pair<std::string_view, Command>, 4> WithoutArguments = {
+        {{"Undo", Command::Undo},
+         {"Show", Command::Show},
+         {"Hide", Command::Hide},
+         {"Quit", Command::Quit}}};
+    for (const auto& [member, command] : WithoutArguments) {
+        if (call.member != member)
+            continue;
+        if (!call.signature.empty())
+            return Refused(std::string(member) + " takes no arguments");
+        return {command, {}, {}};
+    }
+    return {};
+}
+
+} // namespace remote

@@ -1,0 +1,106 @@
+// How the running program reads the calls that come over the session bus: the command, or the
+// error that the caller gets.
+#include "remote/MethodCall.h"
+
+#include <gtest/gtest.h>
+
+using namespace remote;
+
+namespace {
+std::string Repeated(const std::string& piece, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i)
+        out += piece;
+    return out;
+}
+} // namespace
+
+TEST(MethodCallTest, CallsRunTheirCommandOrGetTheErrorTheyDeserve) {
+    const std::string hackTakes = "Hack takes one of glyph, digit, upper or lower, not ";
+    const std::u16string longest(40, u'a');
+    // 40 characters, one of them outside the Basic Multilingual Plane: 41 UTF-16 units.
+    const std::u16string pastLongest = std::u16string(39, u'ç') + u"😀";
+    const std::u16string fortyUnits = std::u16string(38, u'ç') + u"😀";
+    const std::u16string huge(100'000, u'x');
+    struct Case {
+        const char* name;
+        MethodCall call;
+        std::optional<Command> command;
+        std::string errorText; // empty: no error
+    };
+    const std::string invalid = InvalidArgsError;
+    const Case cases[] = {
+        {"glyph", {Interface, "Hack", "s", u"glyph"}, Command::Glyph, ""},
+        {"digit", {Interface, "Hack", "s", u"digit"}, Command::Digit, ""},
+        {"upper", {Interface, "Hack", "s", u"upper"}, Command::Upper, ""},
+        {"lower", {Interface, "Hack", "s", u"lower"}, Command::Lower, ""},
+        {"no interface named", {"", "Hack", "s", u"glyph"}, Command::Glyph, ""},
+        {"undo", {Interface, "Undo", "", u""}, Command::Undo, ""},
+        {"show", {Interface, "Show", "", u""}, Command::Show, ""},
+        {"hide", {Interface, "Hide", "", u""}, Command::Hide, ""},
+        {"quit", {Interface, "Quit", "", u""}, Command::Quit, ""},
+        {"unknown conversion", {Interface, "Hack", "s", u"x"}, std::nullopt, hackTakes + "'x'"},
+        {"not a conversion", {Interface, "Hack", "s", u"undo"}, std::nullopt, hackTakes + "'undo'"},
+        {"names are lower case",
+         {Interface, "Hack", "s", u"GLYPH"},
+         std::nullopt,
+         hackTakes + "'GLYPH'"},
+        {"quoted as sent",
+         {Interface, "Hack", "s", u"çarşı😀"},
+         std::nullopt,
+         hackTakes + "'çarşı😀'"},
+        {"longest quoted",
+         {Interface, "Hack", "s", longest},
+         std::nullopt,
+         hackTakes + "'" + std::string(40, 'a') + "'"},
+        {"longest quoted, in UTF-16 units",
+         {Interface, "Hack", "s", fortyUnits},
+         std::nullopt,
+         hackTakes + "'" + Repeated("ç", 38) + "😀'"},
+        {"counted in UTF-16 units",
+         {Interface, "Hack", "s", pastLongest},
+         std::nullopt,
+         hackTakes + "a text of 41 characters"},
+        {"huge",
+         {Interface, "Hack", "s", huge},
+         std::nullopt,
+         hackTakes + "a text of 100000 characters"},
+        {"wrong type", {Interface, "Hack", "i", u""}, std::nullopt, hackTakes + "''"},
+        {"missing argument", {Interface, "Hack", "", u""}, std::nullopt, hackTakes + "''"},
+        {"extra argument", {Interface, "Hack", "ss", u"glyph"}, std::nullopt, hackTakes + "''"},
+        {"argument to undo",
+         {Interface, "Undo", "b", u""},
+         std::nullopt,
+         "Undo takes no arguments"},
+        {"argument to show",
+         {Interface, "Show", "s", u"1"},
+         std::nullopt,
+         "Show takes no arguments"},
+        {"argument to hide",
+         {Interface, "Hide", "i", u""},
+         std::nullopt,
+         "Hide takes no arguments"},
+        {"argument to quit",
+         {Interface, "Quit", "s", u"now"},
+         std::nullopt,
+         "Quit takes no arguments"},
+        // Left to the bus library, which answers that there is no such method.
+        {"unknown method", {Interface, "Bogus", "", u""}, std::nullopt, ""},
+        {"lower-case method", {Interface, "hack", "s", u"glyph"}, std::nullopt, ""},
+        {"other interface",
+         {"io.github.korvel.vadoduvo.Other", "Hack", "s", u"glyph"},
+         std::nullopt,
+         ""},
+        {"introspection",
+         {"org.freedesktop.DBus.Introspectable", "Introspect", "", u""},
+         std::nullopt,
+         ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CallReading reading = ReadMethodCall(c.call);
+        EXPECT_EQ(reading.command, c.command);
+        EXPECT_EQ(reading.errorName, c.errorText.empty() ? "" : invalid);
+        EXPECT_EQ(reading.errorText, c.errorText);
+    }
+}
