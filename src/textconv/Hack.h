@@ -16,6 +16,10 @@
 
 namespace textconv {
 
+namespace detail {
+struct Kernel;
+}
+
 // Appends the converted text to `out`.
 Counts Hack(const SubstitutionTable& table, std::string_view in, std::string& out,
             Encoding encoding = Encoding::Utf8);
@@ -25,8 +29,7 @@ Counts Hack(const SubstitutionTable& table, std::string_view in, std::string& ou
 // counts of Hack on the whole text.
 class HackStream {
 public:
-    explicit HackStream(const SubstitutionTable& table, Encoding encoding = Encoding::Utf8)
-        : FTable(&table), FEncoding(encoding) {}
+    explicit HackStream(const SubstitutionTable& table, Encoding encoding = Encoding::Utf8);
 
     // Appends what the slice completes; gives the counts of the characters it completed.
     Counts Feed(std::string_view chunk, std::string& out);
@@ -42,6 +45,7 @@ private:
 
     const SubstitutionTable* FTable;
     Encoding FEncoding;
+    const detail::Kernel* FKernel;
     Counts FTotals;
     std::array<unsigned char, 3> FHeld{};
     std::size_t FHeldSize = 0;
