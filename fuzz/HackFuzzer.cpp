@@ -74,8 +74,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(stream.Totals() == counts);
 
     Check(textconv::CountCharacters(text) == reference::CountCharacters(text));
-    if (const auto cp = textconv::Utf8ToCp1254(text)) {
-        Check(textconv::Cp1254ToUtf8(*cp) == text);
+    // A text of Windows-1254 characters converts in UTF-8 as its bytes do.
+    if (const auto cp = textconv::Utf8ToCp1254(text); cp && encoding == textconv::Encoding::Utf8) {
+        std::string bytes;
+        textconv::Hack(table, *cp, bytes, textconv::Encoding::Cp1254);
+        Check(textconv::Utf8ToCp1254(expected) == bytes);
     }
     return 0;
 }

@@ -140,14 +140,19 @@ TEST_P(Kernels, TakeEveryTwoByteCharacterForItsOwnByte) {
         packed += reference::EncodeUtf8(c);
     }
     const std::string texts[] = {spaced, packed, "x" + packed};
-    const SubstitutionTable tables[] = {EveryByteTable(true), EveryByteTable(false),
-                                        textconv::GlyphTable, textconv::DigitTable};
-    for (const SubstitutionTable& table : tables) {
+    const struct {
+        const char* name;
+        SubstitutionTable table;
+    } tables[] = {{"every byte, narrow", EveryByteTable(true)},
+                  {"every byte", EveryByteTable(false)},
+                  {"glyph", textconv::GlyphTable},
+                  {"digit", textconv::DigitTable}};
+    for (const auto& [name, table] : tables) {
         for (const std::string& text : texts) {
             std::string expected;
             const Counts counts = reference::Hack(table, text, expected, Encoding::Utf8);
             const Converted got = RunKernel(GetParam(), table, text, Encoding::Utf8, true);
-            ASSERT_EQ(got.out, expected) << "rows " << table.RowCount();
+            ASSERT_EQ(got.out, expected) << name;
             ASSERT_EQ(got.characters, counts.total);
             ASSERT_EQ(got.replaced, counts.replaced);
         }
