@@ -111,14 +111,14 @@ void RunKernel(benchmark::State& state, const Kernel* kernel, Encoding encoding)
 }
 
 // The desktop program feeds a clipboard text in about 100 slices to move its gauge.
-void HackInSlices(benchmark::State& state) {
+void HackWithProgress(benchmark::State& state) {
     const std::string& in = Corpus();
     std::string out = Touched(3 * in.size());
     for (auto _ : state) {
         out.clear();
         const textconv::Counts counts =
-            textconv::HackInSlices(textconv::GlyphTable, in, out, 100,
-                                   [](std::uint64_t done) { benchmark::DoNotOptimize(done); });
+            textconv::HackWithProgress(textconv::GlyphTable, in, out, 100,
+                                       [](std::uint64_t done) { benchmark::DoNotOptimize(done); });
         benchmark::DoNotOptimize(counts);
     }
     SetBytes(state);
@@ -198,7 +198,7 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark("Hack/digit/cp1254", Hack, &textconv::DigitTable,
                                  Encoding::Cp1254);
     benchmark::RegisterBenchmark("Hack/digit/utf-8", Hack, &textconv::DigitTable, Encoding::Utf8);
-    benchmark::RegisterBenchmark("HackInSlices/glyph/utf-8", HackInSlices);
+    benchmark::RegisterBenchmark("HackWithProgress/glyph/utf-8", HackWithProgress);
     for (const Kernel& kernel : textconv::detail::AvailableKernels()) {
         const std::string name = std::string("Kernel/") + kernel.name;
         benchmark::RegisterBenchmark((name + "/cp1254").c_str(), RunKernel, &kernel,

@@ -1,6 +1,6 @@
 #include "Windowless.h"
 
-#include "platform/LargeText.h"
+#include "platform/HugePages.h"
 #include "textconv/Case.h"
 #include "textconv/Hack.h"
 #include "textconv/Tables.h"
@@ -16,7 +16,7 @@ remote::Outcome RunWindowless(platform::Backend& backend, Command conversion) {
     if (conversion == Command::Glyph || conversion == Command::Digit) {
         std::string result;
         // No row of a table more than doubles a byte.
-        platform::ReserveLargeText(result, text.size() * 2);
+        platform::ReserveWithHugePages(result, text.size() * 2);
         outcome.counts = textconv::Hack(conversion == Command::Glyph ? textconv::GlyphTable
                                                                      : textconv::DigitTable,
                                         text, result);

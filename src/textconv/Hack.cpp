@@ -101,8 +101,8 @@ std::size_t SliceEnd(std::size_t size, std::size_t slice, std::size_t slices) {
     return size / slices * slice + (slice == slices ? size % slices : 0);
 }
 
-Counts HackInSlices(const SubstitutionTable& table, std::string_view text, std::string& out,
-                    std::size_t slices, const std::function<void(std::uint64_t)>& progress) {
+Counts HackWithProgress(const SubstitutionTable& table, std::string_view text, std::string& out,
+                        std::size_t slices, const std::function<void(std::uint64_t)>& progress) {
     HackStream stream(table);
     for (std::size_t slice = 1, from = 0; slice <= slices; ++slice) {
         const std::size_t to = SliceEnd(text.size(), slice, slices);

@@ -20,7 +20,7 @@ namespace detail {
 struct Kernel;
 }
 
-// Appends the converted text to `out`.
+// Converts a whole text in one call, appending the result to `out`.
 Counts Hack(const SubstitutionTable& table, std::string_view in, std::string& out,
             Encoding encoding = Encoding::Utf8);
 
@@ -55,9 +55,10 @@ private:
 // one size, the last of which also takes what the division leaves over.
 std::size_t SliceEnd(std::size_t size, std::size_t slice, std::size_t slices);
 
-// Converts a whole text in `slices` such slices, so that the caller can show progress between
-// them: after each slice that ends with characters converted, `progress` hears how many so far.
-Counts HackInSlices(const SubstitutionTable& table, std::string_view text, std::string& out,
-                    std::size_t slices, const std::function<void(std::uint64_t)>& progress);
+// Converts a whole text as Hack does, in `slices` such slices, so that the caller can show
+// progress between them: after each slice that ends with characters converted, `progress` hears
+// how many so far.
+Counts HackWithProgress(const SubstitutionTable& table, std::string_view text, std::string& out,
+                        std::size_t slices, const std::function<void(std::uint64_t)>& progress);
 
 } // namespace textconv

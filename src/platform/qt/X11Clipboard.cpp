@@ -1,6 +1,6 @@
 #include "platform/qt/X11Clipboard.h"
 
-#include "platform/LargeText.h"
+#include "platform/HugePages.h"
 #include "platform/qt/ClipboardBounds.h"
 #include "platform/qt/ClipboardKeeper.h"
 #include "platform/qt/Logging.h"
@@ -141,9 +141,9 @@ struct X11Clipboard::Reader {
             if (needed > kMaxClipboardBytes)
                 throw ClipboardReadError::TooLarge();
             if (needed > out.capacity())
-                ReserveLargeText(out,
-                                 std::min(kMaxClipboardBytes,
-                                          std::max(needed, out.capacity() + out.capacity() / 2)));
+                ReserveWithHugePages(
+                    out, std::min(kMaxClipboardBytes,
+                                  std::max(needed, out.capacity() + out.capacity() / 2)));
             out.append(static_cast<const char*>(xcb_get_property_value(reply.get())), size);
             // The server deletes the property with the request that reads its end.
             if (reply->bytes_after == 0)
@@ -193,7 +193,7 @@ struct X11Clipboard::Reader {
             if (size > kMaxClipboardBytes)
                 throw ClipboardReadError::TooLarge();
             result.bytes.clear();
-            ReserveLargeText(result.bytes, size);
+            ReserveWithHugePages(result.bytes, size);
         } else {
             result.bytes.clear();
         }
