@@ -25,7 +25,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using textconv::Encoding;
-using textconv::detail::Isa;
+using textconv::detail::Kernel;
 
 constexpr std::size_t kCorpusSize = 64 << 20;
 
@@ -93,18 +93,17 @@ void Hack(benchmark::State& state, const textconv::SubstitutionTable* table, Enc
     SetBytes(state);
 }
 
-// One instruction set, straight into a buffer: what the dispatch chooses between.
-void Kernel(benchmark::State& state, Isa isa, Encoding encoding) {
+// One kernel, straight into a buffer: what the conversions choose between.
+void RunKernel(benchmark::State& state, const Kernel* kernel, Encoding encoding) {
     const std::string& in = Corpus();
     const auto* p = reinterpret_cast<const unsigned char*>(in.data());
     std::vector<unsigned char> out(3 * in.size() + textconv::detail::kOutSlack);
     for (auto _ : state) {
         if (encoding == Encoding::Cp1254) {
-            benchmark::DoNotOptimize(
-                textconv::detail::HackBytes(isa, textconv::GlyphTable, p, in.size(), out.data()));
+            benchmark::DoNotOptimize(kernel->bytes(textconv::GlyphTable, p, in.size(), out.data()));
         } else {
-            benchmark::DoNotOptimize(textconv::detail::HackUtf8(isa, textconv::GlyphTable, p,
-                                                                in.size(), true, out.data()));
+            benchmark::DoNotOptimize(
+                kernel->utf8(textconv::GlyphTable, p, in.size(), true, out.data()));
         }
         benchmark::ClobberMemory();
     }
@@ -112,14 +111,14 @@ void Kernel(benchmark::State& state, Isa isa, Encoding encoding) {
 }
 
 // The desktop program feeds a clipboard text in about 100 slices to move its gauge.
-void HackInSlices(benchmark::State& state) {
+void HackWithProgress(benchmark::State& state) {
     const std::string& in = Corpus();
     std::string out = Touched(3 * in.size());
     for (auto _ : state) {
         out.clear();
         const textconv::Counts counts =
-            textconv::HackInSlices(textconv::GlyphTable, in, out, 100,
-                                   [](std::uint64_t done) { benchmark::DoNotOptimize(done); });
+            textconv::HackWithProgress(textconv::GlyphTable, in, out, 100,
+                                       [](std::uint64_t done) { benchmark::DoNotOptimize(done); });
         benchmark::DoNotOptimize(counts);
     }
     SetBytes(state);
@@ -199,11 +198,12 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark("Hack/digit/cp1254", Hack, &textconv::DigitTable,
                                  Encoding::Cp1254);
     benchmark::RegisterBenchmark("Hack/digit/utf-8", Hack, &textconv::DigitTable, Encoding::Utf8);
-    benchmark::RegisterBenchmark("HackInSlices/glyph/utf-8", HackInSlices);
-    for (const Isa isa : textconv::detail::AvailableIsas()) {
-        const std::string name = std::string("Kernel/") + textconv::detail::IsaName(isa);
-        benchmark::RegisterBenchmark((name + "/cp1254").c_str(), Kernel, isa, Encoding::Cp1254);
-        benchmark::RegisterBenchmark((name + "/utf-8").c_str(), Kernel, isa, Encoding::Utf8);
+    benchmark::RegisterBenchmark("HackWithProgress/glyph/utf-8", HackWithProgress);
+    for (const Kernel& kernel : textconv::detail::AvailableKernels()) {
+        const std::string name = std::string("Kernel/") + kernel.name;
+        benchmark::RegisterBenchmark((name + "/cp1254").c_str(), RunKernel, &kernel,
+                                     Encoding::Cp1254);
+        benchmark::RegisterBenchmark((name + "/utf-8").c_str(), RunKernel, &kernel, Encoding::Utf8);
     }
     benchmark::RegisterBenchmark("CountCharacters", CountCharacters);
     benchmark::RegisterBenchmark("ToUpperAscii", ToUpperAscii);

@@ -45,16 +45,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     std::vector<unsigned char> buffer(3 * text.size() + textconv::detail::kOutSlack);
     const auto* in = reinterpret_cast<const unsigned char*>(text.data());
-    for (const textconv::detail::Isa isa : textconv::detail::AvailableIsas()) {
+    for (const textconv::detail::Kernel& kernel : textconv::detail::AvailableKernels()) {
         if (encoding == textconv::Encoding::Cp1254) {
-            const auto replaced =
-                textconv::detail::HackBytes(isa, table, in, text.size(), buffer.data());
+            const auto replaced = kernel.bytes(table, in, text.size(), buffer.data());
             Check(replaced == counts.replaced);
             Check(std::string_view(reinterpret_cast<const char*>(buffer.data()), text.size()) ==
                   expected);
         } else {
-            const auto p =
-                textconv::detail::HackUtf8(isa, table, in, text.size(), true, buffer.data());
+            const auto p = kernel.utf8(table, in, text.size(), true, buffer.data());
             Check(p.consumed == text.size() && p.characters == counts.total &&
                   p.replaced == counts.replaced);
             Check(std::string_view(reinterpret_cast<const char*>(buffer.data()), p.produced) ==
@@ -76,8 +74,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(stream.Totals() == counts);
 
     Check(textconv::CountCharacters(text) == reference::CountCharacters(text));
-    if (const auto cp = textconv::Utf8ToCp1254(text)) {
-        Check(textconv::Cp1254ToUtf8(*cp) == text);
+    // A text of Windows-1254 characters converts in UTF-8 as its bytes do.
+    if (const auto cp = textconv::Utf8ToCp1254(text); cp && encoding == textconv::Encoding::Utf8) {
+        std::string bytes;
+        textconv::Hack(table, *cp, bytes, textconv::Encoding::Cp1254);
+        Check(textconv::Utf8ToCp1254(expected) == bytes);
     }
     return 0;
 }

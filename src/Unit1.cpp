@@ -4,7 +4,7 @@
 #include "Unit2.h"
 #include "Unit3.h"
 #include "WindowSnap.h"
-#include "platform/LargeText.h"
+#include "platform/HugePages.h"
 #include "platform/SysUtils.h"
 #include "platform/WinApi.h"
 #include "remote/Conversion.h"
@@ -75,11 +75,10 @@ void TForm1::HackThroughMemos(const textconv::SubstitutionTable& table) {
     if (!text.empty()) {
         Gauge1->SetProgress(1);
         // No row of a table more than doubles a byte.
-        platform::ReserveLargeText(FResult, text.size() * 2);
-        const textconv::Counts counts =
-            textconv::HackInSlices(table, text, FResult, GaugeSlices, [this](std::uint64_t done) {
-                Gauge1->SetProgress(static_cast<std::int64_t>(done));
-            });
+        platform::ReserveWithHugePages(FResult, text.size() * 2);
+        const textconv::Counts counts = textconv::HackWithProgress(
+            table, text, FResult, GaugeSlices,
+            [this](std::uint64_t done) { Gauge1->SetProgress(static_cast<std::int64_t>(done)); });
         kept = static_cast<std::int64_t>(counts.kept);
         Gauge1->SetProgress(static_cast<std::int64_t>(counts.total));
     }

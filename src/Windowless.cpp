@@ -1,6 +1,6 @@
 #include "Windowless.h"
 
-#include "platform/LargeText.h"
+#include "platform/HugePages.h"
 #include "remote/Conversion.h"
 #include "textconv/Hack.h"
 
@@ -16,7 +16,7 @@ remote::Outcome RunWindowless(platform::Backend& backend, Command conversion) {
     if (convert.table) {
         std::string result;
         // No row of a table more than doubles a byte.
-        platform::ReserveLargeText(result, text.size() * 2);
+        platform::ReserveWithHugePages(result, text.size() * 2);
         outcome.counts = textconv::Hack(*convert.table, text, result);
         text = std::move(result);
     } else {

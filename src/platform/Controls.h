@@ -41,7 +41,6 @@ public:
 
     TColor Color() const { return FColor; }
     void SetColor(TColor color);
-    bool ParentColor() const { return FParentColor; }
     void SetParentColor(bool v);
     TFont& Font() { return FFont; }
     const TFont& Font() const { return FFont; }

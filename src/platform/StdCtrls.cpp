@@ -150,12 +150,6 @@ void TMemo::PasteFromClipboard() {
     Invalidate();
 }
 
-void TMemo::CopyToClipboard() const {
-    if (FSelLength == 0)
-        return;
-    Application->Native().SetClipboardText(FText.substr(FSelStart, FSelLength));
-}
-
 void TMemo::CutToClipboard() {
     if (FSelLength == 0)
         return;

@@ -54,10 +54,8 @@ public:
     // Inserts the clipboard's text at the caret, in place of the selection; a clipboard
     // without text inserts nothing.
     void PasteFromClipboard();
-    // Puts a selection that is not empty on the clipboard; an empty one leaves it alone.
-    void CopyToClipboard() const;
-    // As CopyToClipboard, and the selection is taken out of the text. A whole text goes to
-    // the clipboard as it is, without a copy.
+    // Moves a selection that is not empty to the clipboard, taking it out of the text; an empty
+    // one leaves both alone. A whole text goes to the clipboard as it is, without a copy.
     void CutToClipboard();
     // The text, which leaves the memo empty: a large one changes hands without a copy.
     std::string TakeText();

@@ -17,16 +17,10 @@ using TColor = std::int32_t;
 // Colour values as the layouts name them; system colours carry the 0x80000000 flag and are
 // resolved to RGB by ColorToRGB.
 inline constexpr TColor clBlack = 0x000000;
-inline constexpr TColor clMaroon = 0x000080;
-inline constexpr TColor clGreen = 0x008000;
 inline constexpr TColor clNavy = 0x800000;
-inline constexpr TColor clGray = 0x808080;
-inline constexpr TColor clSilver = 0xC0C0C0;
 inline constexpr TColor clRed = 0x0000FF;
 inline constexpr TColor clLime = 0x00FF00;
 inline constexpr TColor clYellow = 0x00FFFF;
-inline constexpr TColor clBlue = 0xFF0000;
-inline constexpr TColor clFuchsia = 0xFF00FF;
 inline constexpr TColor clAqua = 0xFFFF00;
 inline constexpr TColor clWhite = 0xFFFFFF;
 inline constexpr TColor clBtnFace = static_cast<TColor>(0x8000000F);
@@ -36,10 +30,7 @@ inline constexpr TColor clBtnText = static_cast<TColor>(0x80000012);
 inline constexpr TColor clBtnHighlight = static_cast<TColor>(0x80000014);
 inline constexpr TColor clWindowText = static_cast<TColor>(0x80000008);
 inline constexpr TColor clWindow = static_cast<TColor>(0x80000005);
-inline constexpr TColor clHighlight = static_cast<TColor>(0x8000000D);
-inline constexpr TColor clHighlightText = static_cast<TColor>(0x8000000E);
 inline constexpr TColor cl3DDkShadow = static_cast<TColor>(0x80000015);
-inline constexpr TColor cl3DLight = static_cast<TColor>(0x80000016);
 
 // Resolves a colour (system colours included) to 0x00BBGGRR.
 std::uint32_t ColorToRGB(TColor color);

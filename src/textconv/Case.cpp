@@ -21,16 +21,4 @@ void ToLowerAscii(std::string& text) {
     Shift(text, 'A', 'a' - 'A');
 }
 
-std::string ToUpperAscii(std::string_view text) {
-    std::string s(text);
-    ToUpperAscii(s);
-    return s;
-}
-
-std::string ToLowerAscii(std::string_view text) {
-    std::string s(text);
-    ToLowerAscii(s);
-    return s;
-}
-
 } // namespace textconv

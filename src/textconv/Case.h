@@ -6,14 +6,11 @@
 
 #include <array>
 #include <string>
-#include <string_view>
 
 namespace textconv {
 
 void ToUpperAscii(std::string& text);
 void ToLowerAscii(std::string& text);
-std::string ToUpperAscii(std::string_view text);
-std::string ToLowerAscii(std::string_view text);
 
 namespace detail {
 

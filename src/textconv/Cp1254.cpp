@@ -44,17 +44,6 @@ std::optional<unsigned char> UnicodeToCp1254Rare(char32_t c) {
 
 } // namespace detail
 
-std::string Cp1254ToUtf8(std::string_view cp1254) {
-    std::string out;
-    out.reserve(cp1254.size());
-    for (const char ch : cp1254) {
-        const auto c = Cp1254ToUnicode(static_cast<unsigned char>(ch));
-        const utf8::Encoded e = utf8::Encode(c.value_or(U'\uFFFD'));
-        out.append(reinterpret_cast<const char*>(e.data()), e[3]);
-    }
-    return out;
-}
-
 std::optional<std::string> Utf8ToCp1254(std::string_view utf8) {
     std::string out;
     out.reserve(utf8.size());

@@ -71,9 +71,6 @@ inline std::optional<unsigned char> UnicodeToCp1254(char32_t c) {
     return detail::UnicodeToCp1254Rare(c);
 }
 
-// A byte without a character becomes U+FFFD, so the result is always valid UTF-8.
-std::string Cp1254ToUtf8(std::string_view cp1254);
-
 // Nothing when the text is not valid UTF-8 or holds a character the code page lacks.
 std::optional<std::string> Utf8ToCp1254(std::string_view utf8);
 

@@ -26,17 +26,19 @@ Counts Hack(const SubstitutionTable& table, std::string_view in, std::string& ou
     return stream.Totals();
 }
 
+HackStream::HackStream(const SubstitutionTable& table, Encoding encoding)
+    : FTable(&table), FEncoding(encoding), FKernel(&detail::ChosenKernel()) {}
+
 // Gives how many bytes were consumed: all of them, except an unfinished sequence at the end
 // when not `final`.
 std::size_t HackStream::Convert(const unsigned char* in, std::size_t n, bool final,
                                 std::string& out, Counts& counts) {
     unsigned char buffer[3 * kBlock + detail::kOutSlack];
-    const detail::Isa isa = detail::ChosenIsa();
     std::size_t done = 0;
     while (done < n) {
         const std::size_t size = std::min(kBlock, n - done);
         if (FEncoding == Encoding::Cp1254) {
-            const std::uint64_t replaced = detail::HackBytes(isa, *FTable, in + done, size, buffer);
+            const std::uint64_t replaced = FKernel->bytes(*FTable, in + done, size, buffer);
             out.append(reinterpret_cast<const char*>(buffer), size);
             counts += Tally(size, replaced);
             done += size;
@@ -45,7 +47,7 @@ std::size_t HackStream::Convert(const unsigned char* in, std::size_t n, bool fin
         // Past an inner block's end the text goes on, so a sequence cut there is unfinished.
         const bool last = done + size == n;
         const detail::Utf8Progress p =
-            detail::HackUtf8(isa, *FTable, in + done, size, final && last, buffer);
+            FKernel->utf8(*FTable, in + done, size, final && last, buffer);
         out.append(reinterpret_cast<const char*>(buffer), p.produced);
         counts += Tally(p.characters, p.replaced);
         done += p.consumed;
@@ -99,8 +101,8 @@ std::size_t SliceEnd(std::size_t size, std::size_t slice, std::size_t slices) {
     return size / slices * slice + (slice == slices ? size % slices : 0);
 }
 
-Counts HackInSlices(const SubstitutionTable& table, std::string_view text, std::string& out,
-                    std::size_t slices, const std::function<void(std::uint64_t)>& progress) {
+Counts HackWithProgress(const SubstitutionTable& table, std::string_view text, std::string& out,
+                        std::size_t slices, const std::function<void(std::uint64_t)>& progress) {
     HackStream stream(table);
     for (std::size_t slice = 1, from = 0; slice <= slices; ++slice) {
         const std::size_t to = SliceEnd(text.size(), slice, slices);

@@ -16,7 +16,11 @@
 
 namespace textconv {
 
-// Appends the converted text to `out`.
+namespace detail {
+struct Kernel;
+}
+
+// Converts a whole text in one call, appending the result to `out`.
 Counts Hack(const SubstitutionTable& table, std::string_view in, std::string& out,
             Encoding encoding = Encoding::Utf8);
 
@@ -25,8 +29,7 @@ Counts Hack(const SubstitutionTable& table, std::string_view in, std::string& ou
 // counts of Hack on the whole text.
 class HackStream {
 public:
-    explicit HackStream(const SubstitutionTable& table, Encoding encoding = Encoding::Utf8)
-        : FTable(&table), FEncoding(encoding) {}
+    explicit HackStream(const SubstitutionTable& table, Encoding encoding = Encoding::Utf8);
 
     // Appends what the slice completes; gives the counts of the characters it completed.
     Counts Feed(std::string_view chunk, std::string& out);
@@ -42,6 +45,7 @@ private:
 
     const SubstitutionTable* FTable;
     Encoding FEncoding;
+    const detail::Kernel* FKernel;
     Counts FTotals;
     std::array<unsigned char, 3> FHeld{};
     std::size_t FHeldSize = 0;
@@ -51,9 +55,10 @@ private:
 // one size, the last of which also takes what the division leaves over.
 std::size_t SliceEnd(std::size_t size, std::size_t slice, std::size_t slices);
 
-// Converts a whole text in `slices` such slices, so that the caller can show progress between
-// them: after each slice that ends with characters converted, `progress` hears how many so far.
-Counts HackInSlices(const SubstitutionTable& table, std::string_view text, std::string& out,
-                    std::size_t slices, const std::function<void(std::uint64_t)>& progress);
+// Converts a whole text as Hack does, in `slices` such slices, so that the caller can show
+// progress between them: after each slice that ends with characters converted, `progress` hears
+// how many so far.
+Counts HackWithProgress(const SubstitutionTable& table, std::string_view text, std::string& out,
+                        std::size_t slices, const std::function<void(std::uint64_t)>& progress);
 
 } // namespace textconv

@@ -46,21 +46,22 @@ public:
             FMap[row.from] = row.to;
             FHasRow[row.from] = 1;
             FRowGroups |= static_cast<std::uint16_t>(1u << (row.from >> 4));
-            ++FRowCount;
         }
+        // The UTF-8 form of each byte's output, its length in the last element.
+        std::array<utf8::Encoded, 256> forms{};
         for (int b = 0; b < 256; ++b) {
             // Bytes without a character never arrive as UTF-8, so their form is never read.
             const auto c = Cp1254ToUnicode(FMap[b]);
-            FUtf8[b] = c ? utf8::Encode(*c) : utf8::Encoded{};
+            forms[b] = c ? utf8::Encode(*c) : utf8::Encoded{};
         }
         for (int b = 0; b < 128; ++b) {
-            const utf8::Encoded& e = FUtf8[b];
+            const utf8::Encoded& e = forms[b];
             FAsciiLead[b] = e[0];
             FAsciiSecond[b] = e[3] == 2 ? e[1] : 0;
             FAsciiNarrow = FAsciiNarrow && e[3] <= 2;
         }
         for (int b = 0; b < 256; ++b) {
-            const utf8::Encoded& e = FUtf8[b];
+            const utf8::Encoded& e = forms[b];
             const std::uint64_t tally = std::uint64_t{e[3]} << 8 | FHasRow[b];
             FUtf8Word[b] =
                 std::endian::native == std::endian::little
@@ -71,7 +72,7 @@ public:
         for (int b = 0; b < 256; ++b) {
             const auto own = Cp1254ToUnicode(static_cast<unsigned char>(b));
             const utf8::Encoded from = own ? utf8::Encode(*own) : utf8::Encoded{};
-            const utf8::Encoded& to = FUtf8[b];
+            const utf8::Encoded& to = forms[b];
             FLeadDelta[b] = static_cast<unsigned char>(from[0] ^ to[0]);
             FSecondDelta[b] =
                 static_cast<unsigned char>((from[3] == 2 ? from[1] : 0) ^ (to[3] == 2 ? to[1] : 0));
@@ -85,16 +86,11 @@ public:
         }
         return FMap[b];
     }
-    constexpr bool HasRow(unsigned char b) const { return FHasRow[b] != 0; }
-    // The replacement of a byte with a row, the byte itself otherwise.
-    constexpr unsigned char Map(unsigned char b) const { return FMap[b]; }
-    // Map(b) as a UTF-8 character, its length in the last element.
-    constexpr const utf8::Encoded& Utf8Map(unsigned char b) const { return FUtf8[b]; }
-    constexpr int RowCount() const { return FRowCount; }
     // Bit k is set when some byte 16k to 16k+15 has a row.
     constexpr std::uint16_t RowGroups() const { return FRowGroups; }
 
-    // Flat arrays for the kernels.
+    // Flat arrays for the kernels: each byte's output (its replacement when it has a row, the
+    // byte itself otherwise), and 1 for a byte with a row.
     constexpr const std::array<unsigned char, 256>& MapArray() const { return FMap; }
     constexpr const std::array<unsigned char, 256>& RowFlags() const { return FHasRow; }
     // The UTF-8 output of each ASCII byte as columns: its first byte, and its second byte or 0
@@ -102,13 +98,13 @@ public:
     constexpr const std::array<unsigned char, 128>& AsciiLeads() const { return FAsciiLead; }
     constexpr const std::array<unsigned char, 128>& AsciiSeconds() const { return FAsciiSecond; }
     constexpr bool AsciiOutputsNarrow() const { return FAsciiNarrow; }
-    // Utf8Map(b) and HasRow(b) in one word: its first three bytes in memory are the form, and
-    // its last two hold the tally `length << 8 | row flag` (the top of the value on a
+    // A byte's output as UTF-8 and its row flag in one word: its first three bytes in memory are
+    // the form, and its last two hold the tally `length << 8 | row flag` (the top of the value on a
     // little-endian machine, the bottom on a big-endian one). A scalar kernel reads a
     // character's whole outcome with one load, and the words of a run add up in one sum.
     constexpr const std::array<std::uint64_t, 256>& Utf8Words() const { return FUtf8Word; }
     // What a row changes in the first two bytes of a character's UTF-8 form, by the
-    // character's byte: the XOR of the form of Map(b) with that of b, where a form of one byte
+    // character's byte: the XOR of the form of b's output with that of b, where a form of one byte
     // has 0 for its second. Zero for a byte without a row, so a vector kernel can XOR them
     // onto the bytes it read, rows or not. Complete only while Utf8OutputsNarrow().
     constexpr const std::array<unsigned char, 256>& Utf8LeadDeltas() const { return FLeadDelta; }
@@ -121,7 +117,6 @@ public:
 private:
     std::array<unsigned char, 256> FMap{};
     std::array<unsigned char, 256> FHasRow{};
-    std::array<utf8::Encoded, 256> FUtf8{};
     alignas(64) std::array<unsigned char, 128> FAsciiLead{};
     alignas(64) std::array<unsigned char, 128> FAsciiSecond{};
     alignas(64) std::array<std::uint64_t, 256> FUtf8Word{};
@@ -130,7 +125,6 @@ private:
     bool FAsciiNarrow = true;
     bool FUtf8Narrow = true;
     std::uint16_t FRowGroups = 0;
-    int FRowCount = 0;
 };
 
 } // namespace textconv

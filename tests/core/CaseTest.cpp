@@ -8,14 +8,22 @@
 
 namespace {
 
+std::string Upper(std::string text) {
+    textconv::ToUpperAscii(text);
+    return text;
+}
+
+std::string Lower(std::string text) {
+    textconv::ToLowerAscii(text);
+    return text;
+}
+
 TEST(Case, OnlyAsciiLettersChange) {
-    EXPECT_EQ(textconv::ToUpperAscii(std::string_view("çalışkan")), "çALışKAN");
-    EXPECT_EQ(textconv::ToLowerAscii(std::string_view("ÇİĞDEM")), "ÇİĞdem");
-    EXPECT_EQ(textconv::ToUpperAscii(std::string_view("iI@[`{ 09")), "II@[`{ 09");
-    EXPECT_EQ(textconv::ToLowerAscii(std::string_view("iI@[`{ 09")), "ii@[`{ 09");
-    std::string cp1254 = "\xE7\x61l\xFD\xFEkan \xC7\xDD\xD0";
-    textconv::ToUpperAscii(cp1254);
-    EXPECT_EQ(cp1254, "\xE7\x41L\xFD\xFEKAN \xC7\xDD\xD0");
+    EXPECT_EQ(Upper("çalışkan"), "çALışKAN");
+    EXPECT_EQ(Lower("ÇİĞDEM"), "ÇİĞdem");
+    EXPECT_EQ(Upper("iI@[`{ 09"), "II@[`{ 09");
+    EXPECT_EQ(Lower("iI@[`{ 09"), "ii@[`{ 09");
+    EXPECT_EQ(Upper("\xE7\x61l\xFD\xFEkan \xC7\xDD\xD0"), "\xE7\x41L\xFD\xFEKAN \xC7\xDD\xD0");
 }
 
 // The in-place loops and the case tables are two ways to the same bytes.
@@ -30,8 +38,8 @@ TEST(Case, LoopsAgreeWithTheCaseTables) {
         std::string upper, lower;
         textconv::Hack(textconv::UpperCaseTable, text, upper, encoding);
         textconv::Hack(textconv::LowerCaseTable, text, lower, encoding);
-        EXPECT_EQ(textconv::ToUpperAscii(std::string_view(text)), upper);
-        EXPECT_EQ(textconv::ToLowerAscii(std::string_view(text)), lower);
+        EXPECT_EQ(Upper(text), upper);
+        EXPECT_EQ(Lower(text), lower);
     }
 }
 

@@ -1,5 +1,6 @@
 // Runs the built vadoduvo-cli the way a shell would.
 #include "textconv/Hack.h"
+#include "textconv/Kernels.h"
 #include "textconv/Tables.h"
 
 #include <cstdlib>
@@ -230,6 +231,34 @@ TEST_F(Cli, LongInputMatchesTheLibrary) {
         EXPECT_EQ(r.err, "total " + std::to_string(counts.total) + "\nreplaced " +
                              std::to_string(counts.replaced) + "\nkept " +
                              std::to_string(counts.kept) + "\n");
+    }
+}
+
+// VADODUVO_ISA pins the kernel for a bug report or a benchmark; a value that names none is
+// said in one line and the best kernel converts.
+TEST_F(Cli, TheKernelCanBePinned) {
+    std::string text;
+    while (text.size() < 300'000) {
+        text += "Şişli'de çalışkan bir öğrenci. The quick brown fox € 😀\n";
+    }
+    std::string expected;
+    textconv::Hack(textconv::GlyphTable, text, expected);
+    const std::string best = textconv::detail::AvailableKernels().back().name;
+    const struct {
+        const char* pinned;
+        std::string err;
+    } cases[] = {
+        {"scalar", ""},
+        {best.c_str(), ""},
+        {"sse", "VADODUVO_ISA=sse: not one of scalar, avx2, avx512; using " + best + "\n"},
+    };
+    for (const auto& c : cases) {
+        setenv("VADODUVO_ISA", c.pinned, 1);
+        const Result r = Start({"glyph"}, text);
+        unsetenv("VADODUVO_ISA");
+        EXPECT_EQ(r.status, 0) << c.pinned;
+        EXPECT_TRUE(r.out == expected) << c.pinned;
+        EXPECT_EQ(r.err, c.err) << c.pinned;
     }
 }
 

@@ -1,5 +1,7 @@
 #include "textconv/Cp1254.h"
 
+#include "textconv/Utf8.h"
+
 #include <gtest/gtest.h>
 #include <iconv.h>
 #include <optional>
@@ -58,22 +60,22 @@ TEST(Cp1254, TurkishLettersAndSigns) {
     }
 }
 
-TEST(Cp1254, TextsBothWays) {
-    EXPECT_EQ(textconv::Cp1254ToUtf8("\xC7\xDD\xD0\x44\x45M \x80"), "ÇİĞDEM €");
-    EXPECT_EQ(textconv::Cp1254ToUtf8("a\x81z"), "a\uFFFDz");
+TEST(Cp1254, TextsFromUtf8) {
     EXPECT_EQ(textconv::Utf8ToCp1254("ÇİĞDEM €"), "\xC7\xDD\xD0\x44\x45M \x80");
     EXPECT_EQ(textconv::Utf8ToCp1254(""), "");
     EXPECT_EQ(textconv::Utf8ToCp1254("ok π"), std::nullopt);
     EXPECT_EQ(textconv::Utf8ToCp1254("\xC3"), std::nullopt);
     EXPECT_EQ(textconv::Utf8ToCp1254("\xC0\x80"), std::nullopt);
 
-    std::string all;
+    std::string all, allUtf8;
     for (int b = 1; b < 256; ++b) {
-        if (Cp1254ToUnicode(static_cast<unsigned char>(b))) {
+        if (const auto c = Cp1254ToUnicode(static_cast<unsigned char>(b))) {
             all += static_cast<char>(b);
+            const textconv::utf8::Encoded e = textconv::utf8::Encode(*c);
+            allUtf8.append(reinterpret_cast<const char*>(e.data()), e[3]);
         }
     }
-    EXPECT_EQ(textconv::Utf8ToCp1254(textconv::Cp1254ToUtf8(all)), all);
+    EXPECT_EQ(textconv::Utf8ToCp1254(allUtf8), all);
 }
 
 } // namespace

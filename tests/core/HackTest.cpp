@@ -160,7 +160,7 @@ TEST(SliceEnd, CutsIntoEqualSlicesAndTheLastTakesTheRest) {
     }
 }
 
-TEST(HackInSlices, GivesTheWholeResultAndRisingProgress) {
+TEST(HackWithProgress, GivesTheWholeResultAndRisingProgress) {
     for (const std::string text :
          {"", "a", "Vado Duvo", "çalışkan 😀 öğrenci, çalışkan 😀 öğrenci"}) {
         for (const std::size_t slices : {std::size_t{1}, std::size_t{7}, std::size_t{100}}) {
@@ -169,8 +169,8 @@ TEST(HackInSlices, GivesTheWholeResultAndRisingProgress) {
             const Counts expected = textconv::Hack(GlyphTable, text, whole);
             std::vector<std::uint64_t> progress;
             const Counts counts =
-                textconv::HackInSlices(GlyphTable, text, sliced, slices,
-                                       [&](std::uint64_t done) { progress.push_back(done); });
+                textconv::HackWithProgress(GlyphTable, text, sliced, slices,
+                                           [&](std::uint64_t done) { progress.push_back(done); });
             EXPECT_EQ(counts, expected);
             EXPECT_EQ(sliced, whole);
             EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));

@@ -14,8 +14,8 @@
 #include <vector>
 
 namespace textconv::detail {
-void PrintTo(Isa isa, std::ostream* os) {
-    *os << IsaName(isa);
+void PrintTo(const Kernel& kernel, std::ostream* os) {
+    *os << kernel.name;
 }
 } // namespace textconv::detail
 
@@ -24,7 +24,7 @@ namespace {
 using textconv::Counts;
 using textconv::Encoding;
 using textconv::SubstitutionTable;
-using textconv::detail::Isa;
+using textconv::detail::Kernel;
 
 std::vector<SubstitutionTable> Tables(std::mt19937& rng) {
     std::vector<SubstitutionTable> tables = {textconv::GlyphTable, textconv::DigitTable,
@@ -52,18 +52,18 @@ struct Converted {
     std::uint64_t characters = 0, replaced = 0;
 };
 
-Converted RunKernel(Isa isa, const SubstitutionTable& table, std::string_view in, Encoding encoding,
-                    bool final) {
+Converted RunKernel(const Kernel& kernel, const SubstitutionTable& table, std::string_view in,
+                    Encoding encoding, bool final) {
     std::vector<unsigned char> buffer(3 * in.size() + textconv::detail::kOutSlack);
     const auto* p = reinterpret_cast<const unsigned char*>(in.data());
     Converted c;
     if (encoding == Encoding::Cp1254) {
-        c.replaced = textconv::detail::HackBytes(isa, table, p, in.size(), buffer.data());
+        c.replaced = kernel.bytes(table, p, in.size(), buffer.data());
         c.out.assign(reinterpret_cast<const char*>(buffer.data()), in.size());
         c.consumed = c.characters = in.size();
         return c;
     }
-    const auto r = textconv::detail::HackUtf8(isa, table, p, in.size(), final, buffer.data());
+    const auto r = kernel.utf8(table, p, in.size(), final, buffer.data());
     c.out.assign(reinterpret_cast<const char*>(buffer.data()), r.produced);
     c.consumed = r.consumed;
     c.characters = r.characters;
@@ -71,7 +71,7 @@ Converted RunKernel(Isa isa, const SubstitutionTable& table, std::string_view in
     return c;
 }
 
-class Kernels : public testing::TestWithParam<Isa> {};
+class Kernels : public testing::TestWithParam<Kernel> {};
 
 TEST_P(Kernels, MatchTheReference) {
     std::mt19937 rng(1);
@@ -140,14 +140,19 @@ TEST_P(Kernels, TakeEveryTwoByteCharacterForItsOwnByte) {
         packed += reference::EncodeUtf8(c);
     }
     const std::string texts[] = {spaced, packed, "x" + packed};
-    const SubstitutionTable tables[] = {EveryByteTable(true), EveryByteTable(false),
-                                        textconv::GlyphTable, textconv::DigitTable};
-    for (const SubstitutionTable& table : tables) {
+    const struct {
+        const char* name;
+        SubstitutionTable table;
+    } tables[] = {{"every byte, narrow", EveryByteTable(true)},
+                  {"every byte", EveryByteTable(false)},
+                  {"glyph", textconv::GlyphTable},
+                  {"digit", textconv::DigitTable}};
+    for (const auto& [name, table] : tables) {
         for (const std::string& text : texts) {
             std::string expected;
             const Counts counts = reference::Hack(table, text, expected, Encoding::Utf8);
             const Converted got = RunKernel(GetParam(), table, text, Encoding::Utf8, true);
-            ASSERT_EQ(got.out, expected) << "rows " << table.RowCount();
+            ASSERT_EQ(got.out, expected) << name;
             ASSERT_EQ(got.characters, counts.total);
             ASSERT_EQ(got.replaced, counts.replaced);
         }
@@ -199,40 +204,41 @@ TEST_P(Kernels, CountLongAsciiRuns) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Isas, Kernels,
-                         testing::ValuesIn(textconv::detail::AvailableIsas().begin(),
-                                           textconv::detail::AvailableIsas().end()),
-                         [](const testing::TestParamInfo<Isa>& param_info) {
-                             return std::string(textconv::detail::IsaName(param_info.param));
+INSTANTIATE_TEST_SUITE_P(Available, Kernels,
+                         testing::ValuesIn(textconv::detail::AvailableKernels().begin(),
+                                           textconv::detail::AvailableKernels().end()),
+                         [](const testing::TestParamInfo<Kernel>& param_info) {
+                             return std::string(param_info.param.name);
                          });
 
-TEST(ChooseIsa, PinsAnAvailableKernelAndSaysWhyItCannot) {
-    using textconv::detail::ChooseIsa;
-    const std::vector<Isa> scalarOnly{Isa::Scalar};
-    const std::vector<Isa> all{Isa::Scalar, Isa::Avx2, Isa::Avx512};
+// The choice goes by name alone, so kernels that run nothing stand in for a processor's.
+TEST(ChooseKernel, PinsAnAvailableKernelAndSaysWhyItCannot) {
+    using textconv::detail::ChooseKernel;
+    const std::vector<Kernel> scalarOnly{{"scalar", nullptr, nullptr}};
+    const std::vector<Kernel> all{
+        {"scalar", nullptr, nullptr}, {"avx2", nullptr, nullptr}, {"avx512", nullptr, nullptr}};
     struct Case {
         const char* pinned;
-        const std::vector<Isa>& available;
-        Isa chosen;
+        const std::vector<Kernel>& available;
+        std::string chosen;
         std::string warning;
     };
     const Case cases[] = {
-        {nullptr, all, Isa::Avx512, ""},
-        {"", all, Isa::Avx512, ""},
-        {"scalar", all, Isa::Scalar, ""},
-        {"avx2", all, Isa::Avx2, ""},
-        {"avx512", all, Isa::Avx512, ""},
-        {"avx2", scalarOnly, Isa::Scalar,
+        {nullptr, all, "avx512", ""},
+        {"", all, "avx512", ""},
+        {"scalar", all, "scalar", ""},
+        {"avx2", all, "avx2", ""},
+        {"avx512", all, "avx512", ""},
+        {"avx2", scalarOnly, "scalar",
          "VADODUVO_ISA=avx2: this processor has no avx2 kernel; using scalar"},
-        {"AVX2", all, Isa::Avx512,
-         "VADODUVO_ISA=AVX2: not one of scalar, avx2, avx512; using avx512"},
-        {"sse", scalarOnly, Isa::Scalar,
+        {"AVX2", all, "avx512", "VADODUVO_ISA=AVX2: not one of scalar, avx2, avx512; using avx512"},
+        {"sse", scalarOnly, "scalar",
          "VADODUVO_ISA=sse: not one of scalar, avx2, avx512; using scalar"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pinned ? c.pinned : "(unset)");
         std::string warning = "stale";
-        EXPECT_EQ(ChooseIsa(c.pinned, c.available, warning), c.chosen);
+        EXPECT_EQ(ChooseKernel(c.pinned, c.available, warning).name, c.chosen);
         EXPECT_EQ(warning, c.warning);
     }
 }

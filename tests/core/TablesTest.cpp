@@ -31,7 +31,6 @@ TEST(Tables, EveryByteHasExactlyItsListedRow) {
     for (const Expected& e : kTables) {
         SCOPED_TRACE(e.name);
         ASSERT_EQ(e.from.size(), e.to.size());
-        EXPECT_EQ(e.table.RowCount(), static_cast<int>(e.from.size()));
         for (int b = 0; b < 256; ++b) {
             const auto pos = e.from.find(static_cast<char>(b));
             const std::optional<unsigned char> expected =
@@ -40,8 +39,8 @@ TEST(Tables, EveryByteHasExactlyItsListedRow) {
                     : std::optional(static_cast<unsigned char>(e.to[pos]));
             const auto byte = static_cast<unsigned char>(b);
             EXPECT_EQ(e.table.Lookup(byte), expected) << "byte " << b;
-            EXPECT_EQ(e.table.HasRow(byte), expected.has_value()) << "byte " << b;
-            EXPECT_EQ(e.table.Map(byte), expected.value_or(byte)) << "byte " << b;
+            EXPECT_EQ(e.table.RowFlags()[byte], expected.has_value()) << "byte " << b;
+            EXPECT_EQ(e.table.MapArray()[byte], expected.value_or(byte)) << "byte " << b;
         }
     }
 }

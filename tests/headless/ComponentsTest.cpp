@@ -257,7 +257,7 @@ TEST_F(LayerTest, GaugeHoldsItsScaleAndRepaintsOnlyOnWholePercentChanges) {
     EXPECT_EQ(backend.Window(form->Handle()).texts.back().text, "100%");
 }
 
-TEST_F(LayerTest, MemoPastesAtTheCaretAndCopiesOnlyASelection) {
+TEST_F(LayerTest, MemoPastesAtTheCaretAndCutsOnlyASelection) {
     auto* memo = Make<TMemo>(form, "memo");
     backend.clipboard = "çalış\r\n";
     memo->PasteFromClipboard();
@@ -272,11 +272,12 @@ TEST_F(LayerTest, MemoPastesAtTheCaretAndCopiesOnlyASelection) {
 
     backend.clipboard = "kept";
     memo->SelectAll();
-    memo->CopyToClipboard(); // empty selection: the clipboard stays as it was
+    memo->CutToClipboard(); // empty selection: the clipboard stays as it was
     EXPECT_EQ(backend.clipboard, "kept");
     EXPECT_EQ(backend.clipboardWrites, 0);
     memo->SetText("new");
     memo->SelectAll();
-    memo->CopyToClipboard();
+    memo->CutToClipboard();
     EXPECT_EQ(backend.clipboard, "new");
+    EXPECT_EQ(memo->Text(), "");
 }

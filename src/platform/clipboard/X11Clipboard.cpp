@@ -1,7 +1,7 @@
 #include "platform/clipboard/X11Clipboard.h"
 
 #include "platform/Diagnostics.h"
-#include "platform/LargeText.h"
+#include "platform/HugePages.h"
 #include "platform/clipboard/ClipboardBounds.h"
 #include "platform/clipboard/ClipboardKeeper.h"
 #include "platform/x11/X11TextOwner.h"
@@ -144,9 +144,9 @@ struct X11Clipboard::Reader {
             if (needed > kMaxClipboardBytes)
                 throw ClipboardReadError::TooLarge();
             if (needed > out.capacity())
-                ReserveLargeText(out,
-                                 std::min(kMaxClipboardBytes,
-                                          std::max(needed, out.capacity() + out.capacity() / 2)));
+                ReserveWithHugePages(
+                    out, std::min(kMaxClipboardBytes,
+                                  std::max(needed, out.capacity() + out.capacity() / 2)));
             out.append(static_cast<const char*>(xcb_get_property_value(reply.get())), size);
             // The server deletes the property with the request that reads its end.
             if (reply->bytes_after == 0)
@@ -196,7 +196,7 @@ struct X11Clipboard::Reader {
             if (size > kMaxClipboardBytes)
                 throw ClipboardReadError::TooLarge();
             result.bytes.clear();
-            ReserveLargeText(result.bytes, size);
+            ReserveWithHugePages(result.bytes, size);
         } else {
             result.bytes.clear();
         }

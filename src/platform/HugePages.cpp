@@ -1,4 +1,4 @@
-#include "platform/LargeText.h"
+#include "platform/HugePages.h"
 
 #include <cstdint>
 #include <sys/mman.h>
@@ -12,7 +12,7 @@ constexpr std::size_t kLarge = kHugePage / 2;
 
 } // namespace
 
-void ReserveLargeText(std::string& text, std::size_t bytes) {
+void ReserveWithHugePages(std::string& text, std::size_t bytes) {
     if (text.capacity() >= bytes)
         return;
     if (bytes < kLarge) {
