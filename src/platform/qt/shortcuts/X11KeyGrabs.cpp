@@ -1,7 +1,7 @@
 #include "platform/qt/shortcuts/X11KeyGrabs.h"
 
 #include "platform/qt/Logging.h"
-#include "platform/qt/X11Wm.h"
+#include "platform/qt/QtX11.h"
 #include "platform/qt/shortcuts/ShortcutKeys.h"
 #include "platform/x11/Xcb.h"
 
@@ -131,7 +131,7 @@ int DefaultScreen() {
 } // namespace
 
 std::unique_ptr<X11KeyGrabs> X11KeyGrabs::Open(std::function<void(int)> pressed) {
-    xcb_connection_t* c = x11::Connection();
+    xcb_connection_t* c = X11Connection();
     if (!c)
         return nullptr;
     const xcb_screen_t* screen = xcb::ScreenOf(c, DefaultScreen());
