@@ -1,6 +1,6 @@
 #include "platform/qt/ApplicationStart.h"
 
-#include "platform/qt/X11Wm.h"
+#include "platform/x11/Xcb.h"
 
 #include <QApplication>
 #include <QByteArray>
@@ -42,7 +42,7 @@ void Hold(QtMsgType type, const QMessageLogContext& context, const QString& text
              text});
         return;
     }
-    if (gNoDisplay && !x11::ServerReachable()) {
+    if (gNoDisplay && !xcb::ServerReachable()) {
         gNoDisplay();
         std::_Exit(1);
     }

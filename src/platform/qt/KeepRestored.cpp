@@ -1,6 +1,6 @@
 #include "platform/qt/KeepRestored.h"
 
-#include "platform/qt/X11Wm.h"
+#include "platform/qt/QtX11.h"
 
 #include <QEvent>
 #include <QPointer>
@@ -28,8 +28,8 @@ protected:
             if (!window || !window->isVisible() || !(window->windowState() & kRefused))
                 return;
             const bool minimized = window->windowState() & Qt::WindowMinimized;
-            if (x11::Active()) {
-                x11::RestoreNormal(window, minimized);
+            if (x11::WindowManager* wm = X11WindowManager()) {
+                wm->RestoreNormal(X11Window(window), minimized);
                 return;
             }
             window->setWindowState(window->windowState() & ~kRefused);

@@ -3,7 +3,7 @@
 #include "platform/qt/KeepRestored.h"
 #include "platform/qt/QtConvert.h"
 #include "platform/qt/QtPainter.h"
-#include "platform/qt/X11Wm.h"
+#include "platform/qt/QtX11.h"
 
 #include <QCloseEvent>
 #include <QHelpEvent>
@@ -29,7 +29,7 @@ Qt::WindowFlags FlagsFor(const WindowParams& params) {
                                 ? Qt::Window | Qt::FramelessWindowHint
                                 : Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
     // On X11 the stay-on-top state is ours alone (see SetTopmost); Qt's hint is the fallback.
-    if (params.topmost && !x11::Active())
+    if (params.topmost && !OnX11())
         flags |= Qt::WindowStaysOnTopHint;
     return flags;
 }
@@ -141,11 +141,11 @@ NativeForm::NativeForm(HWND hwnd, const WindowParams& params, NativeForm* owner,
 
 void NativeForm::SetTopmost(bool topmost) {
     FTopmost = topmost;
-    if (x11::Active()) {
+    if (x11::WindowManager* wm = X11WindowManager()) {
         // Qt's window flag stays off: a change of it makes Qt's xcb plugin destroy and
         // recreate the native window at the next show, and its map would merge the flag's
         // state back in. The window manager gets the state from us, mapped or not.
-        x11::SetAbove(this, topmost);
+        wm->SetAbove(X11Window(this), topmost);
         return;
     }
     // Through QWindow the window stays shown; QWidget::setWindowFlags would hide it.
@@ -163,8 +163,8 @@ void NativeForm::PrepareNative() {
         FOwner->winId(); // named by its native window
         windowHandle()->setTransientParent(FOwner->windowHandle());
     }
-    if (FDialog)
-        x11::SetDialogFrame(this);
+    if (x11::WindowManager* wm = X11WindowManager(); wm && FDialog)
+        wm->SetDialogFrame(X11Window(this));
 }
 
 void NativeForm::SetBlockedBy(QWidget* modal) {
@@ -181,7 +181,8 @@ void NativeForm::SetBlockedBy(QWidget* modal) {
 }
 
 void NativeForm::SetModalState(bool modal) {
-    x11::SetModal(this, modal);
+    if (x11::WindowManager* wm = X11WindowManager())
+        wm->SetModal(X11Window(this), modal);
 }
 
 void NativeForm::MoveClientTo(QPoint origin) {
@@ -200,7 +201,8 @@ void NativeForm::ShowForm(bool activate) {
     setAttribute(Qt::WA_ShowWithoutActivating, !activate);
     if (!isVisible()) {
         PrepareNative();
-        x11::SetAbove(this, FTopmost); // the window is withdrawn: set what it maps with
+        if (x11::WindowManager* wm = X11WindowManager())
+            wm->SetAbove(X11Window(this), FTopmost); // withdrawn: set what it maps with
         FPlacing = true;
         show();
     }

@@ -10,10 +10,10 @@
 #include "platform/qt/NativeForm.h"
 #include "platform/qt/QtConvert.h"
 #include "platform/qt/QtTray.h"
+#include "platform/qt/QtX11.h"
 #include "platform/qt/QuitSignals.h"
 #include "platform/qt/UserSettings.h"
 #include "platform/qt/WaylandClipboard.h"
-#include "platform/qt/X11Wm.h"
 #include "platform/qt/shortcuts/GlobalShortcuts.h"
 #include "textconv/Utf8.h"
 
@@ -201,8 +201,8 @@ bool QtBackend::DisplayNamed() {
 Capabilities QtBackend::Caps() const {
     Capabilities caps;
     caps.tray = FTray->Available();
-    caps.moveWindows = qt::x11::Active();
-    caps.keepOnTop = qt::x11::Active();
+    caps.moveWindows = OnX11();
+    caps.keepOnTop = OnX11();
     return caps;
 }
 
@@ -302,8 +302,9 @@ FrameExtents QtBackend::WindowFrame(HWND window) {
         return {};
     form->PrepareNative();
     QMargins frame;
-    if (const std::optional<QMargins> told = qt::x11::FrameExtents(form))
-        frame = *told;
+    x11::WindowManager* wm = X11WindowManager();
+    if (const auto told = wm ? wm->FrameExtents(X11Window(form)) : std::nullopt)
+        frame = QMargins(told->left, told->top, told->right, told->bottom);
     else if (const QWindow* native = form->windowHandle())
         frame = native->frameMargins(); // known once the window has been mapped
     return {frame.left(), frame.top(), frame.right(), frame.bottom()};
@@ -458,8 +459,10 @@ MessageButton QtBackend::MessageBox(HWND owner, const MessageBoxRequest& request
         static_cast<std::size_t>(request.defaultButton) < set.order.size())
         box.setDefaultButton(set.order[static_cast<std::size_t>(request.defaultButton)]);
     KeepRestored(&box);
-    qt::x11::SetModal(&box, true);
-    qt::x11::ClearIcon(&box);
+    if (x11::WindowManager* wm = X11WindowManager()) {
+        wm->SetModal(X11Window(&box), true);
+        wm->ClearIcon(X11Window(&box));
+    }
 
     bool finished = false;
     QObject::connect(&box, &QDialog::finished, [&finished] { finished = true; });
@@ -519,7 +522,7 @@ QtBackend::SetGlobalShortcuts(const std::vector<GlobalShortcut>& shortcuts) {
 }
 
 QString QtBackend::ParentWindowId() const {
-    if (!qt::x11::Active())
+    if (!OnX11())
         return {};
     for (const auto& [hwnd, form] : FForms)
         if (form->isVisible())

@@ -41,6 +41,18 @@ inline void InternAll(xcb_connection_t* c,
     }
 }
 
+// Whether an X server can be reached through $DISPLAY.
+inline bool ServerReachable() {
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display)
+        return false;
+    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+    const bool ok = c && !xcb_connection_has_error(c);
+    if (c)
+        xcb_disconnect(c);
+    return ok;
+}
+
 // Screen `number` of the connection (as xcb_connect gives it); null when there is none such.
 inline const xcb_screen_t* ScreenOf(xcb_connection_t* c, int number) {
     xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(c));

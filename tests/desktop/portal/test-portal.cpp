@@ -15,13 +15,12 @@
 //   Activate(s id) -> b: Activated for the open session that bound the id, if there is one
 //   ActivateIn(s session, s id): Activated for that session, open or not
 #include "StandIn.h"
+#include "platform/qt/shortcuts/dbus/PortalTypes.h"
 
 #include <QCoreApplication>
-#include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusError>
 #include <QDBusMessage>
-#include <QDBusMetaType>
 #include <QDBusObjectPath>
 #include <QDBusVariant>
 #include <QDBusVirtualObject>
@@ -37,30 +36,7 @@ namespace {
 const QString kRoot = QStringLiteral("/org/freedesktop/portal/desktop");
 const QString kShortcuts = QStringLiteral("org.freedesktop.portal.GlobalShortcuts");
 
-struct Entry {
-    QString id;
-    QVariantMap properties;
-};
-
-QDBusArgument& operator<<(QDBusArgument& argument, const Entry& entry) {
-    argument.beginStructure();
-    argument << entry.id << entry.properties;
-    argument.endStructure();
-    return argument;
-}
-
-const QDBusArgument& operator>>(const QDBusArgument& argument, Entry& entry) {
-    argument.beginStructure();
-    argument >> entry.id >> entry.properties;
-    argument.endStructure();
-    return argument;
-}
-
-} // namespace
-
-Q_DECLARE_METATYPE(Entry)
-
-namespace {
+using Entry = platform::qt::portal::Shortcut;
 
 using stand_in::Bus;
 using stand_in::Say;
@@ -243,8 +219,7 @@ int main(int argc, char** argv) {
     for (int i = 1; i + 1 < argc; ++i)
         if (!std::strcmp(argv[i], "--version"))
             version = static_cast<uint>(std::atoi(argv[i + 1]));
-    qDBusRegisterMetaType<Entry>();
-    qDBusRegisterMetaType<QList<Entry>>();
+    platform::qt::portal::RegisterTypes();
     Portal portal(version);
     if (!Bus().registerVirtualObject(kRoot, &portal, QDBusConnection::SubPath) ||
         !Bus().registerVirtualObject(QStringLiteral("/test"), &portal) ||

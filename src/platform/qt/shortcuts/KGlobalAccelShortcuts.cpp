@@ -1,29 +1,22 @@
 #include "platform/qt/shortcuts/KGlobalAccelShortcuts.h"
 
+#include "KGlobalAccelComponentProxy.h"
+#include "KGlobalAccelProxy.h"
 #include "platform/qt/Logging.h"
 #include "platform/qt/shortcuts/ShortcutKeys.h"
 
 #include <QCoreApplication>
 #include <QDBusConnectionInterface>
-#include <QDBusMessage>
-#include <QDBusObjectPath>
 
 namespace platform::qt {
 namespace {
 
 const QString kService = QStringLiteral("org.kde.kglobalaccel");
 const QString kPath = QStringLiteral("/kglobalaccel");
-const QString kInterface = QStringLiteral("org.kde.KGlobalAccel");
 const QString kComponent = QStringLiteral("io.github.korvel.vadoduvo"); // the desktop entry
 constexpr int kCallMs = 5000;
 constexpr uint kSetPresent = 2;    // the action is there to be pressed now
 constexpr uint kNoAutoloading = 4; // these keys, not the ones the daemon remembers
-
-QDBusMessage DaemonCall(const QString& method, const QList<QVariant>& args) {
-    QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kInterface, method);
-    call.setArguments(args);
-    return call;
-}
 
 } // namespace
 
@@ -49,11 +42,14 @@ KGlobalAccelShortcuts::Open(std::function<void(int)> pressed) {
 
 KGlobalAccelShortcuts::KGlobalAccelShortcuts(const QDBusConnection& bus,
                                              std::function<void(int)> pressed)
-    : FBus(bus), FPressed(std::move(pressed)) {}
+    : FBus(bus), FDaemon(std::make_unique<KGlobalAccelProxy>(kService, kPath, bus)),
+      FPressed(std::move(pressed)) {
+    FDaemon->setTimeout(kCallMs);
+}
 
 KGlobalAccelShortcuts::~KGlobalAccelShortcuts() {
     for (const auto& [id, description] : FActions)
-        FBus.send(DaemonCall(QStringLiteral("setInactive"), {ActionId(id, description)}));
+        FDaemon->setInactive(ActionId(id, description));
 }
 
 QStringList KGlobalAccelShortcuts::ActionId(int id, const std::string& description) const {
@@ -63,19 +59,20 @@ QStringList KGlobalAccelShortcuts::ActionId(int id, const std::string& descripti
 }
 
 void KGlobalAccelShortcuts::ListenToComponent() {
-    if (FListening)
+    if (FComponent)
         return;
     // The component exists once it has an action.
-    const QDBusMessage reply =
-        FBus.call(DaemonCall(QStringLiteral("getComponent"), {kComponent}), QDBus::Block, kCallMs);
-    const QString path = qdbus_cast<QDBusObjectPath>(reply.arguments().value(0)).path();
-    if (reply.type() != QDBusMessage::ReplyMessage || path.isEmpty()) {
-        qCDebug(lcKeys) << "KDE's shortcut daemon names no object of ours:" << reply.errorMessage();
+    QDBusPendingReply<QDBusObjectPath> reply = FDaemon->getComponent(kComponent);
+    reply.waitForFinished();
+    const QString path = reply.isError() ? QString() : reply.value().path();
+    if (path.isEmpty()) {
+        qCDebug(lcKeys) << "KDE's shortcut daemon names no object of ours:"
+                        << reply.error().message();
         return;
     }
-    FListening = FBus.connect(kService, path, QStringLiteral("org.kde.kglobalaccel.Component"),
-                              QStringLiteral("globalShortcutPressed"), this,
-                              SLOT(Pressed(QString, QString, qlonglong)));
+    FComponent = std::make_unique<KGlobalAccelComponentProxy>(kService, path, FBus);
+    connect(FComponent.get(), &KGlobalAccelComponentProxy::globalShortcutPressed, this,
+            &KGlobalAccelShortcuts::Pressed);
 }
 
 std::vector<ShortcutBinding>
@@ -88,9 +85,7 @@ KGlobalAccelShortcuts::Set(const std::vector<GlobalShortcut>& shortcuts) {
             ++it;
             continue;
         }
-        FBus.call(
-            DaemonCall(QStringLiteral("unregister"), {kComponent, QString::number(it->first)}),
-            QDBus::Block, kCallMs);
+        FDaemon->unregister(kComponent, QString::number(it->first)).waitForFinished();
         it = FActions.erase(it);
     }
 
@@ -104,23 +99,21 @@ KGlobalAccelShortcuts::Set(const std::vector<GlobalShortcut>& shortcuts) {
             continue;
         }
         const QStringList action = ActionId(shortcut.id, shortcut.description);
-        FBus.call(DaemonCall(QStringLiteral("doRegister"), {action}), QDBus::Block, kCallMs);
+        FDaemon->doRegister(action).waitForFinished();
         FActions[shortcut.id] = shortcut.description;
         const int wanted = key->combination.toCombined();
-        const QDBusMessage reply =
-            FBus.call(DaemonCall(QStringLiteral("setShortcut"),
-                                 {action, QVariant::fromValue(QList<int>{wanted}),
-                                  kSetPresent | kNoAutoloading}),
-                      QDBus::Block, kCallMs);
-        if (reply.type() != QDBusMessage::ReplyMessage) {
+        QDBusPendingReply<QList<int>> reply =
+            FDaemon->setShortcut(action, {wanted}, kSetPresent | kNoAutoloading);
+        reply.waitForFinished();
+        if (reply.isError()) {
             qCDebug(lcKeys).noquote()
                 << QString::fromStdString(shortcut.keys)
-                << "not set by KDE's shortcut daemon:" << reply.errorMessage();
+                << "not set by KDE's shortcut daemon:" << reply.error().message();
             outcomes.push_back(ShortcutBinding::Refused);
             continue;
         }
         // The daemon gives no keys to an action whose keys another component holds.
-        if (!qdbus_cast<QList<int>>(reply.arguments().value(0)).contains(wanted)) {
+        if (!reply.value().contains(wanted)) {
             qCDebug(lcKeys).noquote()
                 << QString::fromStdString(shortcut.keys) << "held by another component";
             outcomes.push_back(ShortcutBinding::Taken);
@@ -136,7 +129,7 @@ KGlobalAccelShortcuts::Set(const std::vector<GlobalShortcut>& shortcuts) {
     return outcomes;
 }
 
-void KGlobalAccelShortcuts::Pressed(const QString& component, const QString& action, qlonglong) {
+void KGlobalAccelShortcuts::Pressed(const QString& component, const QString& action) {
     const auto it = FBound.find(action);
     if (component != kComponent || it == FBound.end())
         return;

@@ -14,11 +14,12 @@
 #include <QObject>
 #include <map>
 
+class KGlobalAccelComponentProxy;
+class KGlobalAccelProxy;
+
 namespace platform::qt {
 
 class KGlobalAccelShortcuts final : public QObject, public ShortcutService {
-    Q_OBJECT
-
 public:
     // Whether the daemon is on the session bus now, not only to be started.
     static bool Running();
@@ -28,19 +29,18 @@ public:
 
     std::vector<ShortcutBinding> Set(const std::vector<GlobalShortcut>& shortcuts) override;
 
-private Q_SLOTS:
-    void Pressed(const QString& component, const QString& action, qlonglong timestamp);
-
 private:
     KGlobalAccelShortcuts(const QDBusConnection& bus, std::function<void(int)> pressed);
     QStringList ActionId(int id, const std::string& description) const;
     void ListenToComponent();
+    void Pressed(const QString& component, const QString& action);
 
     QDBusConnection FBus;
+    std::unique_ptr<KGlobalAccelProxy> FDaemon;
+    std::unique_ptr<KGlobalAccelComponentProxy> FComponent; // once the daemon named it
     std::function<void(int)> FPressed;
     std::map<int, std::string> FActions; // registered, by id, with their descriptions
     std::map<QString, int> FBound;       // held, by action name
-    bool FListening = false;
 };
 
 } // namespace platform::qt

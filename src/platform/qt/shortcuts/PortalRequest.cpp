@@ -1,9 +1,8 @@
 #include "platform/qt/shortcuts/PortalRequest.h"
 
+#include "PortalRequestProxy.h"
 #include "platform/qt/Logging.h"
 
-#include <QCoreApplication>
-#include <QDBusArgument>
 #include <QDBusObjectPath>
 #include <QDBusPendingCallWatcher>
 #include <QTimer>
@@ -13,7 +12,6 @@ namespace platform::qt {
 namespace {
 
 const QString kService = QStringLiteral("org.freedesktop.portal.Desktop");
-const QString kRequestInterface = QStringLiteral("org.freedesktop.portal.Request");
 
 std::set<PortalRequest*>& Waiting() {
     static std::set<PortalRequest*> waiting;
@@ -37,27 +35,19 @@ QString NextToken() {
 
 } // namespace
 
-PortalRequest::PortalRequest(const QDBusConnection& bus) : FBus(bus) {}
+PortalRequest::PortalRequest() = default;
 
-PortalRequest::~PortalRequest() {
-    Follow({});
+PortalRequest::~PortalRequest() = default;
+
+void PortalRequest::Follow(const QDBusConnection& bus, const QString& path) {
+    FRequest = std::make_unique<PortalRequestProxy>(kService, path, bus);
+    connect(FRequest.get(), &PortalRequestProxy::Response, this, &PortalRequest::Answered);
 }
 
-void PortalRequest::Follow(const QString& path) {
-    if (!FPath.isEmpty())
-        FBus.disconnect(kService, FPath, kRequestInterface, QStringLiteral("Response"), this,
-                        SLOT(Answered(QDBusMessage)));
-    FPath = path;
-    if (!FPath.isEmpty())
-        FBus.connect(kService, FPath, kRequestInterface, QStringLiteral("Response"), this,
-                     SLOT(Answered(QDBusMessage)));
-}
-
-void PortalRequest::Answered(const QDBusMessage& message) {
-    const QList<QVariant> args = message.arguments();
-    if (args.size() < 2 || FAnswer)
+void PortalRequest::Answered(uint response, const QVariantMap& results) {
+    if (FAnswer)
         return;
-    FAnswer = Answer{args.at(0).toUInt(), qdbus_cast<QVariantMap>(args.at(1))};
+    FAnswer = Answer{response, results};
     Stop();
 }
 
@@ -89,18 +79,17 @@ void PortalRequest::AbortAll() {
             request->FLoop->quit();
 }
 
-std::optional<PortalRequest::Answer> PortalRequest::Ask(const QDBusConnection& bus,
-                                                        QDBusMessage call, QVariantMap options,
-                                                        int timeoutMs) {
+std::optional<PortalRequest::Answer>
+PortalRequest::Ask(const QDBusConnection& bus, const QString& what, QVariantMap options,
+                   const std::function<QDBusPendingCall(const QVariantMap&)>& send, int timeoutMs) {
     if (aborted)
         return std::nullopt;
     const QString token = NextToken();
     options.insert(QStringLiteral("handle_token"), token);
-    call.setArguments(call.arguments() << options);
 
-    PortalRequest request(bus);
-    request.Follow(RequestPath(bus, token));
-    QDBusPendingCallWatcher watcher(bus.asyncCall(call, timeoutMs));
+    PortalRequest request;
+    request.Follow(bus, RequestPath(bus, token));
+    QDBusPendingCallWatcher watcher(send(options));
     QString failed;
     QObject::connect(&watcher, &QDBusPendingCallWatcher::finished, &request, [&] {
         const QDBusMessage reply = watcher.reply();
@@ -111,36 +100,31 @@ std::optional<PortalRequest::Answer> PortalRequest::Ask(const QDBusConnection& b
         }
         // Older portals ignore the token and name the Request object themselves.
         const QString path = qdbus_cast<QDBusObjectPath>(reply.arguments().value(0)).path();
-        if (!path.isEmpty() && path != request.FPath && !request.FAnswer)
-            request.Follow(path);
+        if (!path.isEmpty() && path != request.FRequest->path() && !request.FAnswer)
+            request.Follow(bus, path);
     });
     const bool answered = request.Run(timeoutMs);
     if (answered && request.FAnswer)
         return request.FAnswer;
     if (!failed.isEmpty()) {
-        qCDebug(lcKeys) << "the portal's" << call.member() << "failed:" << failed;
+        qCDebug(lcKeys) << "the portal's" << what << "failed:" << failed;
         return std::nullopt;
     }
-    qCDebug(lcKeys) << "the portal's" << call.member()
+    qCDebug(lcKeys) << "the portal's" << what
                     << (aborted ? "given up: the program ends" : "not answered in time");
     // Whatever dialog the desktop shows for it has no use any more.
-    QDBusMessage close = QDBusMessage::createMethodCall(kService, request.FPath, kRequestInterface,
-                                                        QStringLiteral("Close"));
-    bus.send(close);
+    request.FRequest->Close();
     return std::nullopt;
 }
 
-QDBusMessage PortalRequest::Call(const QDBusConnection& bus, const QDBusMessage& call,
-                                 int timeoutMs) {
+bool PortalRequest::Wait(const QDBusPendingCall& call, int timeoutMs) {
     if (aborted)
-        return call.createErrorReply(QDBusError::Timeout, QStringLiteral("the program ends"));
-    PortalRequest request(bus);
-    QDBusPendingCallWatcher watcher(bus.asyncCall(call, timeoutMs));
+        return false;
+    PortalRequest request;
+    QDBusPendingCallWatcher watcher(call);
     QObject::connect(&watcher, &QDBusPendingCallWatcher::finished, &request,
                      [&request] { request.Stop(); });
-    if (!request.Run(timeoutMs))
-        return call.createErrorReply(QDBusError::Timeout, QStringLiteral("no answer in time"));
-    return watcher.reply();
+    return request.Run(timeoutMs);
 }
 
 } // namespace platform::qt

@@ -10,46 +10,46 @@
 #pragma once
 
 #include <QDBusConnection>
-#include <QDBusMessage>
+#include <QDBusPendingCall>
 #include <QEventLoop>
 #include <QObject>
 #include <QVariantMap>
+#include <functional>
+#include <memory>
 #include <optional>
+
+class PortalRequestProxy;
 
 namespace platform::qt {
 
 class PortalRequest final : public QObject {
-    Q_OBJECT
-
 public:
     struct Answer {
         uint response = 2; // 0 done, 1 cancelled by the user, 2 ended otherwise
         QVariantMap results;
     };
 
-    // Sends the call with options as its last argument, which gets a token for the request's
-    // path, and waits up to timeoutMs for the Response. nullopt when the call fails, the time
-    // is up or AbortAll() ends the wait.
-    static std::optional<Answer> Ask(const QDBusConnection& bus, QDBusMessage call,
-                                     QVariantMap options, int timeoutMs);
-    // A plain call, waited for in the same way: its reply, or an error message.
-    static QDBusMessage Call(const QDBusConnection& bus, const QDBusMessage& call, int timeoutMs);
+    // Makes the call named `what` by send(), whose options (its last argument) get a token for
+    // the request's path, and waits up to timeoutMs for the Response. nullopt when the call
+    // fails, the time is up or AbortAll() ends the wait.
+    static std::optional<Answer>
+    Ask(const QDBusConnection& bus, const QString& what, QVariantMap options,
+        const std::function<QDBusPendingCall(const QVariantMap&)>& send, int timeoutMs);
+    // A plain call's reply, waited for in the same way: whether it came (a reply or an error).
+    static bool Wait(const QDBusPendingCall& call, int timeoutMs);
     // Ends every wait at once, and makes later ones fail at once: the application is ending.
     static void AbortAll();
 
-private Q_SLOTS:
-    void Answered(const QDBusMessage& message);
-
 private:
-    explicit PortalRequest(const QDBusConnection& bus);
+    PortalRequest();
     ~PortalRequest() override;
-    void Follow(const QString& path);
+    void Follow(const QDBusConnection& bus, const QString& path);
+    void Answered(uint response, const QVariantMap& results);
     // Turns the loop until Stop() or the time is up; whether it was stopped.
     bool Run(int timeoutMs);
     void Stop();
 
-    QDBusConnection FBus;
-    QString FPath;
+    std::unique_ptr<PortalRequestProxy> FRequest; // the Request object followed, if any
     std::optional<Answer> FAnswer;
     bool FStopped = false;
     QEventLoop* FLoop = nullptr;

@@ -1,52 +1,20 @@
 #include "platform/qt/shortcuts/PortalShortcuts.h"
 
+#include "DBusPropertiesProxy.h"
+#include "PortalGlobalShortcutsProxy.h"
+#include "PortalSessionProxy.h"
 #include "platform/qt/Logging.h"
 #include "platform/qt/shortcuts/PortalRequest.h"
 #include "platform/qt/shortcuts/ShortcutKeys.h"
-
-#include <QDBusArgument>
-#include <QDBusMetaType>
-#include <QDBusObjectPath>
-#include <QDBusVariant>
-
-namespace platform::qt::portal {
-
-// One element of the portal's a(sa{sv}) lists of shortcuts: an id and its properties.
-struct Shortcut {
-    QString id;
-    QVariantMap properties;
-};
-
-QDBusArgument& operator<<(QDBusArgument& argument, const Shortcut& shortcut) {
-    argument.beginStructure();
-    argument << shortcut.id << shortcut.properties;
-    argument.endStructure();
-    return argument;
-}
-
-const QDBusArgument& operator>>(const QDBusArgument& argument, Shortcut& shortcut) {
-    argument.beginStructure();
-    argument >> shortcut.id >> shortcut.properties;
-    argument.endStructure();
-    return argument;
-}
-
-} // namespace platform::qt::portal
-
-Q_DECLARE_METATYPE(platform::qt::portal::Shortcut)
+#include "platform/qt/shortcuts/dbus/PortalTypes.h"
 
 namespace platform::qt {
 namespace {
 
 const QString kService = QStringLiteral("org.freedesktop.portal.Desktop");
 const QString kPath = QStringLiteral("/org/freedesktop/portal/desktop");
-const QString kInterface = QStringLiteral("org.freedesktop.portal.GlobalShortcuts");
 constexpr int kLookMs = 10000;   // the portal may be started for the question
 constexpr int kAnswerMs = 30000; // the user may be asked
-
-QDBusMessage PortalCall(const QString& method) {
-    return QDBusMessage::createMethodCall(kService, kPath, kInterface, method);
-}
 
 // The session's path, which the portal gives as a string ("s", by an old mistake that it keeps)
 // or, in some implementations, as an object path.
@@ -68,31 +36,37 @@ std::unique_ptr<PortalShortcuts> PortalShortcuts::Open(std::function<void(int)> 
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected())
         return nullptr;
-    QDBusMessage get = QDBusMessage::createMethodCall(
-        kService, kPath, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
-    get << kInterface << QStringLiteral("version");
-    const QDBusMessage reply = PortalRequest::Call(bus, get, kLookMs);
-    if (reply.type() != QDBusMessage::ReplyMessage) {
-        qCDebug(lcKeys) << "no desktop portal with global shortcuts:" << reply.errorMessage();
+    DBusPropertiesProxy properties(kService, kPath, bus);
+    properties.setTimeout(kLookMs);
+    const QDBusPendingReply<QDBusVariant> reply =
+        properties.Get(QString::fromLatin1(PortalGlobalShortcutsProxy::staticInterfaceName()),
+                       QStringLiteral("version"));
+    const bool came = PortalRequest::Wait(reply, kLookMs);
+    if (!came || reply.isError()) {
+        qCDebug(lcKeys) << "no desktop portal with global shortcuts:"
+                        << (came ? reply.error().message() : QStringLiteral("no answer in time"));
         return nullptr;
     }
-    const uint version = qdbus_cast<QDBusVariant>(reply.arguments().value(0)).variant().toUInt();
+    const uint version = reply.value().variant().toUInt();
     if (version == 0) {
         qCDebug(lcKeys) << "the desktop portal tells no version of its global shortcuts";
         return nullptr;
     }
     qCDebug(lcKeys) << "global shortcuts through the desktop portal, version" << version;
-    qDBusRegisterMetaType<portal::Shortcut>();
-    qDBusRegisterMetaType<QList<portal::Shortcut>>();
+    portal::RegisterTypes();
     return std::unique_ptr<PortalShortcuts>(
         new PortalShortcuts(bus, std::move(pressed), std::move(parentWindow)));
 }
 
 PortalShortcuts::PortalShortcuts(const QDBusConnection& bus, std::function<void(int)> pressed,
                                  std::function<QString()> parentWindow)
-    : FBus(bus), FPressed(std::move(pressed)), FParentWindow(std::move(parentWindow)) {
-    FBus.connect(kService, kPath, kInterface, QStringLiteral("Activated"), this,
-                 SLOT(Activated(QDBusMessage)));
+    : FBus(bus), FPortal(std::make_unique<PortalGlobalShortcutsProxy>(kService, kPath, bus)),
+      FPressed(std::move(pressed)), FParentWindow(std::move(parentWindow)) {
+    FPortal->setTimeout(kAnswerMs);
+    connect(FPortal.get(), &PortalGlobalShortcutsProxy::Activated, this,
+            [this](const QDBusObjectPath& session, const QString& id) {
+                Activated(session.path(), id);
+            });
 }
 
 PortalShortcuts::~PortalShortcuts() {
@@ -107,9 +81,7 @@ void PortalShortcuts::CloseSession(const QString& session) {
     if (session.isEmpty())
         return;
     qCDebug(lcKeys) << "closing the portal's session" << session;
-    FBus.send(QDBusMessage::createMethodCall(kService, session,
-                                             QStringLiteral("org.freedesktop.portal.Session"),
-                                             QStringLiteral("Close")));
+    PortalSessionProxy(kService, session, FBus).Close();
 }
 
 std::vector<ShortcutBinding> PortalShortcuts::Set(const std::vector<GlobalShortcut>& shortcuts) {
@@ -121,9 +93,10 @@ std::vector<ShortcutBinding> PortalShortcuts::Set(const std::vector<GlobalShortc
     if (shortcuts.empty())
         return outcomes;
 
-    const auto created =
-        PortalRequest::Ask(FBus, PortalCall(QStringLiteral("CreateSession")),
-                           {{QStringLiteral("session_handle_token"), SessionToken()}}, kAnswerMs);
+    const auto created = PortalRequest::Ask(
+        FBus, QStringLiteral("CreateSession"),
+        {{QStringLiteral("session_handle_token"), SessionToken()}},
+        [this](const QVariantMap& options) { return FPortal->CreateSession(options); }, kAnswerMs);
     const QString session =
         created ? SessionPath(created->results.value(QStringLiteral("session_handle"))) : QString();
     if (call != FCalls) {
@@ -152,11 +125,16 @@ std::vector<ShortcutBinding> PortalShortcuts::Set(const std::vector<GlobalShortc
                           QString::fromStdString(TriggerText(*key)));
         asked.append({QString::number(shortcut.id), properties});
     }
-    QDBusMessage bind = PortalCall(QStringLiteral("BindShortcuts"));
-    bind << QVariant::fromValue(QDBusObjectPath(session)) << QVariant::fromValue(asked)
-         << (FParentWindow ? FParentWindow() : QString());
-    const auto bound =
-        asked.isEmpty() ? std::nullopt : PortalRequest::Ask(FBus, bind, {}, kAnswerMs);
+    const QString parent = FParentWindow ? FParentWindow() : QString();
+    const auto bound = asked.isEmpty()
+                           ? std::nullopt
+                           : PortalRequest::Ask(
+                                 FBus, QStringLiteral("BindShortcuts"), {},
+                                 [&](const QVariantMap& options) {
+                                     return FPortal->BindShortcuts(QDBusObjectPath(session), asked,
+                                                                   parent, options);
+                                 },
+                                 kAnswerMs);
     if (call != FCalls) {
         CloseSession(session);
         qCDebug(lcKeys) << "a later set of shortcuts came first";
@@ -188,12 +166,8 @@ std::vector<ShortcutBinding> PortalShortcuts::Set(const std::vector<GlobalShortc
     return outcomes;
 }
 
-void PortalShortcuts::Activated(const QDBusMessage& message) {
-    const QList<QVariant> args = message.arguments();
-    if (args.size() < 2)
-        return;
-    const QString session = SessionPath(args.at(0));
-    const auto it = FBound.find(args.at(1).toString());
+void PortalShortcuts::Activated(const QString& session, const QString& id) {
+    const auto it = FBound.find(id);
     if (session != FSession || it == FBound.end())
         return; // a session closed since, or an id that is not ours any more
     qCDebug(lcKeys) << "the portal activated shortcut" << it->second;

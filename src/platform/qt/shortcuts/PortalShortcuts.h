@@ -17,15 +17,14 @@
 #include "platform/qt/shortcuts/GlobalShortcuts.h"
 
 #include <QDBusConnection>
-#include <QDBusMessage>
 #include <QObject>
 #include <map>
+
+class PortalGlobalShortcutsProxy;
 
 namespace platform::qt {
 
 class PortalShortcuts final : public QObject, public ShortcutService {
-    Q_OBJECT
-
 public:
     // nullptr when the session bus has no portal with global shortcuts.
     static std::unique_ptr<PortalShortcuts> Open(std::function<void(int)> pressed,
@@ -35,15 +34,14 @@ public:
     std::vector<ShortcutBinding> Set(const std::vector<GlobalShortcut>& shortcuts) override;
     void Abort() override;
 
-private Q_SLOTS:
-    void Activated(const QDBusMessage& message);
-
 private:
     PortalShortcuts(const QDBusConnection& bus, std::function<void(int)> pressed,
                     std::function<QString()> parentWindow);
+    void Activated(const QString& session, const QString& id);
     void CloseSession(const QString& session);
 
     QDBusConnection FBus;
+    std::unique_ptr<PortalGlobalShortcutsProxy> FPortal;
     std::function<void(int)> FPressed;
     std::function<QString()> FParentWindow;
     unsigned FCalls = 0;           // a nested call tells the one it interrupts

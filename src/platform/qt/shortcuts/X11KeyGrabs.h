@@ -1,23 +1,17 @@
-// Global shortcuts on an X server: passive grabs of the keys on the root window, made on Qt's
-// own connection, so that a press reaches the program whichever window has the focus, its own
-// hidden or not. Each key is grabbed with Caps Lock and Num Lock on and off as well, since the
-// server compares the lock modifiers like any other. Another client's grab of the same keys
-// makes the server refuse ours, which is how a shortcut is known to be taken.
-//
-// A held key repeats; a shortcut runs once per press all the same. A key pressed while one of
-// the program's own menus holds the keyboard reaches that menu instead of the grab, and is taken
-// as the shortcut there too, so that the shortcut works while a menu is open. When the keyboard
+// Global shortcuts on an X server: the keys grabbed on the root window (x11::KeyGrabs) on Qt's
+// own connection, their presses read from Qt's event stream. A key pressed while one of the
+// program's own menus holds the keyboard reaches that menu instead of the grab, and is taken as
+// the shortcut there too, so that the shortcut works while a menu is open. When the keyboard
 // mapping changes, the keys are grabbed again where they now are.
 #pragma once
 
 #include "platform/qt/shortcuts/GlobalShortcuts.h"
+#include "platform/x11/KeyGrabs.h"
 
 #include <QAbstractNativeEventFilter>
 #include <QObject>
-#include <cstdint>
 #include <string>
 #include <vector>
-#include <xcb/xcb.h>
 
 namespace platform::qt {
 
@@ -32,41 +26,20 @@ public:
     std::vector<ShortcutBinding> Set(const std::vector<GlobalShortcut>& shortcuts) override;
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
 
-    // A key with its modifiers, lock modifiers left out.
-    struct Chord {
-        xcb_keycode_t keycode = 0;
-        std::uint16_t modifiers = 0;
-        friend auto operator<=>(const Chord&, const Chord&) = default;
-    };
-
 private:
     X11KeyGrabs(xcb_connection_t* connection, xcb_window_t root, std::function<void(int)> pressed);
 
-    struct Grab {
-        int id = 0;
-        std::string keys;
-        std::vector<Chord> chords; // every key of the keyboard that gives the keysym
-    };
-
-    // Grabs every chord in every lock variant; on any refusal, releases what it got.
-    bool GrabAll(const Grab& grab);
-    void Ungrab(const std::vector<Chord>& chords);
-    std::vector<std::uint16_t> LockVariants() const;
     bool Pressed(const xcb_key_press_event_t& event);
-    bool Released(const xcb_key_release_event_t& event);
     void MappingChanged();
+    // The key text of the shortcut with this id.
+    std::string KeyText(int id) const;
+    QString Keys(int id) const;
 
     xcb_connection_t* FConnection;
-    xcb_window_t FRoot;
+    x11::KeyGrabs FGrabs;
     std::function<void(int)> FPressed;
     QObject FContext; // calls queued from the filter die with the grabs
     std::vector<GlobalShortcut> FShortcuts;
-    std::vector<Grab> FGrabs;
-    std::uint16_t FNumLock = 0; // the modifier bit that Num Lock sets; 0 when none does
-    xcb_keycode_t FHeld = 0;    // the key of the shortcut last pressed, until released
-    xcb_timestamp_t FHeldAt = 0;
-    xcb_keycode_t FReleasedKey = 0;
-    xcb_timestamp_t FReleasedAt = 0;
     bool FRegrabQueued = false;
 };
 
