@@ -1,8 +1,9 @@
 #include "launcher/Forward.h"
 
+#include "launcher/DBusLibrary.h"
+
 #include <csignal>
 #include <cstdlib>
-#include <dbus/dbus.h>
 #include <memory>
 #include <string>
 #include <sys/stat.h>
@@ -13,23 +14,24 @@ namespace launcher {
 namespace {
 
 struct Error {
+    const DBusLibrary& dbus;
     DBusError value;
-    Error() { dbus_error_init(&value); }
-    ~Error() { dbus_error_free(&value); }
+    explicit Error(const DBusLibrary& library) : dbus(library) { dbus.error_init(&value); }
+    ~Error() { dbus.error_free(&value); }
     Error(const Error&) = delete;
     Error& operator=(const Error&) = delete;
-    bool Is(const char* name) const { return dbus_error_has_name(&value, name); }
+    bool Is(const char* name) const { return dbus.error_has_name(&value, name); }
     std::string Text() const { return value.message ? value.message : value.name; }
 };
 
 struct CloseConnection {
     void operator()(DBusConnection* c) const {
-        dbus_connection_close(c);
-        dbus_connection_unref(c);
+        DBus()->connection_close(c);
+        DBus()->connection_unref(c);
     }
 };
 struct UnrefMessage {
-    void operator()(DBusMessage* m) const { dbus_message_unref(m); }
+    void operator()(DBusMessage* m) const { DBus()->message_unref(m); }
 };
 using Connection = std::unique_ptr<DBusConnection, CloseConnection>;
 using Message = std::unique_ptr<DBusMessage, UnrefMessage>;
@@ -89,14 +91,14 @@ private:
 };
 
 // The running program took longer than its time: the bus names its process, or is silent too.
-Forwarded Unanswered(DBusConnection* connection) {
-    Message ask(dbus_message_new_method_call(DBUS_SERVICE_DBUS, DBUS_PATH_DBUS, DBUS_INTERFACE_DBUS,
+Forwarded Unanswered(const DBusLibrary& dbus, DBusConnection* connection) {
+    Message ask(dbus.message_new_method_call(DBUS_SERVICE_DBUS, DBUS_PATH_DBUS, DBUS_INTERFACE_DBUS,
                                              "GetConnectionUnixProcessID"));
     const char* name = remote::BusName;
-    if (!ask || !dbus_message_append_args(ask.get(), DBUS_TYPE_STRING, &name, DBUS_TYPE_INVALID))
+    if (!ask || !dbus.message_append_args(ask.get(), DBUS_TYPE_STRING, &name, DBUS_TYPE_INVALID))
         return Failure(remote::ProgramSilent(std::nullopt));
-    Error error;
-    Message reply(dbus_connection_send_with_reply_and_block(connection, ask.get(),
+    Error error(dbus);
+    Message reply(dbus.connection_send_with_reply_and_block(connection, ask.get(),
                                                             remote::BusAnswerMs, &error.value));
     if (!reply) {
         // Gone since: it ended without answering.
@@ -105,7 +107,7 @@ Forwarded Unanswered(DBusConnection* connection) {
         return Failure(remote::BusSilent);
     }
     dbus_uint32_t process = 0;
-    if (!dbus_message_get_args(reply.get(), &error.value, DBUS_TYPE_UINT32, &process,
+    if (!dbus.message_get_args(reply.get(), &error.value, DBUS_TYPE_UINT32, &process,
                                DBUS_TYPE_INVALID))
         return Failure(remote::ProgramSilent(std::nullopt));
     return Failure(remote::ProgramSilent(process));
@@ -114,6 +116,9 @@ Forwarded Unanswered(DBusConnection* connection) {
 } // namespace
 
 std::optional<std::string> SessionBusAddress() {
+    const DBusLibrary* dbus = DBus();
+    if (!dbus)
+        return std::nullopt;
     if (const char* named = std::getenv("DBUS_SESSION_BUS_ADDRESS"); named && *named)
         return named;
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
@@ -123,46 +128,48 @@ std::optional<std::string> SessionBusAddress() {
     struct stat st {};
     if (stat(socket.c_str(), &st) != 0 || !S_ISSOCK(st.st_mode))
         return std::nullopt;
-    char* escaped = dbus_address_escape_value(socket.c_str());
+    char* escaped = dbus->address_escape_value(socket.c_str());
     if (!escaped)
         return std::nullopt;
     std::string address = std::string("unix:path=") + escaped;
-    dbus_free(escaped);
+    dbus->free(escaped);
     return address;
 }
 
 Forwarded Forward(remote::Command command) {
+    // Without the client library there is no bus to ask, as without a session bus.
+    const DBusLibrary* dbus = DBus();
     const auto address = SessionBusAddress();
-    if (!address)
+    if (!dbus || !address)
         return {};
-    Error error;
+    Error error(*dbus);
     Connection connection;
     {
         const BusWatch watch(remote::BusAnswerMs);
-        connection.reset(dbus_connection_open_private(address->c_str(), &error.value));
+        connection.reset(dbus->connection_open_private(address->c_str(), &error.value));
         // A session whose bus has gone is a session without one.
         if (!connection)
             return {};
-        dbus_connection_set_exit_on_disconnect(connection.get(), FALSE);
-        if (!dbus_bus_register(connection.get(), &error.value))
+        dbus->connection_set_exit_on_disconnect(connection.get(), FALSE);
+        if (!dbus->bus_register(connection.get(), &error.value))
             return {};
     }
 
-    Message call(dbus_message_new_method_call(remote::BusName, remote::ObjectPath,
-                                              remote::Interface, MethodOf(command)));
+    Message call(dbus->message_new_method_call(remote::BusName, remote::ObjectPath,
+                                               remote::Interface, MethodOf(command)));
     if (!call)
         return Failure("Out of memory");
     // A program that does not run is started by the launcher itself, with its window.
-    dbus_message_set_auto_start(call.get(), FALSE);
+    dbus->message_set_auto_start(call.get(), FALSE);
     const bool conversion = remote::IsConversion(command);
     if (conversion) {
         const std::string name(remote::NameOf(command));
         const char* value = name.c_str();
-        if (!dbus_message_append_args(call.get(), DBUS_TYPE_STRING, &value, DBUS_TYPE_INVALID))
+        if (!dbus->message_append_args(call.get(), DBUS_TYPE_STRING, &value, DBUS_TYPE_INVALID))
             return Failure("Out of memory");
     }
     // Logged in, the connection sends without waiting: libdbus's own timeout holds from here.
-    Message reply(dbus_connection_send_with_reply_and_block(
+    Message reply(dbus->connection_send_with_reply_and_block(
         connection.get(), call.get(), remote::AnswerWithinMs(command), &error.value));
     if (!reply) {
         // The last answers of a program that is ending, to calls that reached it too late.
@@ -170,7 +177,7 @@ Forwarded Forward(remote::Command command) {
             error.Is(DBUS_ERROR_UNKNOWN_OBJECT))
             return {};
         if (error.Is(DBUS_ERROR_NO_REPLY) || error.Is(DBUS_ERROR_TIMEOUT))
-            return Unanswered(connection.get());
+            return Unanswered(*dbus, connection.get());
         return Failure(error.Text());
     }
 
@@ -178,14 +185,14 @@ Forwarded Forward(remote::Command command) {
     bool read = true;
     if (conversion) {
         dbus_uint64_t total = 0, replaced = 0, kept = 0;
-        read = dbus_message_get_args(reply.get(), &error.value, DBUS_TYPE_UINT64, &total,
-                                     DBUS_TYPE_UINT64, &replaced, DBUS_TYPE_UINT64, &kept,
-                                     DBUS_TYPE_INVALID);
+        read = dbus->message_get_args(reply.get(), &error.value, DBUS_TYPE_UINT64, &total,
+                                      DBUS_TYPE_UINT64, &replaced, DBUS_TYPE_UINT64, &kept,
+                                      DBUS_TYPE_INVALID);
         done.outcome.counts = {total, replaced, kept};
     } else if (command == remote::Command::Undo) {
         dbus_bool_t restored = FALSE;
-        read = dbus_message_get_args(reply.get(), &error.value, DBUS_TYPE_BOOLEAN, &restored,
-                                     DBUS_TYPE_INVALID);
+        read = dbus->message_get_args(reply.get(), &error.value, DBUS_TYPE_BOOLEAN, &restored,
+                                      DBUS_TYPE_INVALID);
         done.outcome.restored = restored;
     }
     if (!read)

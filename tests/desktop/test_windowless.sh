@@ -92,6 +92,21 @@ for descriptors in 8 11 14 17; do
 done
 ((refused > 0 && kept > 0)) || fail "$refused limits refused and $kept kept the result"
 
+note "an installation without its keeper: one line, status 1, and the user's text still pastes"
+# The launcher and the desktop program as an installation lays them out, the keeper left out.
+mkdir -p "$DESKTOP_TMP/nokeeper/bin" "$DESKTOP_TMP/nokeeper/libexec/vadoduvo"
+cp "$VADODUVO" "$DESKTOP_TMP/nokeeper/bin/vadoduvo"
+cp "$PROGRAM_DIR/vadoduvo-gui" "$DESKTOP_TMP/nokeeper/libexec/vadoduvo/"
+clip_release
+wait_for 10 owner_is 0x0 || fail "the last xclip did not let the clipboard go"
+clip_put "$DESKTOP_TMP/user"
+status=0
+timeout 60 "$DESKTOP_TMP/nokeeper/bin/vadoduvo" glyph 2>"$err" || status=$?
+missing="$DESKTOP_TMP/nokeeper/libexec/vadoduvo/vadoduvo-keeper: No such file or directory"
+[[ $status == 1 && $(grep -cv '^vadoduvo\.' "$err") == 1 && $(cat "$err") == *"$missing"* ]] ||
+    fail "without the keeper: status $status, said '$(cat "$err")'"
+[[ $(clip_sum) == "$user_sum" ]] || fail "without the keeper, the user's text does not paste"
+
 note "a keeper without memory for its text ends with status 1, not an abort"
 status=0
 head -c 300000000 /dev/zero | (echo 1 && cat) |

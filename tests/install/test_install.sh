@@ -25,7 +25,7 @@ APP_ID=io.github.korvel.vadoduvo
 EXPECTED=(
     bin/vadoduvo
     bin/vadoduvo-cli
-    libexec/vadoduvo/vadoduvo
+    libexec/vadoduvo/vadoduvo-gui
     libexec/vadoduvo/vadoduvo-keeper
     share/applications/$APP_ID.desktop
     share/bash-completion/completions/vadoduvo
@@ -48,7 +48,7 @@ cmake --install "$BUILD" --prefix "$PREFIX" >"$TMP/install.log" 2>&1 ||
 diff <(expected_list "") <(cd "$PREFIX" && find . -type f -o -type l | sed 's|^\./||' | sort) \
     >"$TMP/tree.diff" || fail "installed tree (< expected, > installed):
 $(cat "$TMP/tree.diff")"
-for exe in bin/vadoduvo bin/vadoduvo-cli libexec/vadoduvo/vadoduvo libexec/vadoduvo/vadoduvo-keeper; do
+for exe in bin/vadoduvo bin/vadoduvo-cli libexec/vadoduvo/vadoduvo-gui libexec/vadoduvo/vadoduvo-keeper; do
     [[ -x $PREFIX/$exe ]] || fail "$exe is not executable"
 done
 
@@ -149,14 +149,14 @@ NO_DISPLAY="vadoduvo: no display to open a window on (DISPLAY is not set or the 
 declare -A PATH_CASES=(
     [symlinked launcher]="ln -s \$ROOT/bin/vadoduvo \$TMP/links/vadoduvo; LAUNCHER=\$TMP/links/vadoduvo"
     [moved installation]="mv \$ROOT \$ROOT.moved; ROOT=\$ROOT.moved; LAUNCHER=\$ROOT/bin/vadoduvo"
-    [missing desktop program]="rm \$ROOT/libexec/vadoduvo/vadoduvo"
-    [desktop program not executable]="chmod a-x \$ROOT/libexec/vadoduvo/vadoduvo"
+    [missing desktop program]="rm \$ROOT/libexec/vadoduvo/vadoduvo-gui"
+    [desktop program not executable]="chmod a-x \$ROOT/libexec/vadoduvo/vadoduvo-gui"
 )
 declare -A PATH_SAYS=(
     [symlinked launcher]=$NO_DISPLAY
     [moved installation]=$NO_DISPLAY
-    [missing desktop program]="vadoduvo: cannot start the desktop program @ROOT@/bin/../libexec/vadoduvo/vadoduvo: No such file or directory"
-    [desktop program not executable]="vadoduvo: cannot start the desktop program @ROOT@/bin/../libexec/vadoduvo/vadoduvo: Permission denied"
+    [missing desktop program]="vadoduvo: cannot start the desktop program @ROOT@/bin/../libexec/vadoduvo/vadoduvo-gui: No such file or directory"
+    [desktop program not executable]="vadoduvo: cannot start the desktop program @ROOT@/bin/../libexec/vadoduvo/vadoduvo-gui: Permission denied"
 )
 for case in "${!PATH_CASES[@]}"; do
     rm -rf "$TMP/case" && mkdir -p "$TMP/case" "$TMP/links" && rm -f "$TMP/links/vadoduvo"
@@ -173,9 +173,9 @@ for case in "${!PATH_CASES[@]}"; do
         fail "$case: status $status, said '$(cat "$TMP/case.err")', not '$says'"
 done
 # The desktop program refuses a launcher of another version, and arguments no launcher writes.
-"$PREFIX/libexec/vadoduvo/vadoduvo" --build 0.0.0-other </dev/null >/dev/null 2>"$TMP/other.err"
+"$PREFIX/libexec/vadoduvo/vadoduvo-gui" --build 0.0.0-other </dev/null >/dev/null 2>"$TMP/other.err"
 status=$?
-[[ $status == 1 && $(cat "$TMP/other.err") == "vadoduvo: the desktop program $PREFIX/libexec/vadoduvo/vadoduvo is of version $VERSION, the launcher of version 0.0.0-other; install the whole of one version" ]] ||
+[[ $status == 1 && $(cat "$TMP/other.err") == "vadoduvo: the desktop program $PREFIX/libexec/vadoduvo/vadoduvo-gui is of version $VERSION, the launcher of version 0.0.0-other; install the whole of one version" ]] ||
     fail "a launcher of another version: status $status, $(cat "$TMP/other.err")"
 "$PREFIX/libexec/vadoduvo/vadoduvo-keeper" 0.0.0-other </dev/null >/dev/null 2>"$TMP/other.err"
 status=$?
