@@ -1,5 +1,7 @@
 #include "Autostart.h"
 
+#include "platform/ExecutablePath.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -77,9 +79,8 @@ void SetLauncher(std::string path) {
 std::string RunningProgram() {
     if (!launcherPath.empty())
         return launcherPath;
-    std::error_code error;
-    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
-    return error ? std::string("vadoduvo") : self.string();
+    const std::string self = platform::ExecutablePath();
+    return self.empty() ? std::string("vadoduvo") : self;
 }
 
 bool AutostartEnabled() {

@@ -2,6 +2,7 @@
 #include "Project1.h"
 #include "RemoteCommands.h"
 #include "Windowless.h"
+#include "platform/ExecutablePath.h"
 #include "platform/Forms.h"
 #include "platform/StandardStreams.h"
 #include "platform/SysUtils.h"
@@ -14,14 +15,12 @@
 #include "remote/InstanceLock.h"
 #include "remote/ProgramArguments.h"
 
-#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <malloc.h>
 #include <string>
 #include <string_view>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -79,13 +78,6 @@ int RunInstance() {
     return Project1();
 }
 
-// Where this program lies; the keeper lies beside it.
-std::string ProgramPath() {
-    char self[PATH_MAX];
-    const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
-    return length > 0 ? std::string(self, static_cast<std::size_t>(length)) : std::string();
-}
-
 // What the launcher asks for; nullopt (having said why) when this program cannot do it.
 std::optional<remote::ProgramStart> Request(int argc, char** argv) {
     const remote::ProgramRequest request = remote::ReadProgramArguments(
@@ -94,7 +86,7 @@ std::optional<remote::ProgramStart> Request(int argc, char** argv) {
         std::fprintf(stderr,
                      "vadoduvo: the desktop program %s is of version %s, the launcher of version "
                      "%s; install the whole of one version\n",
-                     ProgramPath().c_str(), VADODUVO_VERSION, other->build.c_str());
+                     platform::ExecutablePath().c_str(), VADODUVO_VERSION, other->build.c_str());
         return std::nullopt;
     }
     if (std::holds_alternative<remote::NotFromLauncher>(request)) {
@@ -117,9 +109,9 @@ int Main(int argc, char** argv) {
         SayNoDisplay();
         return 1;
     }
-    const std::string program = ProgramPath();
-    platform::clipboard::ClipboardKeeper::SetProgram(program.substr(0, program.rfind('/') + 1) +
-                                                     platform::clipboard::KeeperName);
+    // The keeper lies beside this program.
+    platform::clipboard::ClipboardKeeper::SetProgram(
+        platform::DirectoryOf(platform::ExecutablePath()) + platform::clipboard::KeeperName);
     RegisterProgramResources();
     // The toolkit reads no option of ours: the launcher has read the command line.
     int toolkitArgc = 1;

@@ -1,9 +1,9 @@
 #include "launcher/DesktopProgram.h"
 
+#include "platform/ExecutablePath.h"
 #include "remote/ProgramArguments.h"
 
 #include <cerrno>
-#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -13,22 +13,12 @@
 
 namespace launcher {
 
-namespace {
-
-std::string LauncherPath() {
-    char self[PATH_MAX];
-    const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
-    return length > 0 ? std::string(self, static_cast<std::size_t>(length)) : std::string();
-}
-
-} // namespace
-
 std::string DesktopProgramPath(const std::string& launcher) {
-    return launcher.substr(0, launcher.rfind('/') + 1) + VADODUVO_DESKTOP_PROGRAM;
+    return platform::DirectoryOf(launcher) + VADODUVO_DESKTOP_PROGRAM;
 }
 
 int RunDesktopProgram(const remote::CommandLine& line) {
-    const std::string launcher = LauncherPath();
+    const std::string launcher = platform::ExecutablePath();
     if (launcher.empty()) {
         std::fprintf(stderr, "vadoduvo: cannot find where the program lies: %s\n",
                      std::strerror(errno));
