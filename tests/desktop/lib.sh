@@ -64,6 +64,18 @@ keeper_paths() {
     KEEPER_BUILD=$("$VADODUVO" --version | cut -d' ' -f2)
 }
 
+# xvfb_start NAME: starts Xvfb (1024x768x24) on a free display, its output in NAME.log, and
+# exports DISPLAY. Xvfb picks the display number itself and writes it to the given descriptor.
+xvfb_start() {
+    local displayfile=$DESKTOP_TMP/display log=$DESKTOP_TMP/$1.log
+    exec {dfd}>"$displayfile"
+    Xvfb -displayfd "$dfd" -screen 0 1024x768x24 -nolisten tcp -noreset >"$log" 2>&1 &
+    desktop_track $!
+    exec {dfd}>&-
+    wait_for 10 test -s "$displayfile" || fail "Xvfb did not start: $(cat "$log")"
+    export DISPLAY=":$(head -n1 "$displayfile")"
+}
+
 # desktop_start [--tray]: starts Xvfb on a free display (1024x768x24), a private session bus
 # without a StatusNotifierItem watcher (so Qt uses XEmbed), openbox, and with --tray, trayer.
 desktop_start() {
@@ -75,15 +87,7 @@ desktop_start() {
     done
     ((with_tray)) && { command -v trayer >/dev/null || skip "trayer is not installed"; }
 
-    # Xvfb picks a free display number itself and writes it to the given descriptor.
-    local displayfile=$DESKTOP_TMP/display
-    exec {dfd}>"$displayfile"
-    Xvfb -displayfd "$dfd" -screen 0 1024x768x24 -nolisten tcp -noreset \
-        >"$DESKTOP_TMP/xvfb.log" 2>&1 &
-    desktop_track $!
-    exec {dfd}>&-
-    wait_for 10 test -s "$displayfile" || fail "Xvfb did not start: $(cat "$DESKTOP_TMP/xvfb.log")"
-    export DISPLAY=":$(head -n1 "$displayfile")"
+    xvfb_start xvfb
     wait_for 10 xdpyinfo || fail "display $DISPLAY does not answer"
     unset WAYLAND_DISPLAY XDG_SESSION_TYPE QT_QPA_PLATFORM
     session_env

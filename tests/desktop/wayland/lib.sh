@@ -6,25 +6,9 @@
 # the program and every client run as one unprivileged user, with the session's environment
 # exported to all of them (and to lib.sh's helpers, which run the X11 clients themselves).
 
-if [[ $(id -u) == 0 ]]; then
-    if ! command -v setpriv >/dev/null; then
-        echo "SKIP: running as root, and setpriv (util-linux) is not there to drop to nobody" >&2
-        exit 77
-    fi
-    as_nobody=(setpriv --reuid=65534 --regid=65534 --clear-groups --inh-caps=-all)
-    script=$(realpath "$0")
-    libs=$(realpath "$(dirname "${BASH_SOURCE[0]}")/..")
-    if ! "${as_nobody[@]}" test -r "$script" -a -r "$libs/lib.sh" -a -r "$libs/wayland/lib.sh"; then
-        echo "SKIP: nobody (65534) cannot read $script or the libraries in $libs" >&2
-        exit 77
-    fi
-    # The executable under test, which the test gets first: its build tree must be open to nobody.
-    if [[ -x ${1:-} ]] && ! "${as_nobody[@]}" test -x "$1"; then
-        echo "SKIP: nobody (65534) cannot run $1; its build tree must be readable by all" >&2
-        exit 77
-    fi
-    exec "${as_nobody[@]}" bash "$script" "$@"
-fi
+source "$(dirname "${BASH_SOURCE[0]}")/../nobody.sh"
+libs=$(realpath "$(dirname "${BASH_SOURCE[0]}")/..")
+rerun_as_nobody "$libs/nobody.sh" "$libs/lib.sh" "$libs/wayland/lib.sh" -- "$@"
 
 source "$(dirname "${BASH_SOURCE[0]}")/../lib.sh"
 

@@ -64,14 +64,7 @@ xfce_start() {
     export XDG_CURRENT_DESKTOP=XFCE XDG_SESSION_DESKTOP=xfce
     xfce_panel_config
 
-    local displayfile=$DESKTOP_TMP/display
-    exec {dfd}>"$displayfile"
-    Xvfb -displayfd "$dfd" -screen 0 1024x768x24 -nolisten tcp -noreset \
-        >"$DESKTOP_TMP/xfce-xvfb.log" 2>&1 &
-    desktop_track $!
-    exec {dfd}>&-
-    wait_for 10 test -s "$displayfile" || fail "Xvfb did not start: $(cat "$DESKTOP_TMP/xfce-xvfb.log")"
-    export DISPLAY=":$(head -n1 "$displayfile")"
+    xvfb_start xfce-xvfb
     wait_for 10 xdpyinfo || fail "display $DISPLAY does not answer"
     session_env
     session_bus_start --activating
