@@ -25,6 +25,12 @@ int main(int argc, char** argv) {
         dbus_message_append_args(call, DBUS_TYPE_STRING, &value, DBUS_TYPE_INVALID);
     }
     DBusMessage* reply = dbus_connection_send_with_reply_and_block(bus, call, 60000, &error);
+    // A bus that drops the caller while the call is pending ends it as "no reply"; whether
+    // libdbus says so or "disconnected" depends on when it sees the socket close.
+    if (!reply && !dbus_connection_get_is_connected(bus)) {
+        std::puts(DBUS_ERROR_DISCONNECTED);
+        return 0;
+    }
     if (!reply && (dbus_error_has_name(&error, DBUS_ERROR_NO_REPLY) ||
                    dbus_error_has_name(&error, DBUS_ERROR_TIMEOUT))) {
         std::printf("no answer: %s\n", error.message);
