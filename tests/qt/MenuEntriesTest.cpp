@@ -1,6 +1,8 @@
 // The layer's menu entries as a QMenu, as a desktop that shows the menu itself reads it.
 #include "platform/qt/MenuEntries.h"
 
+#include "TestApplication.h"
+
 #include <QApplication>
 #include <QWidgetAction>
 #include <gtest/gtest.h>
@@ -16,12 +18,7 @@ using platform::qt::MenuShownBy;
 using platform::qt::UpdateMenu;
 
 QApplication& App() {
-    static int argc = 1;
-    static char name[] = "menu-entries-test";
-    static char* argv[] = {name, nullptr};
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication app(argc, argv);
-    return app;
+    return TestApplication();
 }
 
 MenuEntry Item(int id, std::string caption, bool enabled = true, bool checked = false) {
