@@ -1,5 +1,6 @@
 #include "cli/Filter.h"
 
+#include "cli/Input.h"
 #include "textconv/Hack.h"
 
 #include <cerrno>
@@ -14,7 +15,7 @@
 namespace cli {
 namespace {
 
-constexpr std::size_t kChunk = 128 * 1024;
+constexpr std::size_t kChunk = InputReader::kSlice;
 
 void Report(const std::string& what, int error) {
     std::fprintf(stderr, "vadoduvo-cli: %s: %s\n", what.c_str(), std::strerror(error));
@@ -63,31 +64,16 @@ private:
 
 class Pipeline {
 public:
-    explicit Pipeline(const Options& options)
-        : FStream(*options.table, options.encoding), FChunk(new char[kChunk]) {
+    explicit Pipeline(const Options& options) : FStream(*options.table, options.encoding) {
         FOut.reserve(3 * kChunk + 64);
     }
 
     // Gives false when the output failed.
     bool Pump(int fd, const std::string& name, bool& inputFailed) {
-        for (;;) {
-            const ssize_t n = read(fd, FChunk.get(), kChunk);
-            if (n < 0) {
-                if (errno == EINTR) {
-                    continue;
-                }
-                Report(name, errno);
-                inputFailed = true;
-                return true;
-            }
-            if (n == 0) {
-                return true;
-            }
-            FStream.Feed({FChunk.get(), static_cast<std::size_t>(n)}, FOut);
-            if (!Flush()) {
-                return false;
-            }
-        }
+        return FInput.Read(fd, name, inputFailed, [this](std::string_view slice) {
+            FStream.Feed(slice, FOut);
+            return Flush();
+        });
     }
 
     bool Finish() {
@@ -108,8 +94,8 @@ private:
         return true;
     }
 
+    InputReader FInput;
     textconv::HackStream FStream;
-    std::unique_ptr<char[]> FChunk;
     std::string FOut;
 };
 

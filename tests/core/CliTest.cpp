@@ -47,13 +47,15 @@ protected:
 
     // `out` names where standard output goes; by default a file read back afterwards. With
     // `append`, the output is opened as `>>` opens it.
+    // Standard input is read from `inputOffset` on, as after a program that read the start.
     Result Start(const std::vector<std::string>& args, const std::string& input = "",
-                 const std::string& out = "", bool append = false) const {
+                 const std::string& out = "", bool append = false, off_t inputOffset = 0) const {
         WriteFile(Path("stdin"), input);
         const std::string outPath = out.empty() ? Path("stdout").string() : out;
         const pid_t pid = fork();
         if (pid == 0) {
             const int in = open(Path("stdin").c_str(), O_RDONLY);
+            lseek(in, inputOffset, SEEK_SET);
             const int o =
                 open(outPath.c_str(), O_WRONLY | O_CREAT | (append ? O_APPEND : O_TRUNC), 0600);
             const int e = open(Path("stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
@@ -232,6 +234,49 @@ TEST_F(Cli, LongInputMatchesTheLibrary) {
                              std::to_string(counts.replaced) + "\nkept " +
                              std::to_string(counts.kept) + "\n");
     }
+}
+
+// A large regular file is read ahead in blocks by a thread of its own; whatever its size and
+// wherever its characters fall across the blocks, the output is the library's, whether the
+// file is named, given as standard input, or given as standard input that a program before
+// has partly read.
+TEST_F(Cli, RegularFilesOfEverySizeConvertExactly) {
+    constexpr std::size_t kMiB = 1024 * 1024;
+    const std::string line = "Şişli'de çalışkan bir öğrenci. The quick brown fox € ™\n";
+    std::string text;
+    for (std::size_t i = 0; text.size() < 9 * kMiB + 16; ++i) {
+        // A four-byte character across every boundary of 128 KiB, where slices and blocks end.
+        const std::size_t toBoundary = (128 * 1024) - text.size() % (128 * 1024);
+        text += toBoundary == 2 ? std::string("😀") : line.substr(i % line.size(), 1);
+    }
+    const std::size_t sizes[] = {0,           1, 4 * kMiB - 1, 4 * kMiB, 4 * kMiB + 512 * 1024 + 1,
+                                 9 * kMiB + 3};
+    for (const std::size_t size : sizes) {
+        const std::string input = text.substr(0, size);
+        WriteFile(Path("input"), input);
+        std::string expected;
+        textconv::Hack(textconv::GlyphTable, input, expected);
+        SCOPED_TRACE(size);
+        const Result named = Start({"glyph", Path("input").string()});
+        EXPECT_EQ(named.status, 0);
+        EXPECT_TRUE(named.out == expected);
+        const Result standard = Start({"glyph"}, input);
+        EXPECT_EQ(standard.status, 0);
+        EXPECT_TRUE(standard.out == expected);
+        const std::size_t offset = std::min<std::size_t>(size, 12345);
+        std::string rest;
+        textconv::Hack(textconv::GlyphTable, std::string_view(input).substr(offset), rest);
+        const Result partly = Start({"glyph"}, input, "", false, static_cast<off_t>(offset));
+        EXPECT_EQ(partly.status, 0);
+        EXPECT_TRUE(partly.out == rest);
+    }
+
+    // However large, an input that is the output file is still refused.
+    const std::string input = text.substr(0, 5 * kMiB);
+    const Result r = Start({"glyph", "-"}, input, Path("stdin").string(), true);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "vadoduvo-cli: standard input: input file is output file\n");
+    EXPECT_TRUE(ReadFile(Path("stdin")) == input);
 }
 
 // VADODUVO_ISA pins the kernel for a bug report or a benchmark; a value that names none is
