@@ -26,30 +26,38 @@ std::size_t Characters(std::string_view text) {
     }));
 }
 
-// A key or value as a message shows it: on one line, and cut short, so that a megabyte key
-// still gives a short message.
+// Text on one line: control characters as escapes.
+std::string OneLine(std::string_view text) {
+    std::string line;
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\u%04X", byte);
+            line += escaped;
+        } else {
+            line += c;
+        }
+    }
+    return line;
+}
+
+// A key or value as a message shows it: quoted, on one line, and cut short, so that a megabyte
+// key still gives a short message.
 std::string Quote(std::string_view text) {
     constexpr std::size_t kShown = 20;
     std::string quoted = "\"";
     std::size_t characters = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
+    std::size_t i = 0;
+    for (; i < text.size(); ++i) {
         const auto byte = static_cast<unsigned char>(text[i]);
-        if ((byte & 0xC0) != 0x80 && characters++ == kShown) {
-            quoted += "...";
+        if ((byte & 0xC0) != 0x80 && characters++ == kShown)
             break;
-        }
-        if (byte == '"' || byte == '\\') {
+        if (byte == '"' || byte == '\\')
             quoted += '\\';
-            quoted += static_cast<char>(byte);
-        } else if (byte < 0x20 || byte == 0x7F) {
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\u%04X", byte);
-            quoted += escaped;
-        } else {
-            quoted += static_cast<char>(byte);
-        }
+        quoted += OneLine(text.substr(i, 1));
     }
-    return quoted + "\"";
+    return quoted + (i < text.size() ? "...\"" : "\"");
 }
 
 bool IsStyleName(std::string_view name) {
@@ -104,8 +112,7 @@ Result Parse(const std::string& file, std::string_view contents, const NameHolde
     try {
         document = toml::parse(contents, std::string_view(file));
     } catch (const toml::parse_error& error) {
-        return refuse(LineOf(error.source()),
-                      "not valid TOML: " + std::string(error.description()));
+        return refuse(LineOf(error.source()), "not valid TOML: " + OneLine(error.description()));
     }
 
     textconv::UserStyle style;

@@ -44,6 +44,9 @@ TEST(ParseStyleFile, RefusesABadFileWithItsLine) {
     const BadFile cases[] = {
         {"name = \n", "f.toml:1: not valid TOML: ..."},
         {kHead + "\"a\" = \"\xFF\"\n", "f.toml:4: not valid TOML: ..."},
+        {"name = \"x\"\nreverse = t\n",
+         "f.toml:2: not valid TOML: Error while parsing boolean: expected 'true', saw "
+         "'t\\u000A'"},
         {"# \xC3\n" + kHead, "f.toml:1: not valid TOML: ..."},
         {kHead + "\"a\" = \"b\"\n\"c\" = \"d\"\n\"a\" = \"e\"\n", "f.toml:6: not valid TOML: ..."},
         {kHead + "\"a\" = \"b\"\n[map]\n", "f.toml:5: not valid TOML: ..."},
