@@ -133,6 +133,9 @@ Result Parse(const std::string& file, std::string_view contents, const NameHolde
                 return refuse(line, "name " + Quote(value->get()) +
                                         " is not lower-case words joined by hyphens, "
                                         "such as \"my-style\"");
+            if (value->get().size() > kMaxNameCharacters)
+                return refuse(line, "name is longer than " + std::to_string(kMaxNameCharacters) +
+                                        " characters");
             style.info.name = value->get();
             nameLine = line;
             named = true;
@@ -145,12 +148,18 @@ Result Parse(const std::string& file, std::string_view contents, const NameHolde
                 return refuse(line, "caption is more than one line");
             if (caption.find_first_not_of(" \t") == std::string::npos)
                 return refuse(line, "caption is empty");
+            if (Characters(caption) > kMaxCaptionCharacters)
+                return refuse(line, "caption is longer than " +
+                                        std::to_string(kMaxCaptionCharacters) + " characters");
             style.info.caption = caption;
             captioned = true;
         } else if (name == "description") {
             const auto* value = node->as_string();
             if (!value)
                 return refuse(line, "description is not a string");
+            if (Characters(value->get()) > kMaxDescriptionCharacters)
+                return refuse(line, "description is longer than " +
+                                        std::to_string(kMaxDescriptionCharacters) + " characters");
             style.info.description = value->get();
         } else if (name == "reverse") {
             const auto* value = node->as_boolean();

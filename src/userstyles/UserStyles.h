@@ -15,11 +15,14 @@
 
 namespace userstyles {
 
-// Bounds that keep a mistaken or hostile file from costing time or memory; a key is a
-// character or a short string, a value a few characters.
+// Bounds that keep a mistaken or hostile file from costing time or memory, or a menu its
+// shape; a key is a character or a short string, a value a few characters.
 inline constexpr std::size_t kMaxFileBytes = 1024 * 1024;
 inline constexpr std::size_t kMaxKeyCharacters = 16;
 inline constexpr std::size_t kMaxValueCharacters = 64;
+inline constexpr std::size_t kMaxNameCharacters = 32;
+inline constexpr std::size_t kMaxCaptionCharacters = 48;
+inline constexpr std::size_t kMaxDescriptionCharacters = 200;
 
 // $XDG_CONFIG_HOME/korvel/styles, or ~/.config/korvel/styles (a relative XDG_CONFIG_HOME is
 // ignored, as the base directory rules say).

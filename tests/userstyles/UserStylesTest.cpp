@@ -78,6 +78,12 @@ TEST(ParseStyleFile, RefusesABadFileWithItsLine) {
         {"name = \"glyph\"\ncaption = \"x\"\n[map]\n\"a\" = \"b\"\n",
          "f.toml:1: the name \"glyph\" is taken by a built-in style"},
         {"name = \"x\"\ncaption = \"\"\n", "f.toml:2: caption is empty"},
+        {"name = \"" + std::string(33, 'a') + "\"\n",
+         "f.toml:1: name is longer than 32 characters"},
+        {"name = \"x\"\ncaption = \"" + std::string(49, 'a') + "\"\n",
+         "f.toml:2: caption is longer than 48 characters"},
+        {"name = \"x\"\ncaption = \"x\"\ndescription = \"" + std::string(201, 'a') + "\"\n",
+         "f.toml:3: description is longer than 200 characters"},
         {"name = \"x\"\ncaption = \"\"\"\nİki\nsatır\"\"\"\n",
          "f.toml:2: caption is more than one line"},
         {"name = \"x\"\ncaption = \"x\"\ndescription = []\n",
@@ -138,6 +144,10 @@ TEST(ParseStyleFile, TheMapAndFlagsArriveAsWritten) {
     EXPECT_EQ(style.map, map);
 
     const auto plainOnly = Accepted(kHead + "\"a\" = \"1\"\n\"b\" = \"1\"\n\"c\" = \"\"\n");
+    const auto atTheBounds =
+        Accepted("name = \"" + std::string(32, 'a') + "\"\ncaption = \"" + std::string(48, 'c') +
+                 "\"\ndescription = \"" + std::string(200, 'd') + "\"\n[map]\nx = \"y\"\n");
+    EXPECT_EQ(atTheBounds.info.caption.size(), 48U);
     EXPECT_FALSE(plainOnly.reverse);
     EXPECT_EQ(plainOnly.info.description, "");
     EXPECT_EQ(plainOnly.map.size(), 3U);
