@@ -17,6 +17,7 @@ namespace userstyles {
 namespace {
 
 using Result = std::variant<textconv::UserStyle, std::string>;
+constexpr auto npos = std::string_view::npos;
 // Says who holds a name already ("a built-in style", "FILE"), or nothing when it is free.
 using NameHolder = std::function<std::optional<std::string>(const std::string&)>;
 
@@ -112,7 +113,12 @@ Result Parse(const std::string& file, std::string_view contents, const NameHolde
     try {
         document = toml::parse(contents, std::string_view(file));
     } catch (const toml::parse_error& error) {
-        return refuse(LineOf(error.source()), "not valid TOML: " + OneLine(error.description()));
+        // The library words a duplicate in terms of its own types, and quotes keys oddly.
+        const std::string_view description = error.description();
+        return refuse(LineOf(error.source()),
+                      "not valid TOML: " + (description.find("cannot redefine") != npos
+                                                ? std::string("a key or a table is defined twice")
+                                                : OneLine(description)));
     }
 
     textconv::UserStyle style;
