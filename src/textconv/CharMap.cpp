@@ -1,0 +1,340 @@
+#include "textconv/CharMap.h"
+
+#include "textconv/Utf8.h"
+
+#include <algorithm>
+#include <cstring>
+#include <unicode/uchar.h>
+
+namespace textconv {
+namespace {
+
+// Output collects in a buffer that stays in the cache; a value longer than the slack goes
+// straight to the string.
+constexpr std::size_t kBuffer = 1 << 15;
+constexpr std::size_t kSlack = 64;
+
+bool IsLetterOrDigit(char32_t c) {
+    return u_isalpha(static_cast<UChar32>(c)) || u_isdigit(static_cast<UChar32>(c));
+}
+
+std::size_t CountCharactersOf(std::string_view key) {
+    std::size_t n = 0;
+    for (std::size_t at = 0; at < key.size();) {
+        char32_t c;
+        const int len = utf8::Decode(reinterpret_cast<const unsigned char*>(key.data()) + at,
+                                     key.size() - at, c);
+        at += len > 0 ? static_cast<std::size_t>(len) : 1;
+        ++n;
+    }
+    return n;
+}
+
+} // namespace
+
+void AppendUtf8(std::string& out, char32_t c) {
+    char bytes[4];
+    std::size_t n;
+    if (c < 0x80) {
+        bytes[0] = static_cast<char>(c);
+        n = 1;
+    } else if (c < 0x800) {
+        bytes[0] = static_cast<char>(0xC0 | (c >> 6));
+        bytes[1] = static_cast<char>(0x80 | (c & 0x3F));
+        n = 2;
+    } else if (c < 0x10000) {
+        bytes[0] = static_cast<char>(0xE0 | (c >> 12));
+        bytes[1] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        bytes[2] = static_cast<char>(0x80 | (c & 0x3F));
+        n = 3;
+    } else {
+        bytes[0] = static_cast<char>(0xF0 | (c >> 18));
+        bytes[1] = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        bytes[2] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        bytes[3] = static_cast<char>(0x80 | (c & 0x3F));
+        n = 4;
+    }
+    out.append(bytes, n);
+}
+
+bool IsMark(char32_t c) {
+    return c >= 0x300 && (U_GET_GC_MASK(static_cast<UChar32>(c)) & U_GC_M_MASK) != 0;
+}
+
+std::array<CharMap::Ascii, 128> CharMap::InitialAscii() {
+    std::array<Ascii, 128> table{};
+    for (std::size_t b = 0; b < 128; ++b)
+        table[b].bytes[0] = static_cast<char>(b);
+    return table;
+}
+
+void CharMap::Set(char32_t key, char32_t value) {
+    std::string k, v;
+    AppendUtf8(k, key);
+    AppendUtf8(v, value);
+    Set(k, v);
+}
+
+void CharMap::Set(std::string_view key, std::string_view value) {
+    if (key.empty())
+        return;
+    const auto* p = reinterpret_cast<const unsigned char*>(key.data());
+    char32_t first;
+    int len = utf8::Decode(p, key.size(), first);
+    if (len <= 0) {
+        // A key that begins with a stray byte matches that byte.
+        first = static_cast<char32_t>(0xDC00 + p[0]);
+        len = 1;
+    }
+    if (static_cast<std::size_t>(len) == key.size() && first < 0xDC00) {
+        if (value == key)
+            FSingle.erase(first);
+        else
+            FSingle[first] = std::string(value);
+    } else {
+        auto& keys = FLong[first];
+        std::erase_if(keys, [&](const LongKey& k) { return k.key == key; });
+        keys.push_back({std::string(key), CountCharactersOf(key), std::string(value)});
+        std::stable_sort(keys.begin(), keys.end(), [](const LongKey& a, const LongKey& b) {
+            return a.key.size() > b.key.size();
+        });
+        FLongestKey = std::max(FLongestKey, key.size());
+    }
+    if (first < 0x80)
+        Rebuild(first);
+}
+
+void CharMap::SetMarkAfterLetters(char32_t mark) {
+    FMark = mark;
+    for (char32_t c = 0; c < 0x80; ++c)
+        Rebuild(c);
+}
+
+void CharMap::Rebuild(char32_t c) {
+    Ascii& a = FAscii[c];
+    a = Ascii{};
+    a.bytes[0] = static_cast<char>(c);
+    std::string value;
+    if (const auto found = FSingle.find(c); found != FSingle.end()) {
+        value = found->second;
+    } else if (FMark != 0 && IsLetterOrDigit(c)) {
+        value = static_cast<char>(c);
+        AppendUtf8(value, FMark);
+    }
+    if (!value.empty() || FSingle.contains(c)) {
+        a.changed = 1;
+        a.size = static_cast<std::uint8_t>(std::min<std::size_t>(value.size(), 255));
+        std::memcpy(a.bytes.data(), value.data(), std::min(value.size(), a.bytes.size()));
+    }
+    a.slow = FLong.contains(c) || value.size() > a.bytes.size() ? 1 : 0;
+}
+
+const std::string* CharMap::Find(char32_t c) const {
+    const auto found = FSingle.find(c);
+    return found == FSingle.end() ? nullptr : &found->second;
+}
+
+bool CharMap::Empty() const {
+    return FSingle.empty() && FLong.empty() && FMark == 0;
+}
+
+const CharMap::LongKey* CharMap::Longest(const unsigned char* in, std::size_t n, char32_t first,
+                                         bool final, bool& need) const {
+    const auto found = FLong.find(first);
+    if (found == FLong.end())
+        return nullptr;
+    for (const LongKey& k : found->second) {
+        if (k.key.size() <= n) {
+            if (std::memcmp(in, k.key.data(), k.key.size()) == 0)
+                return &k;
+        } else if (!final && std::memcmp(in, k.key.data(), n) == 0) {
+            need = true;
+            return nullptr;
+        }
+    }
+    return nullptr;
+}
+
+std::size_t CharMap::Convert(const unsigned char* in, std::size_t n, bool final, std::string& out,
+                             Counts& counts) const {
+    char buffer[kBuffer + kSlack];
+    char* o = buffer;
+    char* const limit = buffer + kBuffer;
+    const auto flush = [&] {
+        out.append(buffer, static_cast<std::size_t>(o - buffer));
+        o = buffer;
+    };
+    const auto put = [&](const char* bytes, std::size_t size) {
+        if (size > kSlack) {
+            flush();
+            out.append(bytes, size);
+        } else {
+            std::memcpy(o, bytes, size);
+            o += size;
+        }
+    };
+    std::uint64_t characters = 0, replaced = 0;
+    std::size_t i = 0;
+    while (i < n) {
+        if (o >= limit)
+            flush();
+        const unsigned char b = in[i];
+        if (b < 0x80 && FAscii[b].slow == 0) {
+            const Ascii& a = FAscii[b];
+            std::memcpy(o, a.bytes.data(), a.bytes.size());
+            o += a.size;
+            replaced += a.changed;
+            ++characters;
+            ++i;
+            continue;
+        }
+        char32_t c;
+        int len = utf8::Decode(in + i, n - i, c);
+        if (len == utf8::kUnfinished) {
+            if (!final)
+                break;
+            len = utf8::kInvalid;
+        }
+        if (len == utf8::kInvalid) {
+            c = 0xDC00 + b;
+            len = 1;
+        }
+        bool need = false;
+        if (const LongKey* k = FLong.empty() ? nullptr : Longest(in + i, n - i, c, final, need)) {
+            put(k->value.data(), k->value.size());
+            characters += k->characters;
+            replaced += k->value == k->key ? 0 : k->characters;
+            i += k->key.size();
+            continue;
+        }
+        if (need)
+            break;
+        ++characters;
+        const auto* bytes = reinterpret_cast<const char*>(in + i);
+        i += static_cast<std::size_t>(len);
+        if (c >= 0xDC00 && c < 0xDD00) {
+            *o++ = static_cast<char>(b);
+            continue;
+        }
+        if (const std::string* value = Find(c)) {
+            put(value->data(), value->size());
+            ++replaced;
+        } else if (FMark != 0 && IsLetterOrDigit(c)) {
+            put(bytes, static_cast<std::size_t>(len));
+            std::string mark;
+            AppendUtf8(mark, FMark);
+            put(mark.data(), mark.size());
+            ++replaced;
+        } else {
+            put(bytes, static_cast<std::size_t>(len));
+        }
+    }
+    flush();
+    counts += {characters, replaced, characters - replaced};
+    return i;
+}
+
+Counts CharMapConverter::Feed(std::string_view chunk, std::string& out) {
+    Counts counts;
+    const auto* in = reinterpret_cast<const unsigned char*>(chunk.data());
+    std::size_t n = chunk.size();
+    if (!FHeld.empty()) {
+        // The held bytes and enough of the slice to settle them: they are shorter than any key.
+        const std::size_t held = FHeld.size();
+        FHeld.append(chunk.substr(0, FMap->LongestKey()));
+        const std::size_t consumed = FMap->Convert(
+            reinterpret_cast<const unsigned char*>(FHeld.data()), FHeld.size(), false, out, counts);
+        if (consumed < held) {
+            FHeld.erase(0, consumed);
+            return counts;
+        }
+        in += consumed - held;
+        n -= consumed - held;
+        FHeld.clear();
+    }
+    const std::size_t consumed = FMap->Convert(in, n, false, out, counts);
+    FHeld.assign(reinterpret_cast<const char*>(in + consumed), n - consumed);
+    return counts;
+}
+
+Counts CharMapConverter::Finish(std::string& out) {
+    Counts counts;
+    FMap->Convert(reinterpret_cast<const unsigned char*>(FHeld.data()), FHeld.size(), true, out,
+                  counts);
+    FHeld.clear();
+    return counts;
+}
+
+void ReverseCharacters(std::string_view line, std::string& out) {
+    // Each character's start, from the last to the first, with its marks.
+    thread_local std::vector<std::pair<std::size_t, std::size_t>> clusters;
+    clusters.clear();
+    const auto* p = reinterpret_cast<const unsigned char*>(line.data());
+    for (std::size_t at = 0; at < line.size();) {
+        char32_t c = 0;
+        int len = utf8::Decode(p + at, line.size() - at, c);
+        const bool valid = len > 0;
+        if (!valid)
+            len = 1;
+        if (valid && !clusters.empty() && IsMark(c))
+            clusters.back().second += static_cast<std::size_t>(len);
+        else
+            clusters.emplace_back(at, static_cast<std::size_t>(len));
+        at += static_cast<std::size_t>(len);
+    }
+    for (auto it = clusters.rbegin(); it != clusters.rend(); ++it)
+        out.append(line.substr(it->first, it->second));
+}
+
+Counts LineReversingConverter::Line(std::string_view line, std::string& out) {
+    const bool cr = !line.empty() && line.back() == '\r';
+    if (cr)
+        line.remove_suffix(1);
+    thread_local std::string mapped;
+    mapped.clear();
+    Counts counts;
+    FMap->Convert(reinterpret_cast<const unsigned char*>(line.data()), line.size(), true, mapped,
+                  counts);
+    ReverseCharacters(mapped, out);
+    if (cr) {
+        out += '\r';
+        counts += {1, 0, 1};
+    }
+    return counts;
+}
+
+Counts LineReversingConverter::Feed(std::string_view chunk, std::string& out) {
+    Counts counts;
+    const std::size_t last = chunk.rfind('\n');
+    if (last == std::string_view::npos) {
+        FHeld.append(chunk);
+        return counts;
+    }
+    std::size_t begin = 0;
+    if (!FHeld.empty()) {
+        const std::size_t first = chunk.find('\n');
+        FHeld.append(chunk.substr(0, first));
+        counts += Line(FHeld, out);
+        out += '\n';
+        counts += {1, 0, 1};
+        FHeld.clear();
+        begin = first + 1;
+    }
+    while (begin <= last) {
+        const std::size_t end = chunk.find('\n', begin);
+        counts += Line(chunk.substr(begin, end - begin), out);
+        out += '\n';
+        counts += {1, 0, 1};
+        begin = end + 1;
+    }
+    FHeld.assign(chunk.substr(last + 1));
+    return counts;
+}
+
+Counts LineReversingConverter::Finish(std::string& out) {
+    const Counts counts = FHeld.empty() ? Counts{} : Line(FHeld, out);
+    FHeld.clear();
+    return counts;
+}
+
+} // namespace textconv
