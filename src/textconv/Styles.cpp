@@ -3,6 +3,7 @@
 #include "textconv/CharMap.h"
 #include "textconv/Hack.h"
 #include "textconv/LetterForms.h"
+#include "textconv/Plain.h"
 #include "textconv/Tables.h"
 
 #include <algorithm>
@@ -107,6 +108,8 @@ std::unique_ptr<Converter> OpenLetterForm(std::size_t index) {
 } // namespace
 
 StyleCatalogue::StyleCatalogue() {
+    FStyles.push_back({"plain", "Düz Metin", "Benzer harfleri ve süslü yazıları düz metne çevirir",
+                       StyleKind::Plain});
     FStyles.push_back(
         {"glyph", "Vado Duvole (1)", "Harfleri benzer işaretlere çevirir", StyleKind::Table});
     FStyles.push_back({"digit", "Vado Duvole (2)", "Harfleri sayılara çevirir", StyleKind::Table});
@@ -128,6 +131,12 @@ bool StyleCatalogue::Add(UserStyle style) {
     for (const auto& [key, value] : style.map)
         map->Set(key, value);
     FUserMaps.push_back(std::move(map));
+    if (style.reverse) {
+        auto back = std::make_shared<CharMap>();
+        for (const auto& [key, value] : style.map)
+            back->Set(value, key);
+        FUserReversed.push_back(std::move(back));
+    }
     FUserStyles.push_back(std::move(style));
     return true;
 }
@@ -144,7 +153,9 @@ StyleCatalogue::Open(std::string_view nameOrChain) const {
     for (const std::string_view name : Split(nameOrChain)) {
         if (name.empty())
             return std::string("an empty name in the chain \"") + std::string(nameOrChain) + "\"";
-        if (name == "glyph") {
+        if (name == "plain") {
+            steps.push_back(OpenPlain(FUserReversed));
+        } else if (name == "glyph") {
             steps.push_back(std::make_unique<TableConverter>(GlyphTable));
         } else if (name == "digit") {
             steps.push_back(std::make_unique<TableConverter>(DigitTable));

@@ -1,0 +1,521 @@
+#include "textconv/Plain.h"
+
+#include "textconv/CharMap.h"
+#include "textconv/LetterForms.h"
+#include "textconv/Tables.h"
+#include "textconv/Utf8.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <mutex>
+#include <unicode/uchar.h>
+#include <unicode/uscript.h>
+#include <unicode/uspoof.h>
+#include <unordered_map>
+#include <unordered_set>
+
+namespace textconv {
+namespace {
+
+constexpr char32_t kStrike = 0x0336;
+constexpr char32_t kUnderline = 0x0332;
+
+enum : std::uint8_t {
+    kChanged = 1,
+    kFromForm = 2, // a letter form's way back: a digit from it is a digit, not a table's sign
+    kInvalid = 4,  // a byte of no valid sequence, in `c`
+    kDropped = 8,
+};
+
+struct Unit {
+    char32_t c;
+    std::uint8_t flags;
+};
+
+bool IsLetter(char32_t c) {
+    if (c < 0x80)
+        return (c | 0x20) >= 'a' && (c | 0x20) <= 'z';
+    return u_isalpha(static_cast<UChar32>(c)) != 0;
+}
+
+bool IsAsciiDigit(char32_t c) {
+    return c >= '0' && c <= '9';
+}
+
+// What a table's sign stands for: one letter, or a small and a capital one.
+struct Sign {
+    char32_t lower = 0, upper = 0;
+};
+
+struct TableBack {
+    std::unordered_map<char32_t, Sign> signs;
+    std::unordered_set<char32_t> replaces; // letters the table itself replaces
+};
+
+TableBack MakeTableBack(const SubstitutionTable& table) {
+    TableBack back;
+    for (int b = 0; b < 256; ++b) {
+        const auto to = table.Lookup(static_cast<unsigned char>(b));
+        if (!to)
+            continue;
+        const char32_t letter = *Cp1254ToUnicode(static_cast<unsigned char>(b));
+        const char32_t sign = *Cp1254ToUnicode(*to);
+        back.replaces.insert(letter);
+        Sign& s = back.signs[sign];
+        if (u_isupper(static_cast<UChar32>(letter)))
+            s.upper = letter;
+        else
+            s.lower = letter;
+    }
+    for (auto& [sign, s] : back.signs) {
+        if (s.lower == 0)
+            s.lower = s.upper;
+        if (s.upper == 0)
+            s.upper = s.lower;
+    }
+    return back;
+}
+
+// Everything that does not depend on the user's styles, built once.
+struct Data {
+    std::unordered_map<char32_t, char32_t> formsBack;
+    std::unordered_map<char32_t, char32_t> upsideBack;
+    std::unordered_set<char32_t> upsideOnly; // forms that only upside-down writes
+    std::array<bool, 128> upsideForbidden{}; // ASCII letters it never leaves
+    TableBack glyph = MakeTableBack(GlyphTable), digit = MakeTableBack(DigitTable);
+    USpoofChecker* spoof = nullptr;
+
+    Data() {
+        for (const LetterForm& style : kLetterForms) {
+            if (style.markAfter != 0)
+                continue;
+            for (char32_t c = 0; c < 0x80; ++c) {
+                const char32_t form = style.forms[c];
+                if (form == 0)
+                    continue;
+                if (style.reversesLines) {
+                    upsideBack.emplace(form, c);
+                    if (form >= 0x80 && (IsLetter(c) || IsAsciiDigit(c)))
+                        upsideOnly.insert(form);
+                } else {
+                    // Capitals come first, so the capital-only styles come back as capitals.
+                    formsBack.emplace(form, c);
+                }
+            }
+        }
+        const LetterForm& upside =
+            *std::find_if(kLetterForms.begin(), kLetterForms.end(),
+                          [](const LetterForm& s) { return s.reversesLines; });
+        for (char32_t c = 0; c < 0x80; ++c) {
+            const bool changed = upside.forms[c] != 0 && upside.forms[c] != c;
+            upsideForbidden[c] = IsLetter(c) && changed && !upsideBack.contains(c);
+        }
+        UErrorCode error = U_ZERO_ERROR;
+        spoof = uspoof_open(&error);
+        uspoof_setChecks(spoof, USPOOF_CONFUSABLE, &error);
+        if (U_FAILURE(error))
+            spoof = nullptr;
+    }
+};
+
+const Data& Shared() {
+    static const Data data;
+    return data;
+}
+
+bool IsTableSign(const Data& d, char32_t c) {
+    return d.glyph.signs.contains(c) || d.digit.signs.contains(c);
+}
+
+// A question mark that ends a word ends a question far more often than it stands for a p.
+bool IsEvidence(const std::vector<Unit>& units, std::size_t i, std::size_t end) {
+    return units[i].c != '?' || i + 1 < end;
+}
+
+// Undoes `table` in the word [begin, end) when the word shows it; gives whether it did.
+// `strong`: only a sign that the other table lacks is evidence (| is both tables' l).
+bool UndoTable(const TableBack& table, std::vector<Unit>& units, std::size_t begin, std::size_t end,
+               bool strong) {
+    bool letter = false, evidence = false;
+    for (std::size_t i = begin; i < end; ++i) {
+        const Unit& u = units[i];
+        if (u.flags & (kInvalid | kDropped))
+            continue;
+        const bool sign = !(u.flags & kFromForm) && table.signs.contains(u.c);
+        if (sign && IsEvidence(units, i, end) && (!strong || u.c != '|'))
+            evidence = true;
+        if (IsLetter(u.c)) {
+            letter = true;
+            if (table.replaces.contains(u.c))
+                return false;
+        }
+    }
+    if (!letter || !evidence)
+        return false;
+    // Signs of one letter first, then those of two take the case of a letter beside them.
+    std::vector<std::size_t> twoWay;
+    for (std::size_t i = begin; i < end; ++i) {
+        Unit& u = units[i];
+        if (u.flags & (kInvalid | kDropped | kFromForm))
+            continue;
+        const auto found = table.signs.find(u.c);
+        if (found == table.signs.end())
+            continue;
+        if (found->second.lower == found->second.upper) {
+            u.c = found->second.lower;
+            u.flags |= kChanged;
+        } else {
+            twoWay.push_back(i);
+        }
+    }
+    const auto cased = [&](std::size_t i) {
+        const Unit& u = units[i];
+        if (u.flags & (kInvalid | kDropped))
+            return 0;
+        if (std::find(twoWay.begin(), twoWay.end(), i) != twoWay.end())
+            return 0;
+        if (u_isupper(static_cast<UChar32>(u.c)))
+            return 2;
+        if (u_islower(static_cast<UChar32>(u.c)))
+            return 1;
+        return 0;
+    };
+    std::vector<std::pair<std::size_t, char32_t>> resolved;
+    for (const std::size_t i : twoWay) {
+        int c = 0;
+        for (std::size_t j = i + 1; j < end && c == 0; ++j)
+            c = cased(j);
+        for (std::size_t j = i; j > begin && c == 0; --j)
+            c = cased(j - 1);
+        const Sign& s = table.signs.at(units[i].c);
+        resolved.emplace_back(i, c == 2 ? s.upper : s.lower);
+    }
+    for (const auto& [i, letterOf] : resolved) {
+        units[i].c = letterOf;
+        units[i].flags |= kChanged;
+    }
+    return true;
+}
+
+class PlainConverter final : public Converter {
+public:
+    explicit PlainConverter(std::vector<std::shared_ptr<const CharMap>> userReversed)
+        : FData(&Shared()), FUser(std::move(userReversed)) {}
+
+    Counts Feed(std::string_view chunk, std::string& out) override {
+        Counts counts;
+        const std::size_t last = chunk.rfind('\n');
+        if (last == std::string_view::npos) {
+            FHeld.append(chunk);
+            return counts;
+        }
+        std::size_t begin = 0;
+        if (!FHeld.empty()) {
+            const std::size_t first = chunk.find('\n');
+            FHeld.append(chunk.substr(0, first + 1));
+            counts += Line(FHeld, out);
+            FHeld.clear();
+            begin = first + 1;
+        }
+        while (begin <= last) {
+            const std::size_t end = chunk.find('\n', begin) + 1;
+            counts += Line(chunk.substr(begin, end - begin), out);
+            begin = end;
+        }
+        FHeld.assign(chunk.substr(last + 1));
+        return counts;
+    }
+
+    Counts Finish(std::string& out) override {
+        const Counts counts = Line(FHeld, out);
+        FHeld.clear();
+        return counts;
+    }
+
+private:
+    // One line with its break, if any.
+    Counts Line(std::string_view line, std::string& out) {
+        if (line.empty())
+            return {};
+        std::uint64_t userReplaced = 0;
+        std::string mapped;
+        if (!FUser.empty()) {
+            const std::uint64_t total = CountCharacters(line);
+            std::string_view text = line;
+            for (const auto& map : FUser) {
+                Counts c;
+                mapped.clear();
+                map->Convert(reinterpret_cast<const unsigned char*>(text.data()), text.size(), true,
+                             mapped, c);
+                userReplaced += c.replaced;
+                FScratch.swap(mapped);
+                text = FScratch;
+            }
+            Counts rest = Rest(text, out);
+            rest.replaced = std::min(total, rest.replaced + userReplaced);
+            return {total, rest.replaced, total - rest.replaced};
+        }
+        return Rest(line, out);
+    }
+
+    Counts Rest(std::string_view line, std::string& out) {
+        bool ascii = true, digits = false;
+        for (const char ch : line) {
+            const auto b = static_cast<unsigned char>(ch);
+            ascii = ascii && b < 0x80;
+            digits = digits || (b >= '0' && b <= '9') || b == '$' || b == '|' || b == '?';
+        }
+        if (ascii && !digits) {
+            out.append(line);
+            return {line.size(), 0, line.size()};
+        }
+        if (ascii)
+            return AsciiLine(line, out);
+        return AnyLine(line, out);
+    }
+
+    // Only the tables can have left marks in ASCII, and only in words with a digit or a $.
+    Counts AsciiLine(std::string_view line, std::string& out) {
+        std::uint64_t replaced = 0;
+        std::size_t at = 0;
+        while (at < line.size()) {
+            std::size_t end = at;
+            while (end < line.size() && InWord(static_cast<unsigned char>(line[end])))
+                ++end;
+            if (end == at) {
+                out += line[at++];
+                continue;
+            }
+            const std::string_view word = line.substr(at, end - at);
+            if (word.find_first_of("0123456789$|?") == std::string_view::npos) {
+                out.append(word);
+            } else {
+                FUnits.clear();
+                for (const char ch : word)
+                    FUnits.push_back({static_cast<unsigned char>(ch), 0});
+                UndoTables(0, FUnits.size());
+                for (const Unit& u : FUnits) {
+                    AppendUtf8(out, u.c);
+                    replaced += u.flags & kChanged ? 1 : 0;
+                }
+            }
+            at = end;
+        }
+        return {line.size(), replaced, line.size() - replaced};
+    }
+
+    bool InWord(unsigned char b) const {
+        return (b >= '0' && b <= '9') || ((b | 0x20) >= 'a' && (b | 0x20) <= 'z') || b == '$' ||
+               b == '|' || b == '?';
+    }
+
+    void UndoTables(std::size_t begin, std::size_t end) {
+        for (const bool strong : {true, false}) {
+            if (UndoTable(FData->digit, FUnits, begin, end, strong) ||
+                UndoTable(FData->glyph, FUnits, begin, end, strong))
+                return;
+        }
+    }
+
+    Counts AnyLine(std::string_view line, std::string& out) {
+        // The units of the line, its break apart.
+        std::size_t body = line.size();
+        if (body > 0 && line[body - 1] == '\n')
+            --body;
+        if (body > 0 && line[body - 1] == '\r')
+            --body;
+        FUnits.clear();
+        const auto* p = reinterpret_cast<const unsigned char*>(line.data());
+        bool foreign = false, upsideOnly = false, upsideForbidden = false;
+        for (std::size_t at = 0; at < body;) {
+            char32_t c;
+            int len = utf8::Decode(p + at, body - at, c);
+            if (len <= 0) {
+                FUnits.push_back({p[at], kInvalid});
+                ++at;
+                continue;
+            }
+            at += static_cast<std::size_t>(len);
+            FUnits.push_back({c, 0});
+            if (c < 0x80) {
+                upsideForbidden = upsideForbidden || FData->upsideForbidden[c];
+            } else {
+                upsideOnly = upsideOnly || FData->upsideOnly.contains(c);
+                foreign = foreign || (c >= 0x370 && IsLetter(c));
+            }
+        }
+        const std::uint64_t total = FUnits.size() + (line.size() - body);
+        if (upsideOnly && !upsideForbidden)
+            TurnBack();
+        for (std::size_t i = 0; i < FUnits.size(); ++i) {
+            Unit& u = FUnits[i];
+            if (u.flags & kInvalid)
+                continue;
+            if (const auto found = FData->formsBack.find(u.c); found != FData->formsBack.end()) {
+                u.c = found->second;
+                u.flags |= kChanged | kFromForm;
+            } else if ((u.c == kStrike || u.c == kUnderline) && MarkedBase(i)) {
+                u.flags |= kDropped;
+            }
+        }
+        if (foreign)
+            UndoConfusables();
+        for (std::size_t begin = 0; begin < FUnits.size();) {
+            std::size_t end = begin;
+            while (end < FUnits.size() && InTableWord(FUnits[end]))
+                ++end;
+            if (end > begin) {
+                UndoTables(begin, end);
+                begin = end;
+            } else {
+                ++begin;
+            }
+        }
+        std::uint64_t kept = line.size() - body;
+        for (const Unit& u : FUnits) {
+            if (u.flags & kDropped)
+                continue;
+            if (u.flags & kInvalid)
+                out += static_cast<char>(u.c);
+            else
+                AppendUtf8(out, u.c);
+            kept += u.flags & kChanged ? 0 : 1;
+        }
+        out.append(line.substr(body));
+        return {total, total - kept, kept};
+    }
+
+    // The base before a run of strike-through and underline marks is a letter or a digit.
+    bool MarkedBase(std::size_t i) const {
+        while (i > 0) {
+            const Unit& u = FUnits[--i];
+            if (u.flags & kInvalid)
+                return false;
+            if (u.c == kStrike || u.c == kUnderline)
+                continue;
+            return IsLetter(u.c) || u_isdigit(static_cast<UChar32>(u.c));
+        }
+        return false;
+    }
+
+    bool InTableWord(const Unit& u) const {
+        if (u.flags & kInvalid)
+            return false;
+        if (u.flags & kDropped)
+            return true;
+        return IsLetter(u.c) || IsAsciiDigit(u.c) || IsMark(u.c) || IsTableSign(*FData, u.c);
+    }
+
+    // The line backwards by characters, marks after their base, each turned form back.
+    void TurnBack() {
+        std::vector<Unit> turned;
+        turned.reserve(FUnits.size());
+        std::size_t end = FUnits.size();
+        while (end > 0) {
+            std::size_t begin = end - 1;
+            while (begin > 0 && !(FUnits[begin].flags & kInvalid) && IsMark(FUnits[begin].c))
+                --begin;
+            for (std::size_t i = begin; i < end; ++i) {
+                Unit u = FUnits[i];
+                if (!(u.flags & kInvalid)) {
+                    if (const auto found = FData->upsideBack.find(u.c);
+                        found != FData->upsideBack.end()) {
+                        u.c = found->second;
+                        u.flags |= kChanged;
+                    }
+                }
+                turned.push_back(u);
+            }
+            end = begin;
+        }
+        FUnits.swap(turned);
+    }
+
+    // Letters of another script that look like Latin ones, inside words otherwise Latin.
+    void UndoConfusables() {
+        for (std::size_t begin = 0; begin < FUnits.size();) {
+            std::size_t end = begin;
+            while (end < FUnits.size() && !(FUnits[end].flags & kInvalid) &&
+                   (IsLetter(FUnits[end].c) || IsMark(FUnits[end].c)))
+                ++end;
+            if (end == begin) {
+                ++begin;
+                continue;
+            }
+            // Latin letters and look-alikes only: a letter of another script with no Latin
+            // look-alike means the word is of that script.
+            bool latin = false, other = false, foreign = false;
+            for (std::size_t i = begin; i < end && !foreign; ++i) {
+                if (!IsLetter(FUnits[i].c))
+                    continue;
+                if (IsLatin(FUnits[i].c))
+                    latin = true;
+                else if (LatinLookAlike(FUnits[i].c) != 0)
+                    other = true;
+                else
+                    foreign = true;
+            }
+            if (foreign)
+                latin = false;
+            if (latin && other) {
+                for (std::size_t i = begin; i < end; ++i) {
+                    if (IsLetter(FUnits[i].c) && !IsLatin(FUnits[i].c)) {
+                        FUnits[i].c = LatinLookAlike(FUnits[i].c);
+                        FUnits[i].flags |= kChanged;
+                    }
+                }
+            }
+            begin = end;
+        }
+    }
+
+    static bool IsLatin(char32_t c) {
+        if (c < 0x250)
+            return true;
+        UErrorCode error = U_ZERO_ERROR;
+        return uscript_getScript(static_cast<UChar32>(c), &error) == USCRIPT_LATIN;
+    }
+
+    // The one Latin letter that a character is confused with, or 0.
+    char32_t LatinLookAlike(char32_t c) {
+        if (const auto found = FLookAlikes.find(c); found != FLookAlikes.end())
+            return found->second;
+        char32_t result = 0;
+        if (FData->spoof != nullptr) {
+            std::string in;
+            AppendUtf8(in, c);
+            char skeleton[32];
+            UErrorCode error = U_ZERO_ERROR;
+            const int32_t n =
+                uspoof_getSkeletonUTF8(FData->spoof, 0, in.data(), static_cast<int32_t>(in.size()),
+                                       skeleton, sizeof skeleton, &error);
+            char32_t s = 0;
+            if (U_SUCCESS(error) && n > 0 &&
+                utf8::Decode(reinterpret_cast<const unsigned char*>(skeleton),
+                             static_cast<std::size_t>(n), s) == n &&
+                IsLetter(s) && IsLatin(s)) {
+                // The skeletons take l for capital I; a capital stays a capital.
+                if (s == 'l' && u_isupper(static_cast<UChar32>(c)))
+                    s = 'I';
+                result = s;
+            }
+        }
+        FLookAlikes.emplace(c, result);
+        return result;
+    }
+
+    const Data* FData;
+    std::vector<std::shared_ptr<const CharMap>> FUser;
+    std::string FHeld, FScratch;
+    std::vector<Unit> FUnits;
+    std::unordered_map<char32_t, char32_t> FLookAlikes;
+};
+
+} // namespace
+
+std::unique_ptr<Converter> OpenPlain(std::vector<std::shared_ptr<const CharMap>> userReversed) {
+    return std::make_unique<PlainConverter>(std::move(userReversed));
+}
+
+} // namespace textconv
