@@ -1,10 +1,12 @@
 #include "textconv/Styles.h"
 
 #include "textconv/CharMap.h"
+#include "textconv/CleanUp.h"
 #include "textconv/Hack.h"
 #include "textconv/LetterForms.h"
 #include "textconv/Plain.h"
 #include "textconv/Tables.h"
+#include "textconv/TurkishCase.h"
 
 #include <algorithm>
 
@@ -105,6 +107,32 @@ std::unique_ptr<Converter> OpenLetterForm(std::size_t index) {
     return std::make_unique<CharMapConverter>(LetterFormMap(index));
 }
 
+struct CaseStep {
+    const char* name;
+    const char* caption;
+    const char* description;
+    CaseChange change;
+};
+
+const CaseStep kCaseSteps[] = {
+    {"upper-tr", "BÜYÜK HARF", "Türkçe kurallarla büyük harf: i İ olur", CaseChange::Upper},
+    {"lower-tr", "küçük harf", "Türkçe kurallarla küçük harf: I ı olur", CaseChange::Lower},
+    {"title", "Baş Harfler Büyük", "Her kelimenin ilk harfi büyük, gerisi küçük",
+     CaseChange::Title},
+    {"sentence", "Cümle düzeni", "Her cümlenin ilk harfi büyük, gerisi küçük",
+     CaseChange::Sentence},
+    {"swap", "bÜYÜK/kÜÇÜK çevir", "Büyük harfler küçük, küçükler büyük olur", CaseChange::Swap},
+};
+
+const StyleInfo kCleanUpSteps[] = {
+    {"trim", "Boşlukları Kırp", "Metnin başındaki, sonundaki ve satır sonlarındaki boşluklar gider",
+     StyleKind::CleanUp},
+    {"single-line", "Tek Satır", "Satır sonları boşluk olur, bölünmüş kelimeler birleşir",
+     StyleKind::CleanUp},
+    {"straight-quotes", "Düz Tırnak", "Kıvrık tırnaklar, uzun tireler ve üç nokta ASCII olur",
+     StyleKind::CleanUp},
+};
+
 } // namespace
 
 StyleCatalogue::StyleCatalogue() {
@@ -155,6 +183,17 @@ StyleCatalogue::Open(std::string_view nameOrChain) const {
             return std::string("an empty name in the chain \"") + std::string(nameOrChain) + "\"";
         if (name == "plain") {
             steps.push_back(OpenPlain(FUserReversed));
+        } else if (const auto found =
+                       std::find_if(std::begin(kCaseSteps), std::end(kCaseSteps),
+                                    [&](const CaseStep& step) { return step.name == name; });
+                   found != std::end(kCaseSteps)) {
+            steps.push_back(OpenCaseChange(found->change));
+        } else if (name == "trim") {
+            steps.push_back(OpenTrim());
+        } else if (name == "single-line") {
+            steps.push_back(OpenSingleLine());
+        } else if (name == "straight-quotes") {
+            steps.push_back(std::make_unique<CharMapConverter>(StraightQuotes()));
         } else if (name == "glyph") {
             steps.push_back(std::make_unique<TableConverter>(GlyphTable));
         } else if (name == "digit") {
