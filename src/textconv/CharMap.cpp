@@ -58,7 +58,18 @@ void AppendUtf8(std::string& out, char32_t c) {
 }
 
 bool IsMark(char32_t c) {
-    return c >= 0x300 && (U_GET_GC_MASK(static_cast<UChar32>(c)) & U_GC_M_MASK) != 0;
+    // Looked up once for the Basic Multilingual Plane: lines are full of these questions.
+    static const std::vector<bool> marks = [] {
+        std::vector<bool> m(0x10000);
+        for (UChar32 x = 0x300; x < 0x10000; ++x)
+            m[static_cast<std::size_t>(x)] = (U_GET_GC_MASK(x) & U_GC_M_MASK) != 0;
+        return m;
+    }();
+    if (c < 0x300)
+        return false;
+    if (c < 0x10000)
+        return marks[c];
+    return (U_GET_GC_MASK(static_cast<UChar32>(c)) & U_GC_M_MASK) != 0;
 }
 
 std::array<CharMap::Ascii, 128> CharMap::InitialAscii() {
@@ -66,6 +77,11 @@ std::array<CharMap::Ascii, 128> CharMap::InitialAscii() {
     for (std::size_t b = 0; b < 128; ++b)
         table[b].bytes[0] = static_cast<char>(b);
     return table;
+}
+
+CharMap::CharMap() {
+    for (char32_t c = 0; c < 0x80; ++c)
+        Rebuild(c);
 }
 
 void CharMap::Set(char32_t key, char32_t value) {
@@ -127,6 +143,15 @@ void CharMap::Rebuild(char32_t c) {
         std::memcpy(a.bytes.data(), value.data(), std::min(value.size(), a.bytes.size()));
     }
     a.slow = FLong.contains(c) || value.size() > a.bytes.size() ? 1 : 0;
+    FAsciiFast = std::none_of(FAscii.begin(), FAscii.end(), [](const Ascii& e) { return e.slow; });
+    std::memcpy(&FAsciiWords[c], a.bytes.data(), sizeof(std::uint64_t));
+    FAsciiSizes[c] = a.size;
+    FAsciiChanged[c] = a.changed;
+    std::uint32_t narrow = 0;
+    std::memcpy(&narrow, a.bytes.data(), sizeof narrow);
+    FAsciiPacked[c] = narrow | std::uint64_t{a.size} << 32 | std::uint64_t{a.changed} << 40;
+    FAsciiNarrow = std::all_of(FAsciiSizes.begin(), FAsciiSizes.end(),
+                               [](std::uint8_t size) { return size <= 4; });
 }
 
 const std::string* CharMap::Find(char32_t c) const {
@@ -176,6 +201,41 @@ std::size_t CharMap::Convert(const unsigned char* in, std::size_t n, bool final,
     std::uint64_t characters = 0, replaced = 0;
     std::size_t i = 0;
     while (i < n) {
+        if (FAsciiFast) {
+            // Eight ASCII characters at a time, each one fixed-size store.
+            std::size_t start = i;
+            while (i + 8 <= n) {
+                if (o + 8 * sizeof(std::uint64_t) > limit) {
+                    characters += i - start;
+                    start = i;
+                    flush();
+                }
+                std::uint64_t word;
+                std::memcpy(&word, in + i, sizeof word);
+                if (word & 0x8080808080808080ULL)
+                    break;
+                if (FAsciiNarrow) {
+                    for (std::size_t k = 0; k < 8; ++k) {
+                        const std::uint64_t e = FAsciiPacked[in[i + k]];
+                        const auto bytes = static_cast<std::uint32_t>(e);
+                        std::memcpy(o, &bytes, sizeof bytes);
+                        o += (e >> 32) & 0xFF;
+                        replaced += e >> 40;
+                    }
+                } else {
+                    for (std::size_t k = 0; k < 8; ++k) {
+                        const unsigned char b = in[i + k];
+                        std::memcpy(o, &FAsciiWords[b], sizeof(std::uint64_t));
+                        o += FAsciiSizes[b];
+                        replaced += FAsciiChanged[b];
+                    }
+                }
+                i += 8;
+            }
+            characters += i - start;
+            if (i == n)
+                break;
+        }
         if (o >= limit)
             flush();
         const unsigned char b = in[i];
@@ -266,24 +326,34 @@ Counts CharMapConverter::Finish(std::string& out) {
 }
 
 void ReverseCharacters(std::string_view line, std::string& out) {
-    // Each character's start, from the last to the first, with its marks.
-    thread_local std::vector<std::pair<std::size_t, std::size_t>> clusters;
-    clusters.clear();
+    // Each character with its marks goes to the mirrored place of a region made ready at once.
+    const std::size_t base = out.size();
+    out.resize(base + line.size());
+    char* const mirror = out.data() + base + line.size();
     const auto* p = reinterpret_cast<const unsigned char*>(line.data());
+    std::size_t cluster = 0;
     for (std::size_t at = 0; at < line.size();) {
-        char32_t c = 0;
-        int len = utf8::Decode(p + at, line.size() - at, c);
-        const bool valid = len > 0;
-        if (!valid)
-            len = 1;
-        if (valid && !clusters.empty() && IsMark(c))
-            clusters.back().second += static_cast<std::size_t>(len);
-        else
-            clusters.emplace_back(at, static_cast<std::size_t>(len));
+        char32_t c = p[at];
+        int len = 1;
+        if (c >= 0x80) {
+            len = utf8::Decode(p + at, line.size() - at, c);
+            if (len <= 0) {
+                c = 0; // an invalid byte: a character of its own
+                len = 1;
+            }
+        }
+        if (at > cluster && !(c >= 0x300 && IsMark(c))) {
+            std::memcpy(mirror - at, p + cluster, at - cluster);
+            cluster = at;
+        }
+        if (c == 0 && p[at] != 0) {
+            // Nothing joins an invalid byte.
+            std::memcpy(mirror - at - 1, p + at, 1);
+            cluster = at + 1;
+        }
         at += static_cast<std::size_t>(len);
     }
-    for (auto it = clusters.rbegin(); it != clusters.rend(); ++it)
-        out.append(line.substr(it->first, it->second));
+    std::memcpy(mirror - line.size(), p + cluster, line.size() - cluster);
 }
 
 Counts LineReversingConverter::Line(std::string_view line, std::string& out) {

@@ -21,6 +21,8 @@ void AppendUtf8(std::string& out, char32_t c);
 
 class CharMap {
 public:
+    CharMap();
+
     // `key` is one character or several; an empty key is ignored. A later key replaces an
     // earlier equal one.
     void Set(std::string_view key, std::string_view value);
@@ -59,6 +61,15 @@ private:
                            bool& need) const;
 
     std::array<Ascii, 128> FAscii = InitialAscii();
+    // The same for the block loop: no ASCII character is slow.
+    bool FAsciiFast = true;
+    std::array<std::uint64_t, 128> FAsciiWords{};
+    std::array<std::uint8_t, 128> FAsciiSizes{};
+    std::array<std::uint8_t, 128> FAsciiChanged{};
+    // When every ASCII value fits in four bytes: the bytes, the size in bits 32 to 39 and
+    // whether it changed in bit 40, so that one load serves a character.
+    bool FAsciiNarrow = true;
+    std::array<std::uint64_t, 128> FAsciiPacked{};
     std::unordered_map<char32_t, std::string> FSingle;
     std::unordered_map<char32_t, std::vector<LongKey>> FLong; // longest first
     std::size_t FLongestKey = 4;

@@ -8,8 +8,10 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
-#include <mutex>
 #include <unicode/uchar.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <unicode/uscript.h>
 #include <unicode/uspoof.h>
 #include <unordered_map>
@@ -48,9 +50,16 @@ struct Sign {
     char32_t lower = 0, upper = 0;
 };
 
+// By code point, as far as the table's characters go: the tables ask of every character of a
+// word.
 struct TableBack {
-    std::unordered_map<char32_t, Sign> signs;
-    std::unordered_set<char32_t> replaces; // letters the table itself replaces
+    std::vector<Sign> signs;
+    std::vector<bool> replaces; // letters the table itself replaces
+
+    const Sign* FindSign(char32_t c) const {
+        return c < signs.size() && signs[c].lower != 0 ? &signs[c] : nullptr;
+    }
+    bool Replaces(char32_t c) const { return c < replaces.size() && replaces[c]; }
 };
 
 TableBack MakeTableBack(const SubstitutionTable& table) {
@@ -61,14 +70,19 @@ TableBack MakeTableBack(const SubstitutionTable& table) {
             continue;
         const char32_t letter = *Cp1254ToUnicode(static_cast<unsigned char>(b));
         const char32_t sign = *Cp1254ToUnicode(*to);
-        back.replaces.insert(letter);
+        const std::size_t size = std::max(letter, sign) + 1;
+        if (back.signs.size() < size) {
+            back.signs.resize(size);
+            back.replaces.resize(size);
+        }
+        back.replaces[letter] = true;
         Sign& s = back.signs[sign];
         if (u_isupper(static_cast<UChar32>(letter)))
             s.upper = letter;
         else
             s.lower = letter;
     }
-    for (auto& [sign, s] : back.signs) {
+    for (Sign& s : back.signs) {
         if (s.lower == 0)
             s.lower = s.upper;
         if (s.upper == 0)
@@ -85,6 +99,21 @@ struct Data {
     std::array<bool, 128> upsideForbidden{}; // ASCII letters it never leaves
     TableBack glyph = MakeTableBack(GlyphTable), digit = MakeTableBack(DigitTable);
     USpoofChecker* spoof = nullptr;
+    std::vector<bool> known; // of the Basic Multilingual Plane
+
+    // Whether plain may change a character beyond ASCII, or the words around it.
+    bool Known(char32_t c) const {
+        if (c < known.size())
+            return known[c];
+        return formsBack.contains(c) || upsideBack.contains(c) || IsForeignLetter(c);
+    }
+
+    static bool IsForeignLetter(char32_t c) {
+        if (c < 0x370 || !IsLetter(c))
+            return false;
+        UErrorCode error = U_ZERO_ERROR;
+        return uscript_getScript(static_cast<UChar32>(c), &error) != USCRIPT_LATIN;
+    }
 
     Data() {
         for (const LetterForm& style : kLetterForms) {
@@ -111,6 +140,11 @@ struct Data {
             const bool changed = upside.forms[c] != 0 && upside.forms[c] != c;
             upsideForbidden[c] = IsLetter(c) && changed && !upsideBack.contains(c);
         }
+        known.assign(0x10000, false);
+        for (char32_t c = 0x80; c < 0x10000; ++c) {
+            known[c] = formsBack.contains(c) || upsideBack.contains(c) || glyph.FindSign(c) ||
+                       digit.FindSign(c) || c == 0x0336 || c == 0x0332 || IsForeignLetter(c);
+        }
         UErrorCode error = U_ZERO_ERROR;
         spoof = uspoof_open(&error);
         uspoof_setChecks(spoof, USPOOF_CONFUSABLE, &error);
@@ -124,8 +158,20 @@ const Data& Shared() {
     return data;
 }
 
+// What a byte may tell of a line: an ASCII sign of the tables, or a character beyond ASCII.
+constexpr unsigned kAsciiSign = 1, kBeyondAscii = 2;
+constexpr std::array<unsigned char, 256> kByteKinds = [] {
+    std::array<unsigned char, 256> kinds{};
+    for (int b = '0'; b <= '9'; ++b)
+        kinds[b] = kAsciiSign;
+    kinds['$'] = kinds['|'] = kinds['?'] = kAsciiSign;
+    for (int b = 0x80; b < 0x100; ++b)
+        kinds[b] = kBeyondAscii;
+    return kinds;
+}();
+
 bool IsTableSign(const Data& d, char32_t c) {
-    return d.glyph.signs.contains(c) || d.digit.signs.contains(c);
+    return d.glyph.FindSign(c) != nullptr || d.digit.FindSign(c) != nullptr;
 }
 
 // A question mark that ends a word ends a question far more often than it stands for a p.
@@ -142,12 +188,12 @@ bool UndoTable(const TableBack& table, std::vector<Unit>& units, std::size_t beg
         const Unit& u = units[i];
         if (u.flags & (kInvalid | kDropped))
             continue;
-        const bool sign = !(u.flags & kFromForm) && table.signs.contains(u.c);
+        const bool sign = !(u.flags & kFromForm) && table.FindSign(u.c) != nullptr;
         if (sign && IsEvidence(units, i, end) && (!strong || u.c != '|'))
             evidence = true;
         if (IsLetter(u.c)) {
             letter = true;
-            if (table.replaces.contains(u.c))
+            if (table.Replaces(u.c))
                 return false;
         }
     }
@@ -159,11 +205,11 @@ bool UndoTable(const TableBack& table, std::vector<Unit>& units, std::size_t beg
         Unit& u = units[i];
         if (u.flags & (kInvalid | kDropped | kFromForm))
             continue;
-        const auto found = table.signs.find(u.c);
-        if (found == table.signs.end())
+        const Sign* found = table.FindSign(u.c);
+        if (found == nullptr)
             continue;
-        if (found->second.lower == found->second.upper) {
-            u.c = found->second.lower;
+        if (found->lower == found->upper) {
+            u.c = found->lower;
             u.flags |= kChanged;
         } else {
             twoWay.push_back(i);
@@ -188,7 +234,7 @@ bool UndoTable(const TableBack& table, std::vector<Unit>& units, std::size_t beg
             c = cased(j);
         for (std::size_t j = i; j > begin && c == 0; --j)
             c = cased(j - 1);
-        const Sign& s = table.signs.at(units[i].c);
+        const Sign& s = *table.FindSign(units[i].c);
         resolved.emplace_back(i, c == 2 ? s.upper : s.lower);
     }
     for (const auto& [i, letterOf] : resolved) {
@@ -218,11 +264,7 @@ public:
             FHeld.clear();
             begin = first + 1;
         }
-        while (begin <= last) {
-            const std::size_t end = chunk.find('\n', begin) + 1;
-            counts += Line(chunk.substr(begin, end - begin), out);
-            begin = end;
-        }
+        counts += Lines(chunk.substr(begin, last + 1 - begin), out);
         FHeld.assign(chunk.substr(last + 1));
         return counts;
     }
@@ -234,6 +276,59 @@ public:
     }
 
 private:
+    // Whole lines. Stretches of lines where no byte could matter are copied at once.
+    Counts Lines(std::string_view text, std::string& out) {
+        Counts counts;
+        std::size_t done = 0;
+        while (done < text.size()) {
+            const std::size_t hit = FUser.empty() ? FindCandidate(text, done) : done;
+            if (hit == text.size()) {
+                out.append(text.substr(done));
+                counts += {text.size() - done, 0, text.size() - done};
+                break;
+            }
+            std::size_t begin = text.rfind('\n', hit);
+            begin = begin == std::string_view::npos || begin < done ? done : begin + 1;
+            const std::size_t end = text.find('\n', hit) + 1; // the text ends with a break
+            out.append(text.substr(done, begin - done));
+            counts += {begin - done, 0, begin - done};
+            const std::string_view line = text.substr(begin, end - begin);
+            const bool ascii = std::none_of(line.begin() + static_cast<std::ptrdiff_t>(hit - begin),
+                                            line.end(), [](char c) { return c & 0x80; });
+            counts += ascii && FUser.empty() ? AsciiLine(line, out) : Line(line, out);
+            done = end;
+        }
+        return counts;
+    }
+
+    // The first byte from `from` that is beyond ASCII or one of the tables' ASCII signs.
+    static std::size_t FindCandidate(std::string_view text, std::size_t from) {
+        const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+        std::size_t at = from;
+#if defined(__SSE2__)
+        const __m128i shift = _mm_set1_epi8(static_cast<char>(0x80 - '0'));
+        const __m128i digitLimit = _mm_set1_epi8(static_cast<char>(0x80 + 10));
+        const __m128i dollar = _mm_set1_epi8('$'), bar = _mm_set1_epi8('|'),
+                      question = _mm_set1_epi8('?');
+        for (; at + 16 <= text.size(); at += 16) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at));
+            // '0' to '9' move to the 10 smallest signed bytes.
+            const __m128i digits = _mm_cmplt_epi8(_mm_add_epi8(v, shift), digitLimit);
+            const __m128i signs =
+                _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, dollar), _mm_cmpeq_epi8(v, bar)),
+                             _mm_or_si128(_mm_cmpeq_epi8(v, question), digits));
+            const int mask = _mm_movemask_epi8(_mm_or_si128(signs, v));
+            if (mask != 0)
+                return at + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
+        }
+#endif
+        for (; at < text.size(); ++at) {
+            if (kByteKinds[p[at]] != 0)
+                return at;
+        }
+        return text.size();
+    }
+
     // One line with its break, if any.
     Counts Line(std::string_view line, std::string& out) {
         if (line.empty())
@@ -260,36 +355,59 @@ private:
     }
 
     Counts Rest(std::string_view line, std::string& out) {
-        bool ascii = true, digits = false;
-        for (const char ch : line) {
-            const auto b = static_cast<unsigned char>(ch);
-            ascii = ascii && b < 0x80;
-            digits = digits || (b >= '0' && b <= '9') || b == '$' || b == '|' || b == '?';
-        }
-        if (ascii && !digits) {
+        unsigned kinds = 0;
+        for (const char ch : line)
+            kinds |= kByteKinds[static_cast<unsigned char>(ch)];
+        if (kinds == 0 || (kinds == kBeyondAscii && !AnyKnown(line))) {
             out.append(line);
-            return {line.size(), 0, line.size()};
+            const std::uint64_t n = kinds == 0 ? line.size() : CountCharacters(line);
+            return {n, 0, n};
         }
-        if (ascii)
+        if (kinds == kAsciiSign)
             return AsciiLine(line, out);
         return AnyLine(line, out);
     }
 
-    // Only the tables can have left marks in ASCII, and only in words with a digit or a $.
-    Counts AsciiLine(std::string_view line, std::string& out) {
-        std::uint64_t replaced = 0;
-        std::size_t at = 0;
-        while (at < line.size()) {
-            std::size_t end = at;
-            while (end < line.size() && InWord(static_cast<unsigned char>(line[end])))
-                ++end;
-            if (end == at) {
-                out += line[at++];
+    // Whether a line holds a character beyond ASCII that plain knows.
+    bool AnyKnown(std::string_view line) const {
+        const auto* p = reinterpret_cast<const unsigned char*>(line.data());
+        for (std::size_t at = 0; at < line.size();) {
+            if (p[at] < 0x80) {
+                ++at;
                 continue;
             }
-            const std::string_view word = line.substr(at, end - at);
-            if (word.find_first_of("0123456789$|?") == std::string_view::npos) {
-                out.append(word);
+            char32_t c;
+            const int len = utf8::Decode(p + at, line.size() - at, c);
+            if (len <= 0) {
+                ++at;
+                continue;
+            }
+            if (FData->Known(c))
+                return true;
+            at += static_cast<std::size_t>(len);
+        }
+        return false;
+    }
+
+    // Only the tables can have left marks in ASCII, and only in the words with one of their
+    // ASCII signs: those are looked at, the rest is copied.
+    Counts AsciiLine(std::string_view line, std::string& out) {
+        std::uint64_t replaced = 0;
+        std::size_t done = 0;
+        for (std::size_t at = FindCandidate(line, 0); at < line.size();
+             at = FindCandidate(line, at)) {
+            std::size_t begin = at, end = at + 1;
+            while (begin > done && InWord(static_cast<unsigned char>(line[begin - 1])))
+                --begin;
+            while (end < line.size() && InWord(static_cast<unsigned char>(line[end])))
+                ++end;
+            out.append(line.substr(done, begin - done));
+            const std::string_view word = line.substr(begin, end - begin);
+            if (std::none_of(word.begin(), word.end(), [](char ch) {
+                    return static_cast<unsigned>((static_cast<unsigned char>(ch) | 0x20) - 'a') <
+                           26u;
+                })) {
+                out.append(word); // a number
             } else {
                 FUnits.clear();
                 for (const char ch : word)
@@ -300,8 +418,11 @@ private:
                     replaced += u.flags & kChanged ? 1 : 0;
                 }
             }
-            at = end;
+            done = at = end;
+            if (at == line.size())
+                break;
         }
+        out.append(line.substr(done));
         return {line.size(), replaced, line.size() - replaced};
     }
 
