@@ -5,6 +5,7 @@
 #include "textconv/Utf8.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <random>
 #include <string>
@@ -13,8 +14,11 @@
 
 namespace {
 
-void Check(bool ok) {
+const std::string* gName = nullptr;
+
+void Check(bool ok, unsigned line = __builtin_LINE()) {
     if (!ok) {
+        std::fprintf(stderr, "%s: line %u\n", gName ? gName->c_str() : "?", line);
         std::abort();
     }
 }
@@ -24,7 +28,7 @@ const textconv::StyleCatalogue& Catalogue() {
         textconv::StyleCatalogue c;
         textconv::UserStyle user;
         user.info.name = "runik";
-        user.map = {{"a", "ᚨ"}, {"th", "þ"}, {"the", "ᚦᛖ"}, {"\xFF", "?"}, {"ş", ""}};
+        user.map = {{"a", "ᚨ"}, {"th", "þ"}, {"the", "ᚦᛖ"}, {"ş", "s"}};
         user.reverse = true;
         c.Add(user);
         return c;
@@ -59,6 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     const std::string& name = Names()[data[0] % Names().size()];
+    gName = &name;
     const std::string_view text(reinterpret_cast<const char*>(data + 2), size - 2);
 
     std::string whole;

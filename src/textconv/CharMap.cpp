@@ -331,6 +331,17 @@ void ReverseCharacters(std::string_view line, std::string& out) {
     out.resize(base + line.size());
     char* const mirror = out.data() + base + line.size();
     const auto* p = reinterpret_cast<const unsigned char*>(line.data());
+    const std::size_t n = line.size();
+    // Input [from, to) to its mirrored place; a short one with one 8-byte move whose spare
+    // bytes land where later characters go.
+    const auto put = [&](std::size_t from, std::size_t to) {
+        const std::size_t len = to - from;
+        if (len <= 8 && to >= 8 && n - to + len >= 8) {
+            std::memcpy(mirror - to + len - 8, p + to - 8, 8);
+        } else {
+            std::memcpy(mirror - to, p + from, len);
+        }
+    };
     std::size_t cluster = 0;
     for (std::size_t at = 0; at < line.size();) {
         char32_t c = p[at];
@@ -343,17 +354,17 @@ void ReverseCharacters(std::string_view line, std::string& out) {
             }
         }
         if (at > cluster && !(c >= 0x300 && IsMark(c))) {
-            std::memcpy(mirror - at, p + cluster, at - cluster);
+            put(cluster, at);
             cluster = at;
         }
         if (c == 0 && p[at] != 0) {
             // Nothing joins an invalid byte.
-            std::memcpy(mirror - at - 1, p + at, 1);
+            put(at, at + 1);
             cluster = at + 1;
         }
         at += static_cast<std::size_t>(len);
     }
-    std::memcpy(mirror - line.size(), p + cluster, line.size() - cluster);
+    put(cluster, n);
 }
 
 Counts LineReversingConverter::Line(std::string_view line, std::string& out) {

@@ -43,13 +43,15 @@ void ForEachCharacter(std::string& held, std::string_view chunk, bool final, F&&
                 break;
         }
         const std::size_t used = step(held, final && taken == chunk.size());
-        if (used < held.size()) {
+        const std::size_t left = held.size() - used;
+        if (left > taken) {
             // Still unfinished, and the slice is spent.
             held.erase(0, used);
             return;
         }
+        // What is left came from the slice: it goes on with the rest of it.
         held.clear();
-        chunk.remove_prefix(taken);
+        chunk.remove_prefix(taken - left);
     }
     const std::size_t used = step(chunk, final);
     held.assign(chunk.substr(used));

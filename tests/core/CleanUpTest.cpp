@@ -28,6 +28,9 @@ const Case kCases[] = {
      "“Ne?” dedi ‘o’ – 5′ 3″ — „tamam…‟",
      "\"Ne?\" dedi 'o' - 5' 3\" - \"tamam...\"",
      {33, 11, 22}},
+    // A stray byte, then the start of a sequence that never ends: each passes on its own.
+    {"single-line", "\xF1\xF1ww\n", "\xF1\xF1ww", {5, 1, 4}},
+    {"trim", "\xF1\xF1 w \xE2\x82", "\xF1\xF1 w \xE2\x82", {7, 0, 7}},
     {"straight-quotes", "\"plain\" 'ascii' -", "\"plain\" 'ascii' -", {17, 0, 17}},
 };
 
