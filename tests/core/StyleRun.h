@@ -61,7 +61,7 @@ inline Result RunSliced(std::string_view name, std::string_view text, unsigned s
 // The whole text, then byte by byte and in random slices: each must give the same.
 inline Result RunEveryWay(std::string_view name, std::string_view text,
                           const textconv::StyleCatalogue& catalogue = Catalogue()) {
-    const Result whole = Run(name, text, catalogue);
+    Result whole = Run(name, text, catalogue);
     EXPECT_EQ(whole.counts.replaced + whole.counts.kept, whole.counts.total) << name;
     for (const auto& [seed, longest] :
          {std::pair{1u, std::size_t{1}}, std::pair{2u, std::size_t{7}},
