@@ -144,6 +144,10 @@ StyleCatalogue::StyleCatalogue() {
     for (const LetterForm& style : kLetterForms)
         FStyles.push_back(
             {std::string(style.name), std::string(style.caption), {}, StyleKind::LetterForm});
+    for (const CaseStep& step : kCaseSteps)
+        FStyles.push_back({step.name, step.caption, step.description, StyleKind::Case});
+    for (const StyleInfo& step : kCleanUpSteps)
+        FStyles.push_back(step);
 }
 
 StyleCatalogue::~StyleCatalogue() = default;

@@ -181,8 +181,16 @@ TEST(Catalogue, NamesAreLowerCaseWordsAndUnique) {
         EXPECT_FALSE(style.caption.empty()) << style.name;
         EXPECT_FALSE(catalogue.Sample(style.name).empty()) << style.name;
     }
+    std::vector<std::string> builtIn = {"plain", "glyph", "digit"};
     for (const textconv::LetterForm& form : textconv::kLetterForms)
-        EXPECT_TRUE(seen.contains(std::string(form.name))) << form.name;
+        builtIn.emplace_back(form.name);
+    for (const char* step : {"upper-tr", "lower-tr", "title", "sentence", "swap", "trim",
+                             "single-line", "straight-quotes"})
+        builtIn.emplace_back(step);
+    std::vector<std::string> listed;
+    for (const textconv::StyleInfo& style : catalogue.Styles())
+        listed.push_back(style.name);
+    EXPECT_EQ(listed, builtIn) << "in the order menus list them";
 }
 
 TEST(Catalogue, UnknownNamesAndBadChainsAreOneLine) {
