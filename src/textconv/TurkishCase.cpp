@@ -58,12 +58,34 @@ public:
     }
 
 private:
-    // Whole lines, or the text's last one.
+    // Whole lines, or the text's last one, in pieces of whole lines that stay in the cache.
     Counts Text(std::string_view text, std::string& out) {
+        constexpr std::size_t kPiece = 1 << 16;
+        Counts counts;
+        while (text.size() > kPiece) {
+            std::size_t end = text.rfind('\n', kPiece);
+            end = end == std::string_view::npos ? text.find('\n', kPiece) : end;
+            end = end == std::string_view::npos ? text.size() : end + 1;
+            counts += Piece(text.substr(0, end), out);
+            text.remove_prefix(end);
+        }
+        return counts += Piece(text, out);
+    }
+
+    Counts Piece(std::string_view text, std::string& out) {
         if (FChange != CaseChange::Upper && FChange != CaseChange::Lower)
             return ByCharacter(text, out);
-        if (!IsAscii(text))
-            return Whole(text, out);
+        if (!IsAscii(text)) {
+            // Line by line: most lines of most texts are ASCII.
+            Counts counts;
+            while (!text.empty()) {
+                const std::size_t end = std::min(text.find('\n'), text.size() - 1) + 1;
+                const std::string_view line = text.substr(0, end);
+                counts += IsAscii(line) ? Piece(line, out) : Whole(line, out);
+                text.remove_prefix(end);
+            }
+            return counts;
+        }
         // ASCII shifts, but for the Turkish i and I.
         const bool upper = FChange == CaseChange::Upper;
         const char from = upper ? 'a' : 'A';
