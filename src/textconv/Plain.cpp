@@ -403,11 +403,15 @@ private:
                 ++end;
             out.append(line.substr(done, begin - done));
             const std::string_view word = line.substr(begin, end - begin);
-            if (std::none_of(word.begin(), word.end(), [](char ch) {
-                    return static_cast<unsigned>((static_cast<unsigned char>(ch) | 0x20) - 'a') <
-                           26u;
-                })) {
-                out.append(word); // a number
+            const bool letters = std::any_of(word.begin(), word.end(), [](char ch) {
+                return static_cast<unsigned>((static_cast<unsigned char>(ch) | 0x20) - 'a') < 26u;
+            });
+            // A question mark that ends the word is no evidence: then there is none.
+            const bool evidence =
+                word.find_first_of("0123456789$|") != std::string_view::npos ||
+                word.substr(0, word.size() - 1).find('?') != std::string_view::npos;
+            if (!letters || !evidence) {
+                out.append(word); // a number, or a question
             } else {
                 FUnits.clear();
                 for (const char ch : word)
