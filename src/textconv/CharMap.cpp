@@ -367,53 +367,65 @@ void ReverseCharacters(std::string_view line, std::string& out) {
     put(cluster, n);
 }
 
-Counts LineReversingConverter::Line(std::string_view line, std::string& out) {
-    const bool cr = !line.empty() && line.back() == '\r';
-    if (cr)
-        line.remove_suffix(1);
-    thread_local std::string mapped;
-    mapped.clear();
+Counts LineReversingConverter::Lines(std::string_view lines, std::string& out) {
+    // In pieces of whole lines that stay in the cache.
+    constexpr std::size_t kPiece = 1 << 15;
     Counts counts;
-    FMap->Convert(reinterpret_cast<const unsigned char*>(line.data()), line.size(), true, mapped,
+    while (lines.size() > kPiece) {
+        std::size_t end = lines.rfind('\n', kPiece);
+        end = end == std::string_view::npos ? lines.find('\n', kPiece) : end;
+        end = end == std::string_view::npos ? lines.size() : end + 1;
+        counts += Piece(lines.substr(0, end), out);
+        lines.remove_prefix(end);
+    }
+    return counts += Piece(lines, out);
+}
+
+Counts LineReversingConverter::Piece(std::string_view lines, std::string& out) {
+    // Mapped at once, then each line written backwards; the map keeps line breaks.
+    FMapped.clear();
+    Counts counts;
+    FMap->Convert(reinterpret_cast<const unsigned char*>(lines.data()), lines.size(), true, FMapped,
                   counts);
-    ReverseCharacters(mapped, out);
-    if (cr) {
-        out += '\r';
-        counts += {1, 0, 1};
+    std::string_view rest = FMapped;
+    while (!rest.empty()) {
+        const std::size_t end = rest.find('\n');
+        std::string_view line = rest.substr(0, end);
+        const bool cr = !line.empty() && line.back() == '\r';
+        if (cr)
+            line.remove_suffix(1);
+        ReverseCharacters(line, out);
+        if (cr)
+            out += '\r';
+        if (end == std::string_view::npos)
+            break;
+        out += '\n';
+        rest.remove_prefix(end + 1);
     }
     return counts;
 }
 
 Counts LineReversingConverter::Feed(std::string_view chunk, std::string& out) {
-    Counts counts;
     const std::size_t last = chunk.rfind('\n');
     if (last == std::string_view::npos) {
         FHeld.append(chunk);
-        return counts;
+        return {};
     }
+    Counts counts;
     std::size_t begin = 0;
     if (!FHeld.empty()) {
-        const std::size_t first = chunk.find('\n');
-        FHeld.append(chunk.substr(0, first));
-        counts += Line(FHeld, out);
-        out += '\n';
-        counts += {1, 0, 1};
+        begin = chunk.find('\n') + 1;
+        FHeld.append(chunk.substr(0, begin));
+        counts += Lines(FHeld, out);
         FHeld.clear();
-        begin = first + 1;
     }
-    while (begin <= last) {
-        const std::size_t end = chunk.find('\n', begin);
-        counts += Line(chunk.substr(begin, end - begin), out);
-        out += '\n';
-        counts += {1, 0, 1};
-        begin = end + 1;
-    }
+    counts += Lines(chunk.substr(begin, last + 1 - begin), out);
     FHeld.assign(chunk.substr(last + 1));
     return counts;
 }
 
 Counts LineReversingConverter::Finish(std::string& out) {
-    const Counts counts = FHeld.empty() ? Counts{} : Line(FHeld, out);
+    const Counts counts = Lines(FHeld, out);
     FHeld.clear();
     return counts;
 }

@@ -100,10 +100,12 @@ public:
     Counts Finish(std::string& out) override;
 
 private:
-    Counts Line(std::string_view line, std::string& out);
+    // Whole lines, or the text's last one; the map must keep line breaks as they are.
+    Counts Lines(std::string_view lines, std::string& out);
+    Counts Piece(std::string_view lines, std::string& out);
 
     const CharMap* FMap;
-    std::string FHeld;
+    std::string FHeld, FMapped;
 };
 
 // Whether a code point is a combining mark (general category M).
