@@ -6,6 +6,7 @@
 #include "textconv/Case.h"
 #include "textconv/Hack.h"
 #include "textconv/Kernels.h"
+#include "textconv/Styles.h"
 #include "textconv/Tables.h"
 #include "textconv/Utf8.h"
 
@@ -140,6 +141,23 @@ void ToUpperAscii(benchmark::State& state) {
     SetBytes(state);
 }
 
+// A named conversion of the catalogue over the corpus, or over its first 1/`part`, to show that
+// the time grows linearly with the size.
+void Style(benchmark::State& state, const std::string& name, std::size_t part) {
+    static const textconv::StyleCatalogue catalogue;
+    const std::string_view in(Corpus().data(), Corpus().size() / part);
+    // A letter becomes at most four bytes, a line's marks aside.
+    std::string out = Touched(4 * in.size() + 4096);
+    for (auto _ : state) {
+        out.clear();
+        auto opened = catalogue.Open(name);
+        auto& converter = std::get<std::unique_ptr<textconv::Converter>>(opened);
+        benchmark::DoNotOptimize(textconv::ConvertWhole(*converter, in, out));
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * in.size()));
+    state.counters["out/in"] = static_cast<double>(out.size()) / static_cast<double>(in.size());
+}
+
 // The console report, then each throughput as a share of the memory copy's: the median when
 // the run has repetitions, else the last run.
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -207,6 +225,14 @@ int main(int argc, char** argv) {
     }
     benchmark::RegisterBenchmark("CountCharacters", CountCharacters);
     benchmark::RegisterBenchmark("ToUpperAscii", ToUpperAscii);
+    // Every style, step and plain; plain and the first letter form on a sixteenth as well.
+    const textconv::StyleCatalogue catalogue;
+    for (const textconv::StyleInfo& style : catalogue.Styles()) {
+        benchmark::RegisterBenchmark(("Style/" + style.name).c_str(), Style, style.name, 1);
+        if (style.name == "plain" || style.name == "bold")
+            benchmark::RegisterBenchmark(("Style/" + style.name + "/sixteenth").c_str(), Style,
+                                         style.name, 16);
+    }
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();

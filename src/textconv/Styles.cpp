@@ -1,7 +1,12 @@
 #include "textconv/Styles.h"
 
+#include "textconv/CharMap.h"
+#include "textconv/CleanUp.h"
 #include "textconv/Hack.h"
+#include "textconv/LetterForms.h"
+#include "textconv/Plain.h"
 #include "textconv/Tables.h"
+#include "textconv/TurkishCase.h"
 
 #include <algorithm>
 
@@ -20,11 +25,11 @@ private:
     HackStream FStream;
 };
 
-// Each step converts what the one before it gave.
+// Each step converts what the one before it gave; the first reads the slice itself.
 class ChainConverter final : public Converter {
 public:
     explicit ChainConverter(std::vector<std::unique_ptr<Converter>> steps)
-        : FSteps(std::move(steps)) {}
+        : FSteps(std::move(steps)), FBuffers(2) {}
 
     Counts Feed(std::string_view chunk, std::string& out) override {
         return Run(chunk, out, false);
@@ -33,69 +38,38 @@ public:
 
 private:
     Counts Run(std::string_view chunk, std::string& out, bool finish) {
-        std::string in(chunk);
+        std::string_view in = chunk;
         Counts counts;
         for (std::size_t i = 0; i < FSteps.size(); ++i) {
             const bool last = i + 1 == FSteps.size();
-            std::string next;
-            std::string& target = last ? out : next;
+            std::string& target = last ? out : FBuffers[i % 2];
+            if (!last)
+                target.clear();
             counts = FSteps[i]->Feed(in, target);
             if (finish)
                 counts += FSteps[i]->Finish(target);
-            if (!last)
-                in = std::move(next);
+            in = target;
         }
         return counts;
     }
 
     std::vector<std::unique_ptr<Converter>> FSteps;
+    std::vector<std::string> FBuffers;
 };
 
-// The longest key that matches wins. Holds the whole text until it ends.
-class MapConverter final : public Converter {
+// A map that the converter keeps alive, so that the catalogue may change meanwhile.
+class SharedMapConverter final : public Converter {
 public:
-    explicit MapConverter(const UserStyle& style) : FStyle(&style) {
-        for (const auto& [key, value] : style.map)
-            FLongest = std::max(FLongest, key.size());
+    explicit SharedMapConverter(std::shared_ptr<const CharMap> map)
+        : FMap(std::move(map)), FConverter(*FMap) {}
+    Counts Feed(std::string_view chunk, std::string& out) override {
+        return FConverter.Feed(chunk, out);
     }
-    Counts Feed(std::string_view chunk, std::string&) override {
-        FHeld.append(chunk);
-        return {};
-    }
-    Counts Finish(std::string& out) override {
-        Counts counts;
-        std::size_t at = 0;
-        while (at < FHeld.size()) {
-            const std::string* value = nullptr;
-            std::size_t taken = 0;
-            for (const auto& [key, to] : FStyle->map) {
-                if (key.size() > taken && FHeld.compare(at, key.size(), key) == 0) {
-                    value = &to;
-                    taken = key.size();
-                }
-            }
-            if (value) {
-                out += *value;
-                counts += {1, 1, 0};
-                at += taken;
-                continue;
-            }
-            std::size_t size = 1;
-            while (at + size < FHeld.size() &&
-                   (static_cast<unsigned char>(FHeld[at + size]) & 0xC0) == 0x80)
-                ++size;
-            out.append(FHeld, at, size);
-            counts += {1, 0, 1};
-            at += size;
-        }
-        FHeld.clear();
-        return counts;
-    }
+    Counts Finish(std::string& out) override { return FConverter.Finish(out); }
 
 private:
-    const UserStyle* FStyle;
-    std::size_t FLongest = 0;
-    std::string FHeld;
+    std::shared_ptr<const CharMap> FMap;
+    CharMapConverter FConverter;
 };
 
 std::vector<std::string_view> Split(std::string_view chain) {
@@ -110,11 +84,71 @@ std::vector<std::string_view> Split(std::string_view chain) {
     }
 }
 
+const CharMap& LetterFormMap(std::size_t index) {
+    static const std::vector<CharMap> maps = [] {
+        std::vector<CharMap> all(kLetterForms.size());
+        for (std::size_t i = 0; i < kLetterForms.size(); ++i) {
+            const LetterForm& style = kLetterForms[i];
+            for (char32_t c = 0; c < 0x80; ++c) {
+                if (style.forms[c] != 0)
+                    all[i].Set(c, style.forms[c]);
+            }
+            if (style.markAfter != 0)
+                all[i].SetMarkAfterLetters(style.markAfter);
+        }
+        return all;
+    }();
+    return maps[index];
+}
+
+std::unique_ptr<Converter> OpenLetterForm(std::size_t index) {
+    if (kLetterForms[index].reversesLines)
+        return std::make_unique<LineReversingConverter>(LetterFormMap(index));
+    return std::make_unique<CharMapConverter>(LetterFormMap(index));
+}
+
+struct CaseStep {
+    const char* name;
+    const char* caption;
+    const char* description;
+    CaseChange change;
+};
+
+const CaseStep kCaseSteps[] = {
+    {"upper-tr", "BÜYÜK HARF", "Türkçe kurallarla büyük harf: i İ olur", CaseChange::Upper},
+    {"lower-tr", "küçük harf", "Türkçe kurallarla küçük harf: I ı olur", CaseChange::Lower},
+    {"title", "Baş Harfler Büyük", "Her kelimenin ilk harfi büyük, gerisi küçük",
+     CaseChange::Title},
+    {"sentence", "Cümle düzeni", "Her cümlenin ilk harfi büyük, gerisi küçük",
+     CaseChange::Sentence},
+    {"swap", "bÜYÜK/kÜÇÜK çevir", "Büyük harfler küçük, küçükler büyük olur", CaseChange::Swap},
+};
+
+const StyleInfo kCleanUpSteps[] = {
+    {"trim", "Boşlukları Kırp", "Metnin başındaki, sonundaki ve satır sonlarındaki boşluklar gider",
+     StyleKind::CleanUp},
+    {"single-line", "Tek Satır", "Satır sonları boşluk olur, bölünmüş kelimeler birleşir",
+     StyleKind::CleanUp},
+    {"straight-quotes", "Düz Tırnak", "Kıvrık tırnaklar, uzun tireler ve üç nokta ASCII olur",
+     StyleKind::CleanUp},
+};
+
 } // namespace
 
-StyleCatalogue::StyleCatalogue()
-    : FStyles{{"glyph", "Vado Duvole (1)", "Harfleri benzer işaretlere çevirir", StyleKind::Table},
-              {"digit", "Vado Duvole (2)", "Harfleri sayılara çevirir", StyleKind::Table}} {}
+StyleCatalogue::StyleCatalogue() {
+    FStyles.push_back({"plain", "Düz Metin", "Benzer harfleri ve süslü yazıları düz metne çevirir",
+                       StyleKind::Plain});
+    FStyles.push_back(
+        {"glyph", "Vado Duvole (1)", "Harfleri benzer işaretlere çevirir", StyleKind::Table});
+    FStyles.push_back({"digit", "Vado Duvole (2)", "Harfleri sayılara çevirir", StyleKind::Table});
+    for (const LetterForm& style : kLetterForms)
+        FStyles.push_back(
+            {std::string(style.name), std::string(style.caption), {}, StyleKind::LetterForm});
+    for (const CaseStep& step : kCaseSteps)
+        FStyles.push_back({step.name, step.caption, step.description, StyleKind::Case});
+    for (const StyleInfo& step : kCleanUpSteps)
+        FStyles.push_back(step);
+}
 
 StyleCatalogue::~StyleCatalogue() = default;
 StyleCatalogue::StyleCatalogue(StyleCatalogue&&) noexcept = default;
@@ -125,6 +159,16 @@ bool StyleCatalogue::Add(UserStyle style) {
         return false;
     style.info.kind = StyleKind::User;
     FStyles.push_back(style.info);
+    auto map = std::make_shared<CharMap>();
+    for (const auto& [key, value] : style.map)
+        map->Set(key, value);
+    FUserMaps.push_back(std::move(map));
+    if (style.reverse) {
+        auto back = std::make_shared<CharMap>();
+        for (const auto& [key, value] : style.map)
+            back->Set(value, key);
+        FUserReversed.push_back(std::move(back));
+    }
     FUserStyles.push_back(std::move(style));
     return true;
 }
@@ -141,16 +185,35 @@ StyleCatalogue::Open(std::string_view nameOrChain) const {
     for (const std::string_view name : Split(nameOrChain)) {
         if (name.empty())
             return std::string("an empty name in the chain \"") + std::string(nameOrChain) + "\"";
-        if (name == "glyph") {
+        if (name == "plain") {
+            steps.push_back(OpenPlain(FUserReversed));
+        } else if (const auto found =
+                       std::find_if(std::begin(kCaseSteps), std::end(kCaseSteps),
+                                    [&](const CaseStep& step) { return step.name == name; });
+                   found != std::end(kCaseSteps)) {
+            steps.push_back(OpenCaseChange(found->change));
+        } else if (name == "trim") {
+            steps.push_back(OpenTrim());
+        } else if (name == "single-line") {
+            steps.push_back(OpenSingleLine());
+        } else if (name == "straight-quotes") {
+            steps.push_back(std::make_unique<CharMapConverter>(StraightQuotes()));
+        } else if (name == "glyph") {
             steps.push_back(std::make_unique<TableConverter>(GlyphTable));
         } else if (name == "digit") {
             steps.push_back(std::make_unique<TableConverter>(DigitTable));
+        } else if (const auto form =
+                       std::find_if(kLetterForms.begin(), kLetterForms.end(),
+                                    [&](const LetterForm& style) { return style.name == name; });
+                   form != kLetterForms.end()) {
+            steps.push_back(OpenLetterForm(static_cast<std::size_t>(form - kLetterForms.begin())));
         } else {
             const auto user = std::find_if(FUserStyles.begin(), FUserStyles.end(),
                                            [&](const UserStyle& s) { return s.info.name == name; });
             if (user == FUserStyles.end())
                 return "no style named \"" + std::string(name) + "\"";
-            steps.push_back(std::make_unique<MapConverter>(*user));
+            steps.push_back(std::make_unique<SharedMapConverter>(
+                FUserMaps[static_cast<std::size_t>(user - FUserStyles.begin())]));
         }
     }
     if (steps.size() == 1)

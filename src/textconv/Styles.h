@@ -13,6 +13,8 @@
 
 namespace textconv {
 
+class CharMap;
+
 enum class StyleKind {
     Plain,      // back to plain text
     Table,      // glyph and digit
@@ -63,6 +65,8 @@ public:
 private:
     std::vector<StyleInfo> FStyles;
     std::vector<UserStyle> FUserStyles;
+    std::vector<std::shared_ptr<const CharMap>> FUserMaps;     // compiled, one for each
+    std::vector<std::shared_ptr<const CharMap>> FUserReversed; // of those with `reverse`
 };
 
 // The names joined by ", ", for messages that list the valid ones.

@@ -1,0 +1,646 @@
+#include "textconv/Plain.h"
+
+#include "textconv/CharMap.h"
+#include "textconv/LetterForms.h"
+#include "textconv/Tables.h"
+#include "textconv/Utf8.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <unicode/uchar.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+#include <unicode/uscript.h>
+#include <unicode/uspoof.h>
+#include <unordered_map>
+#include <unordered_set>
+
+namespace textconv {
+namespace {
+
+constexpr char32_t kStrike = 0x0336;
+constexpr char32_t kUnderline = 0x0332;
+
+enum : std::uint8_t {
+    kChanged = 1,
+    kFromForm = 2, // a letter form's way back: a digit from it is a digit, not a table's sign
+    kInvalid = 4,  // a byte of no valid sequence, in `c`
+    kDropped = 8,
+};
+
+struct Unit {
+    char32_t c;
+    std::uint8_t flags;
+};
+
+bool IsLetter(char32_t c) {
+    if (c < 0x80)
+        return (c | 0x20) >= 'a' && (c | 0x20) <= 'z';
+    return u_isalpha(static_cast<UChar32>(c)) != 0;
+}
+
+bool IsAsciiDigit(char32_t c) {
+    return c >= '0' && c <= '9';
+}
+
+// What a table's sign stands for: one letter, or a small and a capital one.
+struct Sign {
+    char32_t lower = 0, upper = 0;
+};
+
+// By code point, as far as the table's characters go: the tables ask of every character of a
+// word.
+struct TableBack {
+    std::vector<Sign> signs;
+    std::vector<bool> replaces; // letters the table itself replaces
+
+    const Sign* FindSign(char32_t c) const {
+        return c < signs.size() && signs[c].lower != 0 ? &signs[c] : nullptr;
+    }
+    bool Replaces(char32_t c) const { return c < replaces.size() && replaces[c]; }
+};
+
+TableBack MakeTableBack(const SubstitutionTable& table) {
+    TableBack back;
+    for (int b = 0; b < 256; ++b) {
+        const auto to = table.Lookup(static_cast<unsigned char>(b));
+        if (!to)
+            continue;
+        const char32_t letter = *Cp1254ToUnicode(static_cast<unsigned char>(b));
+        const char32_t sign = *Cp1254ToUnicode(*to);
+        const std::size_t size = std::max(letter, sign) + 1;
+        if (back.signs.size() < size) {
+            back.signs.resize(size);
+            back.replaces.resize(size);
+        }
+        back.replaces[letter] = true;
+        Sign& s = back.signs[sign];
+        if (u_isupper(static_cast<UChar32>(letter)))
+            s.upper = letter;
+        else
+            s.lower = letter;
+    }
+    for (Sign& s : back.signs) {
+        if (s.lower == 0)
+            s.lower = s.upper;
+        if (s.upper == 0)
+            s.upper = s.lower;
+    }
+    return back;
+}
+
+// Everything that does not depend on the user's styles, built once.
+struct Data {
+    std::unordered_map<char32_t, char32_t> formsBack;
+    std::unordered_map<char32_t, char32_t> upsideBack;
+    std::unordered_set<char32_t> upsideOnly; // forms that only upside-down writes
+    std::array<bool, 128> upsideForbidden{}; // ASCII letters it never leaves
+    TableBack glyph = MakeTableBack(GlyphTable), digit = MakeTableBack(DigitTable);
+    USpoofChecker* spoof = nullptr;
+    std::vector<bool> known; // of the Basic Multilingual Plane
+
+    // Whether plain may change a character beyond ASCII, or the words around it.
+    bool Known(char32_t c) const {
+        if (c < known.size())
+            return known[c];
+        return formsBack.contains(c) || upsideBack.contains(c) || IsForeignLetter(c);
+    }
+
+    static bool IsForeignLetter(char32_t c) {
+        if (c < 0x370 || !IsLetter(c))
+            return false;
+        UErrorCode error = U_ZERO_ERROR;
+        return uscript_getScript(static_cast<UChar32>(c), &error) != USCRIPT_LATIN;
+    }
+
+    Data() {
+        for (const LetterForm& style : kLetterForms) {
+            if (style.markAfter != 0)
+                continue;
+            for (char32_t c = 0; c < 0x80; ++c) {
+                const char32_t form = style.forms[c];
+                if (form == 0)
+                    continue;
+                if (style.reversesLines) {
+                    upsideBack.emplace(form, c);
+                    if (form >= 0x80 && (IsLetter(c) || IsAsciiDigit(c)))
+                        upsideOnly.insert(form);
+                } else {
+                    // Capitals come first, so the capital-only styles come back as capitals.
+                    formsBack.emplace(form, c);
+                }
+            }
+        }
+        const LetterForm& upside =
+            *std::find_if(kLetterForms.begin(), kLetterForms.end(),
+                          [](const LetterForm& s) { return s.reversesLines; });
+        for (char32_t c = 0; c < 0x80; ++c) {
+            const bool changed = upside.forms[c] != 0 && upside.forms[c] != c;
+            upsideForbidden[c] = IsLetter(c) && changed && !upsideBack.contains(c);
+        }
+        known.assign(0x10000, false);
+        for (char32_t c = 0x80; c < 0x10000; ++c) {
+            known[c] = formsBack.contains(c) || upsideBack.contains(c) || glyph.FindSign(c) ||
+                       digit.FindSign(c) || c == 0x0336 || c == 0x0332 || IsForeignLetter(c);
+        }
+        UErrorCode error = U_ZERO_ERROR;
+        spoof = uspoof_open(&error);
+        uspoof_setChecks(spoof, USPOOF_CONFUSABLE, &error);
+        if (U_FAILURE(error))
+            spoof = nullptr;
+    }
+};
+
+const Data& Shared() {
+    static const Data data;
+    return data;
+}
+
+// What a byte may tell of a line: an ASCII sign of the tables, or a character beyond ASCII.
+constexpr unsigned kAsciiSign = 1, kBeyondAscii = 2;
+constexpr std::array<unsigned char, 256> kByteKinds = [] {
+    std::array<unsigned char, 256> kinds{};
+    for (int b = '0'; b <= '9'; ++b)
+        kinds[b] = kAsciiSign;
+    kinds['$'] = kinds['|'] = kinds['?'] = kAsciiSign;
+    for (int b = 0x80; b < 0x100; ++b)
+        kinds[b] = kBeyondAscii;
+    return kinds;
+}();
+
+bool IsTableSign(const Data& d, char32_t c) {
+    return d.glyph.FindSign(c) != nullptr || d.digit.FindSign(c) != nullptr;
+}
+
+// A question mark that ends a word ends a question far more often than it stands for a p.
+bool IsEvidence(const std::vector<Unit>& units, std::size_t i, std::size_t end) {
+    return units[i].c != '?' || i + 1 < end;
+}
+
+// Undoes `table` in the word [begin, end) when the word shows it; gives whether it did.
+// `strong`: only a sign that the other table lacks is evidence (| is both tables' l).
+bool UndoTable(const TableBack& table, std::vector<Unit>& units, std::size_t begin, std::size_t end,
+               bool strong) {
+    bool letter = false, evidence = false;
+    for (std::size_t i = begin; i < end; ++i) {
+        const Unit& u = units[i];
+        if (u.flags & (kInvalid | kDropped))
+            continue;
+        const bool sign = !(u.flags & kFromForm) && table.FindSign(u.c) != nullptr;
+        if (sign && IsEvidence(units, i, end) && (!strong || u.c != '|'))
+            evidence = true;
+        if (IsLetter(u.c)) {
+            letter = true;
+            if (table.Replaces(u.c))
+                return false;
+        }
+    }
+    if (!letter || !evidence)
+        return false;
+    // Signs of one letter first, then those of two take the case of a letter beside them.
+    std::vector<std::size_t> twoWay;
+    for (std::size_t i = begin; i < end; ++i) {
+        Unit& u = units[i];
+        if (u.flags & (kInvalid | kDropped | kFromForm))
+            continue;
+        const Sign* found = table.FindSign(u.c);
+        if (found == nullptr)
+            continue;
+        if (found->lower == found->upper) {
+            u.c = found->lower;
+            u.flags |= kChanged;
+        } else {
+            twoWay.push_back(i);
+        }
+    }
+    const auto cased = [&](std::size_t i) {
+        const Unit& u = units[i];
+        if (u.flags & (kInvalid | kDropped))
+            return 0;
+        if (std::find(twoWay.begin(), twoWay.end(), i) != twoWay.end())
+            return 0;
+        if (u_isupper(static_cast<UChar32>(u.c)))
+            return 2;
+        if (u_islower(static_cast<UChar32>(u.c)))
+            return 1;
+        return 0;
+    };
+    std::vector<std::pair<std::size_t, char32_t>> resolved;
+    for (const std::size_t i : twoWay) {
+        int c = 0;
+        for (std::size_t j = i + 1; j < end && c == 0; ++j)
+            c = cased(j);
+        for (std::size_t j = i; j > begin && c == 0; --j)
+            c = cased(j - 1);
+        const Sign& s = *table.FindSign(units[i].c);
+        resolved.emplace_back(i, c == 2 ? s.upper : s.lower);
+    }
+    for (const auto& [i, letterOf] : resolved) {
+        units[i].c = letterOf;
+        units[i].flags |= kChanged;
+    }
+    return true;
+}
+
+class PlainConverter final : public Converter {
+public:
+    explicit PlainConverter(std::vector<std::shared_ptr<const CharMap>> userReversed)
+        : FData(&Shared()), FUser(std::move(userReversed)) {}
+
+    Counts Feed(std::string_view chunk, std::string& out) override {
+        Counts counts;
+        const std::size_t last = chunk.rfind('\n');
+        if (last == std::string_view::npos) {
+            FHeld.append(chunk);
+            return counts;
+        }
+        std::size_t begin = 0;
+        if (!FHeld.empty()) {
+            const std::size_t first = chunk.find('\n');
+            FHeld.append(chunk.substr(0, first + 1));
+            counts += Line(FHeld, out);
+            FHeld.clear();
+            begin = first + 1;
+        }
+        counts += Lines(chunk.substr(begin, last + 1 - begin), out);
+        FHeld.assign(chunk.substr(last + 1));
+        return counts;
+    }
+
+    Counts Finish(std::string& out) override {
+        const Counts counts = Line(FHeld, out);
+        FHeld.clear();
+        return counts;
+    }
+
+private:
+    // Whole lines. Stretches of lines where no byte could matter are copied at once.
+    Counts Lines(std::string_view text, std::string& out) {
+        Counts counts;
+        std::size_t done = 0;
+        while (done < text.size()) {
+            const std::size_t hit = FUser.empty() ? FindCandidate(text, done) : done;
+            if (hit == text.size()) {
+                out.append(text.substr(done));
+                counts += {text.size() - done, 0, text.size() - done};
+                break;
+            }
+            std::size_t begin = text.rfind('\n', hit);
+            begin = begin == std::string_view::npos || begin < done ? done : begin + 1;
+            const std::size_t end = text.find('\n', hit) + 1; // the text ends with a break
+            out.append(text.substr(done, begin - done));
+            counts += {begin - done, 0, begin - done};
+            const std::string_view line = text.substr(begin, end - begin);
+            const bool ascii = std::none_of(line.begin() + static_cast<std::ptrdiff_t>(hit - begin),
+                                            line.end(), [](char c) { return c & 0x80; });
+            counts += ascii && FUser.empty() ? AsciiLine(line, out) : Line(line, out);
+            done = end;
+        }
+        return counts;
+    }
+
+    // The first byte from `from` that is beyond ASCII or one of the tables' ASCII signs.
+    static std::size_t FindCandidate(std::string_view text, std::size_t from) {
+        const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+        std::size_t at = from;
+#if defined(__SSE2__)
+        const __m128i shift = _mm_set1_epi8(static_cast<char>(0x80 - '0'));
+        const __m128i digitLimit = _mm_set1_epi8(static_cast<char>(0x80 + 10));
+        const __m128i dollar = _mm_set1_epi8('$'), bar = _mm_set1_epi8('|'),
+                      question = _mm_set1_epi8('?');
+        for (; at + 16 <= text.size(); at += 16) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at));
+            // '0' to '9' move to the 10 smallest signed bytes.
+            const __m128i digits = _mm_cmplt_epi8(_mm_add_epi8(v, shift), digitLimit);
+            const __m128i signs =
+                _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, dollar), _mm_cmpeq_epi8(v, bar)),
+                             _mm_or_si128(_mm_cmpeq_epi8(v, question), digits));
+            const int mask = _mm_movemask_epi8(_mm_or_si128(signs, v));
+            if (mask != 0)
+                return at + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
+        }
+#endif
+        for (; at < text.size(); ++at) {
+            if (kByteKinds[p[at]] != 0)
+                return at;
+        }
+        return text.size();
+    }
+
+    // One line with its break, if any.
+    Counts Line(std::string_view line, std::string& out) {
+        if (line.empty())
+            return {};
+        std::uint64_t userReplaced = 0;
+        std::string mapped;
+        if (!FUser.empty()) {
+            const std::uint64_t total = CountCharacters(line);
+            std::string_view text = line;
+            for (const auto& map : FUser) {
+                Counts c;
+                mapped.clear();
+                map->Convert(reinterpret_cast<const unsigned char*>(text.data()), text.size(), true,
+                             mapped, c);
+                userReplaced += c.replaced;
+                FScratch.swap(mapped);
+                text = FScratch;
+            }
+            Counts rest = Rest(text, out);
+            rest.replaced = std::min(total, rest.replaced + userReplaced);
+            return {total, rest.replaced, total - rest.replaced};
+        }
+        return Rest(line, out);
+    }
+
+    Counts Rest(std::string_view line, std::string& out) {
+        unsigned kinds = 0;
+        for (const char ch : line)
+            kinds |= kByteKinds[static_cast<unsigned char>(ch)];
+        if (kinds == 0 || (kinds == kBeyondAscii && !AnyKnown(line))) {
+            out.append(line);
+            const std::uint64_t n = kinds == 0 ? line.size() : CountCharacters(line);
+            return {n, 0, n};
+        }
+        if (kinds == kAsciiSign)
+            return AsciiLine(line, out);
+        return AnyLine(line, out);
+    }
+
+    // Whether a line holds a character beyond ASCII that plain knows.
+    bool AnyKnown(std::string_view line) const {
+        const auto* p = reinterpret_cast<const unsigned char*>(line.data());
+        for (std::size_t at = 0; at < line.size();) {
+            if (p[at] < 0x80) {
+                ++at;
+                continue;
+            }
+            char32_t c;
+            const int len = utf8::Decode(p + at, line.size() - at, c);
+            if (len <= 0) {
+                ++at;
+                continue;
+            }
+            if (FData->Known(c))
+                return true;
+            at += static_cast<std::size_t>(len);
+        }
+        return false;
+    }
+
+    // Only the tables can have left marks in ASCII, and only in the words with one of their
+    // ASCII signs: those are looked at, the rest is copied.
+    Counts AsciiLine(std::string_view line, std::string& out) {
+        std::uint64_t replaced = 0;
+        std::size_t done = 0;
+        for (std::size_t at = FindCandidate(line, 0); at < line.size();
+             at = FindCandidate(line, at)) {
+            std::size_t begin = at, end = at + 1;
+            while (begin > done && InWord(static_cast<unsigned char>(line[begin - 1])))
+                --begin;
+            while (end < line.size() && InWord(static_cast<unsigned char>(line[end])))
+                ++end;
+            out.append(line.substr(done, begin - done));
+            const std::string_view word = line.substr(begin, end - begin);
+            const bool letters = std::any_of(word.begin(), word.end(), [](char ch) {
+                return static_cast<unsigned>((static_cast<unsigned char>(ch) | 0x20) - 'a') < 26u;
+            });
+            // A question mark that ends the word is no evidence: then there is none.
+            const bool evidence =
+                word.find_first_of("0123456789$|") != std::string_view::npos ||
+                word.substr(0, word.size() - 1).find('?') != std::string_view::npos;
+            if (!letters || !evidence) {
+                out.append(word); // a number, or a question
+            } else {
+                FUnits.clear();
+                for (const char ch : word)
+                    FUnits.push_back({static_cast<unsigned char>(ch), 0});
+                UndoTables(0, FUnits.size());
+                for (const Unit& u : FUnits) {
+                    AppendUtf8(out, u.c);
+                    replaced += u.flags & kChanged ? 1 : 0;
+                }
+            }
+            done = at = end;
+            if (at == line.size())
+                break;
+        }
+        out.append(line.substr(done));
+        return {line.size(), replaced, line.size() - replaced};
+    }
+
+    bool InWord(unsigned char b) const {
+        return (b >= '0' && b <= '9') || ((b | 0x20) >= 'a' && (b | 0x20) <= 'z') || b == '$' ||
+               b == '|' || b == '?';
+    }
+
+    void UndoTables(std::size_t begin, std::size_t end) {
+        for (const bool strong : {true, false}) {
+            if (UndoTable(FData->digit, FUnits, begin, end, strong) ||
+                UndoTable(FData->glyph, FUnits, begin, end, strong))
+                return;
+        }
+    }
+
+    Counts AnyLine(std::string_view line, std::string& out) {
+        // The units of the line, its break apart.
+        std::size_t body = line.size();
+        if (body > 0 && line[body - 1] == '\n')
+            --body;
+        if (body > 0 && line[body - 1] == '\r')
+            --body;
+        FUnits.clear();
+        const auto* p = reinterpret_cast<const unsigned char*>(line.data());
+        bool foreign = false, upsideOnly = false, upsideForbidden = false;
+        for (std::size_t at = 0; at < body;) {
+            char32_t c;
+            int len = utf8::Decode(p + at, body - at, c);
+            if (len <= 0) {
+                FUnits.push_back({p[at], kInvalid});
+                ++at;
+                continue;
+            }
+            at += static_cast<std::size_t>(len);
+            FUnits.push_back({c, 0});
+            if (c < 0x80) {
+                upsideForbidden = upsideForbidden || FData->upsideForbidden[c];
+            } else {
+                upsideOnly = upsideOnly || FData->upsideOnly.contains(c);
+                foreign = foreign || (c >= 0x370 && IsLetter(c));
+            }
+        }
+        const std::uint64_t total = FUnits.size() + (line.size() - body);
+        if (upsideOnly && !upsideForbidden)
+            TurnBack();
+        for (std::size_t i = 0; i < FUnits.size(); ++i) {
+            Unit& u = FUnits[i];
+            if (u.flags & kInvalid)
+                continue;
+            if (const auto found = FData->formsBack.find(u.c); found != FData->formsBack.end()) {
+                u.c = found->second;
+                u.flags |= kChanged | kFromForm;
+            } else if ((u.c == kStrike || u.c == kUnderline) && MarkedBase(i)) {
+                u.flags |= kDropped;
+            }
+        }
+        if (foreign)
+            UndoConfusables();
+        for (std::size_t begin = 0; begin < FUnits.size();) {
+            std::size_t end = begin;
+            while (end < FUnits.size() && InTableWord(FUnits[end]))
+                ++end;
+            if (end > begin) {
+                UndoTables(begin, end);
+                begin = end;
+            } else {
+                ++begin;
+            }
+        }
+        std::uint64_t kept = line.size() - body;
+        for (const Unit& u : FUnits) {
+            if (u.flags & kDropped)
+                continue;
+            if (u.flags & kInvalid)
+                out += static_cast<char>(u.c);
+            else
+                AppendUtf8(out, u.c);
+            kept += u.flags & kChanged ? 0 : 1;
+        }
+        out.append(line.substr(body));
+        return {total, total - kept, kept};
+    }
+
+    // The base before a run of strike-through and underline marks is a letter or a digit.
+    bool MarkedBase(std::size_t i) const {
+        while (i > 0) {
+            const Unit& u = FUnits[--i];
+            if (u.flags & kInvalid)
+                return false;
+            if (u.c == kStrike || u.c == kUnderline)
+                continue;
+            return IsLetter(u.c) || u_isdigit(static_cast<UChar32>(u.c));
+        }
+        return false;
+    }
+
+    bool InTableWord(const Unit& u) const {
+        if (u.flags & kInvalid)
+            return false;
+        if (u.flags & kDropped)
+            return true;
+        return IsLetter(u.c) || IsAsciiDigit(u.c) || IsMark(u.c) || IsTableSign(*FData, u.c);
+    }
+
+    // The line backwards by characters, marks after their base, each turned form back.
+    void TurnBack() {
+        std::vector<Unit> turned;
+        turned.reserve(FUnits.size());
+        std::size_t end = FUnits.size();
+        while (end > 0) {
+            std::size_t begin = end - 1;
+            while (begin > 0 && !(FUnits[begin].flags & kInvalid) && IsMark(FUnits[begin].c))
+                --begin;
+            for (std::size_t i = begin; i < end; ++i) {
+                Unit u = FUnits[i];
+                if (!(u.flags & kInvalid)) {
+                    if (const auto found = FData->upsideBack.find(u.c);
+                        found != FData->upsideBack.end()) {
+                        u.c = found->second;
+                        u.flags |= kChanged;
+                    }
+                }
+                turned.push_back(u);
+            }
+            end = begin;
+        }
+        FUnits.swap(turned);
+    }
+
+    // Letters of another script that look like Latin ones, inside words otherwise Latin.
+    void UndoConfusables() {
+        for (std::size_t begin = 0; begin < FUnits.size();) {
+            std::size_t end = begin;
+            while (end < FUnits.size() && !(FUnits[end].flags & kInvalid) &&
+                   (IsLetter(FUnits[end].c) || IsMark(FUnits[end].c)))
+                ++end;
+            if (end == begin) {
+                ++begin;
+                continue;
+            }
+            // Latin letters and look-alikes only: a letter of another script with no Latin
+            // look-alike means the word is of that script.
+            bool latin = false, other = false, foreign = false;
+            for (std::size_t i = begin; i < end && !foreign; ++i) {
+                if (!IsLetter(FUnits[i].c))
+                    continue;
+                if (IsLatin(FUnits[i].c))
+                    latin = true;
+                else if (LatinLookAlike(FUnits[i].c) != 0)
+                    other = true;
+                else
+                    foreign = true;
+            }
+            if (foreign)
+                latin = false;
+            if (latin && other) {
+                for (std::size_t i = begin; i < end; ++i) {
+                    if (IsLetter(FUnits[i].c) && !IsLatin(FUnits[i].c)) {
+                        FUnits[i].c = LatinLookAlike(FUnits[i].c);
+                        FUnits[i].flags |= kChanged;
+                    }
+                }
+            }
+            begin = end;
+        }
+    }
+
+    static bool IsLatin(char32_t c) {
+        if (c < 0x250)
+            return true;
+        UErrorCode error = U_ZERO_ERROR;
+        return uscript_getScript(static_cast<UChar32>(c), &error) == USCRIPT_LATIN;
+    }
+
+    // The one Latin letter that a character is confused with, or 0.
+    char32_t LatinLookAlike(char32_t c) {
+        if (const auto found = FLookAlikes.find(c); found != FLookAlikes.end())
+            return found->second;
+        char32_t result = 0;
+        if (FData->spoof != nullptr) {
+            std::string in;
+            AppendUtf8(in, c);
+            char skeleton[32];
+            UErrorCode error = U_ZERO_ERROR;
+            const int32_t n =
+                uspoof_getSkeletonUTF8(FData->spoof, 0, in.data(), static_cast<int32_t>(in.size()),
+                                       skeleton, sizeof skeleton, &error);
+            char32_t s = 0;
+            if (U_SUCCESS(error) && n > 0 &&
+                utf8::Decode(reinterpret_cast<const unsigned char*>(skeleton),
+                             static_cast<std::size_t>(n), s) == n &&
+                IsLetter(s) && IsLatin(s)) {
+                // The skeletons take l for capital I; a capital stays a capital.
+                if (s == 'l' && u_isupper(static_cast<UChar32>(c)))
+                    s = 'I';
+                result = s;
+            }
+        }
+        FLookAlikes.emplace(c, result);
+        return result;
+    }
+
+    const Data* FData;
+    std::vector<std::shared_ptr<const CharMap>> FUser;
+    std::string FHeld, FScratch;
+    std::vector<Unit> FUnits;
+    std::unordered_map<char32_t, char32_t> FLookAlikes;
+};
+
+} // namespace
+
+std::unique_ptr<Converter> OpenPlain(std::vector<std::shared_ptr<const CharMap>> userReversed) {
+    return std::make_unique<PlainConverter>(std::move(userReversed));
+}
+
+} // namespace textconv
