@@ -1,4 +1,5 @@
 // The main window's layout: components in creation order with their settings and handlers.
+#include "ProgramStyles.h"
 #include "Unit1.h"
 #include "platform/Resources.h"
 
@@ -167,6 +168,8 @@ void TForm1::LoadLayout() {
     VadoDuvo21 = Item(this, root, "VadoDuvo21", "Vado Duvo [&2]", on(&TForm1::VadoDuvo21Click));
     GeriAl1 = Item(this, root, "GeriAl1", "&Geri Al", on(&TForm1::GeriAl1Click));
     GeriAl1->SetEnabled(false);
+    Stiller1 = Item(this, root, "Stiller1", "&Stiller");
+    FillStyleMenu();
     N1 = Item(this, root, "N1", "-");
     Ayarlar1 = Item(this, root, "Ayarlar1", "&Ayarlar");
     Daimastte1 = Item(this, Ayarlar1, "Daimastte1", "D&aima Üstte", on(&TForm1::Daimastte1Click));
@@ -192,4 +195,43 @@ void TForm1::LoadLayout() {
     TrayIcon1->SetAutoShow(true);
     TrayIcon1->OnLeftBtnDblClick = on(&TForm1::TrayIcon1LeftBtnDblClick);
     TrayIcon1->SetEnabled(true);
+}
+
+namespace {
+
+// Items of one group stand together, a line between groups.
+int GroupOf(textconv::StyleKind kind) {
+    switch (kind) {
+    case textconv::StyleKind::Plain:
+        return 0;
+    case textconv::StyleKind::Table:
+    case textconv::StyleKind::LetterForm:
+        return 1;
+    case textconv::StyleKind::Case:
+        return 2;
+    case textconv::StyleKind::CleanUp:
+        return 3;
+    case textconv::StyleKind::User:
+        break;
+    }
+    return 4;
+}
+
+} // namespace
+
+void TForm1::FillStyleMenu() {
+    while (Stiller1->Count() > 0)
+        delete Stiller1->Items(Stiller1->Count() - 1);
+    const auto catalogue = ProgramStyles();
+    int group = -1;
+    int lines = 0;
+    for (const textconv::StyleInfo& style : catalogue->Styles()) {
+        const int next = GroupOf(style.kind);
+        if (group >= 0 && next != group)
+            Item(this, Stiller1, ("StilN" + std::to_string(++lines)).c_str(), "-");
+        group = next;
+        Item(this, Stiller1, ("Stil_" + style.name).c_str(),
+             StyleMenuCaption(*catalogue, style).c_str(),
+             [this, name = style.name](TObject*) { ConvertStyle(name); });
+    }
 }
