@@ -7,6 +7,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <memory>
+#include <optional>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -63,8 +64,11 @@ private:
 
 class Pipeline {
 public:
-    explicit Pipeline(const Options& options)
-        : FStream(*options.table, options.encoding), FChunk(new char[kChunk]) {
+    // With a style, its converter; else the table's stream.
+    Pipeline(const Options& options, textconv::Converter* style)
+        : FStyle(style), FChunk(new char[kChunk]) {
+        if (!style)
+            FStream.emplace(*options.table, options.encoding);
         FOut.reserve(3 * kChunk + 64);
     }
 
@@ -83,7 +87,8 @@ public:
             if (n == 0) {
                 return true;
             }
-            FStream.Feed({FChunk.get(), static_cast<std::size_t>(n)}, FOut);
+            const std::string_view chunk(FChunk.get(), static_cast<std::size_t>(n));
+            FTotals += FStyle ? FStyle->Feed(chunk, FOut) : FStream->Feed(chunk, FOut);
             if (!Flush()) {
                 return false;
             }
@@ -91,11 +96,11 @@ public:
     }
 
     bool Finish() {
-        FStream.Finish(FOut);
+        FTotals += FStyle ? FStyle->Finish(FOut) : FStream->Finish(FOut);
         return Flush();
     }
 
-    const textconv::Counts& Totals() const { return FStream.Totals(); }
+    const textconv::Counts& Totals() const { return FTotals; }
 
 private:
     bool Flush() {
@@ -108,15 +113,17 @@ private:
         return true;
     }
 
-    textconv::HackStream FStream;
+    textconv::Converter* FStyle;
+    std::optional<textconv::HackStream> FStream;
+    textconv::Counts FTotals;
     std::unique_ptr<char[]> FChunk;
     std::string FOut;
 };
 
 } // namespace
 
-int RunFilter(const Options& options) {
-    Pipeline pipeline(options);
+int RunFilter(const Options& options, textconv::Converter* style) {
+    Pipeline pipeline(options, style);
     const OutputFile output;
     bool inputFailed = false;
     bool outputOk = true;
