@@ -15,6 +15,7 @@ struct Loaded {
     std::vector<std::string> errors; // not yet said
     std::set<std::string> said;
     std::function<void()> changed;
+    StyleLoader load = LoadStyleCatalogue;
 };
 
 Loaded& State() {
@@ -24,7 +25,7 @@ Loaded& State() {
 
 void Load(Loaded& state) {
     std::vector<std::string> errors;
-    state.catalogue = std::make_shared<const textconv::StyleCatalogue>(LoadStyleCatalogue(errors));
+    state.catalogue = std::make_shared<const textconv::StyleCatalogue>(state.load(errors));
     for (std::string& error : errors)
         if (!state.said.contains(error) &&
             std::find(state.errors.begin(), state.errors.end(), error) == state.errors.end())
@@ -57,6 +58,14 @@ void ReloadProgramStyles() {
     SayStyleErrors();
     if (state.changed)
         state.changed();
+}
+
+void SetStyleLoader(StyleLoader load) {
+    Loaded& state = State();
+    state.load = load ? std::move(load) : StyleLoader(LoadStyleCatalogue);
+    state.catalogue.reset();
+    state.errors.clear();
+    state.said.clear();
 }
 
 void SetOnStylesChanged(std::function<void()> changed) {

@@ -12,6 +12,11 @@
 
 std::shared_ptr<const textconv::StyleCatalogue> ProgramStyles();
 
+// How the catalogue is made: LoadStyleCatalogue unless told otherwise (a test). Setting it drops
+// what was loaded, and what was said, so that the next use loads anew.
+using StyleLoader = std::function<textconv::StyleCatalogue(std::vector<std::string>& errors)>;
+void SetStyleLoader(StyleLoader load);
+
 // Loads the styles again, says the errors that are new, then tells the one who listens (the
 // menu, which lists them).
 void ReloadProgramStyles();

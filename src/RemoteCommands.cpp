@@ -41,9 +41,9 @@ remote::Outcome RunRemoteCommand(Command command, const std::string& style) {
     return outcome;
 }
 
-void RunShortcut(int index) {
-    if (index >= 0 && static_cast<std::size_t>(index) < ShortcutCommands.size())
-        RunRemoteCommand(ShortcutCommands[static_cast<std::size_t>(index)]);
+void RunShortcut(int id) {
+    if (const auto command = BoundShortcut(id))
+        RunRemoteCommand(command->command, command->style);
 }
 
 remote::StyleNames BusStyleNames() {

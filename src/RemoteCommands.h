@@ -17,5 +17,5 @@ remote::Outcome RunRemoteCommand(remote::Command command, const std::string& sty
 // The program's styles as the bus hears of them: which names Hack takes, and Styles()' list.
 remote::StyleNames BusStyleNames();
 std::vector<remote::StyleListing> BusStyleListing();
-// The keys of the command at this place in ShortcutCommands were pressed.
-void RunShortcut(int index);
+// The keys of the shortcut with this id (BindShortcuts') were pressed.
+void RunShortcut(int id);
