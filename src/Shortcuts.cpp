@@ -59,6 +59,7 @@ const char* const ShortcutsUnavailableText =
 
 std::vector<ShortcutCommand> ShortcutCommands(const ShortcutKeys& keys) {
     std::vector<ShortcutCommand> commands;
+    commands.reserve(FixedShortcutCommands.size() + keys.styles.size());
     for (const remote::Command command : FixedShortcutCommands)
         commands.push_back({command, {}});
     for (const auto& [style, held] : keys.styles)

@@ -128,6 +128,7 @@ TEST(MethodCallTest, HackTakesTheProgramsStylesAndStylesListsThem) {
                                   "of styles joined by commas (plain, glyph, digit, bold, trim, "
                                   "runik), not ";
     const std::u16string longChain = u"trim,plain,bold,trim,plain,bold,trim,plain,bold";
+    const std::u16string huge(100'000, u'a');
     struct Case {
         const char* name;
         MethodCall call;
@@ -173,7 +174,7 @@ TEST(MethodCallTest, HackTakesTheProgramsStylesAndStylesListsThem) {
          "",
          hackTakes + "'undo'"},
         {"huge",
-         {Interface, "Hack", "s", std::u16string(100'000, u'a')},
+         {Interface, "Hack", "s", huge},
          std::nullopt,
          "",
          hackTakes + "a text of 100000 characters"},
