@@ -220,18 +220,33 @@ int GroupOf(textconv::StyleKind kind) {
 } // namespace
 
 void TForm1::FillStyleMenu() {
-    while (Stiller1->Count() > 0)
-        delete Stiller1->Items(Stiller1->Count() - 1);
+    // The items are kept and written anew, never freed: a reload may come while the menu is
+    // open, and the open menu points at them.
+    int used = 0;
+    const auto next = [this, &used](std::string name, std::string caption, TNotifyEvent onClick) {
+        TMenuItem* item =
+            used < Stiller1->Count() ? Stiller1->Items(used) : Item(this, Stiller1, "", "");
+        ++used;
+        item->SetName(std::move(name));
+        item->SetCaption(std::move(caption));
+        item->OnClick = std::move(onClick);
+        item->SetVisible(true);
+    };
     const auto catalogue = ProgramStyles();
     int group = -1;
     int lines = 0;
     for (const textconv::StyleInfo& style : catalogue->Styles()) {
-        const int next = GroupOf(style.kind);
-        if (group >= 0 && next != group)
-            Item(this, Stiller1, ("StilN" + std::to_string(++lines)).c_str(), "-");
-        group = next;
-        Item(this, Stiller1, ("Stil_" + style.name).c_str(),
-             StyleMenuCaption(*catalogue, style).c_str(),
+        const int kind = GroupOf(style.kind);
+        if (group >= 0 && kind != group)
+            next("StilN" + std::to_string(++lines), "-", {});
+        group = kind;
+        next("Stil_" + style.name, StyleMenuCaption(*catalogue, style),
              [this, name = style.name](TObject*) { ConvertStyle(name); });
+    }
+    for (int i = used; i < Stiller1->Count(); ++i) {
+        TMenuItem* spare = Stiller1->Items(i);
+        spare->SetName("");
+        spare->OnClick = nullptr;
+        spare->SetVisible(false);
     }
 }

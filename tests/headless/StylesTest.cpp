@@ -27,7 +27,8 @@ protected:
     StylesTest() {
         SetStyleLoader([this](std::vector<std::string>& errors) {
             textconv::StyleCatalogue catalogue;
-            catalogue.Add(Runik());
+            if (FWithRunik)
+                catalogue.Add(Runik());
             errors = FErrors;
             return catalogue;
         });
@@ -54,6 +55,7 @@ protected:
     }
 
     std::vector<std::string> FErrors;
+    bool FWithRunik = true;
 };
 
 } // namespace
@@ -142,4 +144,31 @@ TEST_F(StylesTest, KeysBoundToAStyleConvertAndAreKept) {
     none.styles.clear();
     EXPECT_TRUE(SaveShortcuts(none));
     EXPECT_EQ(backend.ReadSetting("Shortcuts", "runik"), std::nullopt);
+}
+
+// A reload rewrites the items in place: a menu that is open meanwhile still points at live
+// items, and a style that went away leaves no item, nor a line before it.
+TEST_F(StylesTest, AReloadRewritesTheItemsWithoutFreeingThem) {
+    Start();
+    const std::vector<std::string> with = Captions(StyleMenu());
+    std::vector<TMenuItem*> items;
+    for (int i = 0; i < Form1->Stiller1->Count(); ++i)
+        items.push_back(Form1->Stiller1->Items(i));
+
+    FWithRunik = false;
+    ReloadProgramStyles();
+    const std::vector<std::string> without = Captions(StyleMenu());
+    EXPECT_EQ(without, std::vector<std::string>(with.begin(), with.end() - 2));
+    EXPECT_EQ(Form1->FindComponent("Stil_runik"), nullptr);
+    ASSERT_EQ(Form1->Stiller1->Count(), static_cast<int>(items.size()));
+    for (std::size_t i = 0; i < items.size(); ++i)
+        EXPECT_EQ(Form1->Stiller1->Items(static_cast<int>(i)), items[i]);
+
+    FWithRunik = true;
+    ReloadProgramStyles();
+    EXPECT_EQ(Captions(StyleMenu()), with);
+    EXPECT_EQ(Form1->Stiller1->Count(), static_cast<int>(items.size()));
+    backend.clipboard = "a";
+    dynamic_cast<TMenuItem*>(Form1->FindComponent("Stil_runik"))->Click();
+    EXPECT_EQ(backend.clipboard, "ᚨ");
 }
