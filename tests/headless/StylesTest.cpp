@@ -8,6 +8,7 @@
 #include "Unit3.h"
 #include "platform/Forms.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using namespace platform;
@@ -171,4 +172,42 @@ TEST_F(StylesTest, AReloadRewritesTheItemsWithoutFreeingThem) {
     backend.clipboard = "a";
     dynamic_cast<TMenuItem*>(Form1->FindComponent("Stil_runik"))->Click();
     EXPECT_EQ(backend.clipboard, "ᚨ");
+}
+
+// Every style the program has converts a long text through its menu item with the gauge moving
+// once per percent, gives the whole text's conversion, and undoes.
+TEST_F(StylesTest, EveryStyleMovesTheGaugeAndGivesTheWholeConversion) {
+    Start();
+    std::string text;
+    for (int i = 0; text.size() < 1'000'000; ++i)
+        text += "Satır " + std::to_string(i) + ": şapka, “çay”, İstanbul and a lazy dog 😀\r\n";
+    const HWND window = Form1->Handle();
+    const TRect gauge = Form1->Gauge1->BoundsRect();
+    const auto catalogue = ProgramStyles();
+    for (const textconv::StyleInfo& style : catalogue->Styles()) {
+        SCOPED_TRACE(style.name);
+        auto opened = catalogue->Open(style.name);
+        std::string expected;
+        const textconv::Counts counts = textconv::ConvertWhole(
+            *std::get<std::unique_ptr<textconv::Converter>>(opened), text, expected);
+
+        backend.clipboard = text;
+        const std::size_t before = backend.Window(window).repaints.size();
+        dynamic_cast<TMenuItem*>(Form1->FindComponent("Stil_" + style.name))->Click();
+        const auto& repaints = backend.Window(window).repaints;
+        const auto moved = std::count(repaints.begin() + static_cast<std::ptrdiff_t>(before),
+                                      repaints.end(), gauge);
+        EXPECT_LE(moved, 101);
+        // The user's own run whole at the end, as their engine does.
+        if (style.kind != textconv::StyleKind::User) {
+            EXPECT_GE(moved, 50);
+        }
+        EXPECT_EQ(Form1->Gauge1->PercentDone(), 100);
+        EXPECT_TRUE(backend.clipboard == expected) << "the result differs";
+        EXPECT_EQ(Form1->Label4->Caption(), std::to_string(counts.total));
+        EXPECT_EQ(Form1->Label5->Caption(), std::to_string(counts.replaced));
+        EXPECT_EQ(Form1->Label6->Caption(), std::to_string(counts.kept));
+        EXPECT_TRUE(Form1->Undo());
+        EXPECT_TRUE(backend.clipboard == text);
+    }
 }
