@@ -93,6 +93,9 @@ read -r total replaced kept <<<"$counts"
 wait_for 10 clip_is "$chained" || fail "Hack $chain left '$(timeout 10 xclip -selection clipboard -o)'"
 [[ $(call Undo) == "(true,)" ]] || fail "Undo after a chain answered otherwise"
 wait_for 10 clip_is "$text" || fail "Undo did not undo the whole chain"
+introspected=$(timeout 30 gdbus introspect --session --dest $NAME --object-path $OBJECT) ||
+    fail "introspection failed: $introspected"
+[[ $introspected == *"Styles(out a(sss) styles);"* ]] || fail "introspection lacks Styles: $introspected"
 listed=$(call Styles) || fail "Styles: $listed"
 while IFS=$'\t' read -r name caption sample; do
     [[ $listed == *"('$name', '$caption', '$sample')"* ]] || fail "Styles() lacks $name: $listed"
