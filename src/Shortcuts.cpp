@@ -142,7 +142,10 @@ ShortcutOutcome BindShortcuts(const ShortcutKeys& keys) {
         const std::string& held =
             i < keys.fixed.size() ? keys.fixed[i] : keys.styles.at(commands[i].style);
         if (!held.empty()) {
-            wanted.push_back({static_cast<int>(i), held, Description(commands[i])});
+            const std::string name = commands[i].command == remote::Command::Style
+                                         ? commands[i].style
+                                         : std::string(remote::NameOf(commands[i].command));
+            wanted.push_back({static_cast<int>(i), held, Description(commands[i]), name});
             places.push_back(i);
         }
     }
