@@ -91,12 +91,13 @@ void SayStyleErrors() {
 
 std::string StyleMenuCaption(const textconv::StyleCatalogue& catalogue,
                              const textconv::StyleInfo& style) {
-    // Plain text's item is always the first, with its own key.
-    std::string caption =
-        style.kind == textconv::StyleKind::Plain ? "&Düz Metin" : Escaped(style.caption);
+    // Plain text's item is always the first, with its own key; its sample would be plain.
+    if (style.kind == textconv::StyleKind::Plain)
+        return "&Düz Metin";
+    std::string caption = Escaped(style.caption);
     const std::string sample = catalogue.Sample(style.name);
     // After a tab the menu sets the sample apart, where it would show an item's keys.
-    if (!sample.empty() && style.kind != textconv::StyleKind::Plain)
+    if (!sample.empty())
         caption += "\t" + Escaped(sample);
     return caption;
 }
