@@ -7,16 +7,18 @@ VADODUVO=$(realpath "$1")
 CLI=$(dirname "$VADODUVO")/cli/vadoduvo-cli
 export HOME=$DESKTOP_TMP/home XDG_CONFIG_HOME=$DESKTOP_TMP/home/.config
 mkdir -p "$XDG_CONFIG_HOME/korvel"
-# The first style that has no row of its own in the dialog.
-style=$("$CLI" --list | cut -f1 | grep -vx -e glyph -e digit | head -n1)
+text='Vado Duvo: Şişli çarşı 😀 the quick fox'
+# The first style that has no row of its own in the dialog and changes the text.
+style=
+for name in $("$CLI" --list | cut -f1 | grep -vx -e glyph -e digit); do
+    styled=$(printf '%s' "$text" | "$CLI" "$name")
+    [[ $styled != "$text" ]] && style=$name && break
+done
 [[ -n $style ]] || skip "the program has no style beyond the two tables"
 desktop_start
 
 printf '[Shortcuts]\n%s=Ctrl+Alt+S\nglyph=Ctrl+Alt+G\n' "$style" >"$XDG_CONFIG_HOME/korvel/vadoduvo.conf"
-text='Vado Duvo: Şişli çarşı 😀 the quick fox'
-styled=$(printf '%s' "$text" | "$CLI" "$style")
 glyph=$(printf '%s' "$text" | "$CLI" glyph)
-[[ $styled != "$text" ]] || fail "$style leaves the text as it is: no test"
 
 program_start "$VADODUVO"
 xmessage -geometry +650+550 "another window" >/dev/null 2>&1 &
