@@ -1,5 +1,6 @@
 #include "Project1.h"
 
+#include "ProgramStyles.h"
 #include "Unit1.h"
 #include "Unit2.h"
 
@@ -15,6 +16,8 @@ void CreateProgram() {
     Application->SetTitle("Korvel Vado Duvo");
     Application->CreateForm(Form1);
     Application->CreateForm(Form2);
+    // The user's files that could not be read, said once the window can own the error box.
+    SayStyleErrors();
     // The shortcut keys dialog is made when it is first opened.
 }
 

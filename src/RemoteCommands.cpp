@@ -1,5 +1,6 @@
 #include "RemoteCommands.h"
 
+#include "ProgramStyles.h"
 #include "Shortcuts.h"
 #include "Unit1.h"
 #include "platform/WinApi.h"
@@ -7,7 +8,7 @@
 using namespace platform;
 using remote::Command;
 
-remote::Outcome RunRemoteCommand(Command command) {
+remote::Outcome RunRemoteCommand(Command command, const std::string& style) {
     remote::Outcome outcome;
     if (!Form1)
         return outcome;
@@ -17,6 +18,9 @@ remote::Outcome RunRemoteCommand(Command command) {
     case Command::Upper:
     case Command::Lower:
         Form1->ConversionButton(command)->Click();
+        break;
+    case Command::Style:
+        Form1->ConvertStyle(style);
         break;
     case Command::Undo:
         outcome.restored = Form1->Undo();
@@ -37,7 +41,23 @@ remote::Outcome RunRemoteCommand(Command command) {
     return outcome;
 }
 
-void RunShortcut(int index) {
-    if (index >= 0 && static_cast<std::size_t>(index) < ShortcutCommands.size())
-        RunRemoteCommand(ShortcutCommands[static_cast<std::size_t>(index)]);
+void RunShortcut(int id) {
+    if (const auto command = BoundShortcut(id))
+        RunRemoteCommand(command->command, command->style);
+}
+
+remote::StyleNames BusStyleNames() {
+    return {[](std::string_view name) {
+                return std::holds_alternative<std::unique_ptr<textconv::Converter>>(
+                    ProgramStyles()->Open(name));
+            },
+            [] { return textconv::NameList(*ProgramStyles()); }};
+}
+
+std::vector<remote::StyleListing> BusStyleListing() {
+    const auto catalogue = ProgramStyles();
+    std::vector<remote::StyleListing> list;
+    for (const textconv::StyleInfo& style : catalogue->Styles())
+        list.push_back({style.name, style.caption, catalogue->Sample(style.name)});
+    return list;
 }

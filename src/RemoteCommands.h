@@ -4,9 +4,18 @@
 #pragma once
 
 #include "remote/Command.h"
+#include "remote/DBusService.h"
 
-// Runs one command in the program; before the main window exists or after it has gone, does
+#include <string>
+#include <vector>
+
+// Runs one command in the program (for Command::Style, the style or chain named), as the menu's
+// "Stiller" items run a style; before the main window exists or after it has gone, does
 // nothing. Errors of the command's handler go on to the caller.
-remote::Outcome RunRemoteCommand(remote::Command command);
-// The keys of the command at this place in ShortcutCommands were pressed.
-void RunShortcut(int index);
+remote::Outcome RunRemoteCommand(remote::Command command, const std::string& style = {});
+
+// The program's styles as the bus hears of them: which names Hack takes, and Styles()' list.
+remote::StyleNames BusStyleNames();
+std::vector<remote::StyleListing> BusStyleListing();
+// The keys of the shortcut with this id (BindShortcuts') were pressed.
+void RunShortcut(int id);

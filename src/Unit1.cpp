@@ -1,6 +1,7 @@
 #include "Unit1.h"
 
 #include "Autostart.h"
+#include "ProgramStyles.h"
 #include "Unit2.h"
 #include "Unit3.h"
 #include "WindowSnap.h"
@@ -9,6 +10,9 @@
 #include "platform/WinApi.h"
 #include "remote/Conversion.h"
 #include "textconv/Hack.h"
+#include "textconv/Styles.h"
+
+#include <stdexcept>
 
 using namespace platform;
 
@@ -35,9 +39,11 @@ TForm1::TForm1(TComponent* AOwner) : TForm(AOwner) {
     // Keys that another program holds now stay unbound until they are set again.
     FShortcutOutcome = BindShortcuts(FShortcuts);
     OturumlaBalat1->SetChecked(AutostartEnabled());
+    SetOnStylesChanged([this] { FillStyleMenu(); });
 }
 
 TForm1::~TForm1() {
+    SetOnStylesChanged(nullptr);
     Application->OnClipboardLost = nullptr;
     if (Form1 == this)
         Form1 = nullptr;
@@ -53,9 +59,9 @@ void TForm1::FormCreate(TObject*) {
 // ---------------------------------------------------------------------------------------
 // Conversion commands
 
-void TForm1::HackClearingOnError(const textconv::SubstitutionTable& table) {
+void TForm1::HackClearingOnError(textconv::Converter& converter) {
     try {
-        HackThroughMemos(table);
+        HackThroughMemos(converter);
     } catch (...) {
         // The error goes on to the message dispatch; the next paste must still find Memo1
         // empty, and a large text must not stay behind.
@@ -66,28 +72,26 @@ void TForm1::HackClearingOnError(const textconv::SubstitutionTable& table) {
     }
 }
 
-void TForm1::HackThroughMemos(const textconv::SubstitutionTable& table) {
-    std::int64_t kept = 0;
+void TForm1::HackThroughMemos(textconv::Converter& converter) {
+    textconv::Counts counts;
     Memo1->PasteFromClipboard();
     FResult.clear();
     Gauge1->SetMaxValue(static_cast<std::int64_t>(Memo1->GetTextLen()));
     const std::string& text = Memo1->Text();
     if (!text.empty()) {
         Gauge1->SetProgress(1);
-        // No row of a table more than doubles a byte.
+        // No row of a table more than doubles a byte; a style that writes more grows it.
         platform::ReserveWithHugePages(FResult, text.size() * 2);
-        const textconv::Counts counts = textconv::HackWithProgress(
-            table, text, FResult, GaugeSlices,
+        counts = textconv::ConvertWithProgress(
+            converter, text, FResult, GaugeSlices,
             [this](std::uint64_t done) { Gauge1->SetProgress(static_cast<std::int64_t>(done)); });
-        kept = static_cast<std::int64_t>(counts.kept);
-        Gauge1->SetProgress(static_cast<std::int64_t>(counts.total));
+        // Full at the end, though a chain's last step may count fewer characters than it read.
+        Gauge1->SetProgress(Gauge1->MaxValue());
     }
-    const auto total = static_cast<std::int64_t>(Memo1->GetTextLen());
-    Label4->SetCaption(IntToStr(total));
-    Label6->SetCaption(IntToStr(kept));
-    Label5->SetCaption(IntToStr(total - kept));
-    FCounters = {static_cast<std::uint64_t>(total), static_cast<std::uint64_t>(total - kept),
-                 static_cast<std::uint64_t>(kept)};
+    Label4->SetCaption(IntToStr(static_cast<std::int64_t>(counts.total)));
+    Label6->SetCaption(IntToStr(static_cast<std::int64_t>(counts.kept)));
+    Label5->SetCaption(IntToStr(static_cast<std::int64_t>(counts.replaced)));
+    FCounters = counts;
     // Nothing reads the result between commands: it moves on to the clipboard, and the
     // clipboard's old text to the undo, without copies of a large text.
     const bool converted = !FResult.empty();
@@ -126,9 +130,18 @@ void TForm1::ChangeCase(void (*convert)(std::string&)) {
 void TForm1::Convert(remote::Command command) {
     const remote::Conversion conversion = remote::ConversionOf(command);
     if (conversion.table)
-        HackClearingOnError(*conversion.table);
+        ConvertStyle(std::string(remote::NameOf(command)));
     else
         ChangeCase(conversion.changeCase);
+}
+
+void TForm1::ConvertStyle(const std::string& nameOrChain) {
+    // Held to the end: a reload of the styles meanwhile leaves this conversion's alone.
+    const auto catalogue = ProgramStyles();
+    auto opened = catalogue->Open(nameOrChain);
+    if (auto* error = std::get_if<std::string>(&opened))
+        throw std::runtime_error(*error);
+    HackClearingOnError(*std::get<std::unique_ptr<textconv::Converter>>(opened));
 }
 
 TSpeedButton* TForm1::ConversionButton(remote::Command command) const {

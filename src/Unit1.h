@@ -12,8 +12,8 @@
 #include "platform/Menus.h"
 #include "platform/StdCtrls.h"
 #include "remote/Command.h"
+#include "textconv/Converter.h"
 #include "textconv/Counts.h"
-#include "textconv/SubstitutionTable.h"
 
 #include <cstdint>
 #include <optional>
@@ -63,6 +63,8 @@ public:
     platform::TMenuItem* GeriAl1;
     platform::TMenuItem* KsayolTular1;
     platform::TMenuItem* OturumlaBalat1;
+    // "Stiller": plain text, the built-in styles, the user's own; rebuilt when they change.
+    platform::TMenuItem* Stiller1;
 
     void SpeedButton1Click(platform::TObject* Sender);
     void Yardm1Click(platform::TObject* Sender);
@@ -103,6 +105,10 @@ public:
     // it; null for a command that is no conversion.
     platform::TSpeedButton* ConversionButton(remote::Command command) const;
 
+    // Converts the clipboard with a style or a chain of them, as a label's hack runs: the gauge,
+    // the counters, one undo. A name the program's styles do not know is an error.
+    void ConvertStyle(const std::string& nameOrChain);
+
     // What the counters show: the characters of the last hack, none before the first.
     const textconv::Counts& Counters() const { return FCounters; }
     // Puts back on the clipboard the text that the last conversion replaced, while the
@@ -129,12 +135,14 @@ private:
     bool FDragging = false;
 
     void LoadLayout();
+    // The items of "Stiller", made anew from the program's styles.
+    void FillStyleMenu();
     void Convert(remote::Command command);
     // A hack command: HackThroughMemos, and when a step fails, the edit boxes and the result
     // emptied before the error goes on.
-    void HackClearingOnError(const textconv::SubstitutionTable& table);
-    // The clipboard's text pasted into Memo1, hacked, counted and copied back from Memo2.
-    void HackThroughMemos(const textconv::SubstitutionTable& table);
+    void HackClearingOnError(textconv::Converter& converter);
+    // The clipboard's text pasted into Memo1, converted, counted and copied back from Memo2.
+    void HackThroughMemos(textconv::Converter& converter);
     void ChangeCase(void (*convert)(std::string&));
     void KeepReplaced(std::string text);
     void ForgetReplaced();

@@ -1,4 +1,5 @@
 // The main window's layout: components in creation order with their settings and handlers.
+#include "ProgramStyles.h"
 #include "Unit1.h"
 #include "platform/Resources.h"
 
@@ -167,6 +168,8 @@ void TForm1::LoadLayout() {
     VadoDuvo21 = Item(this, root, "VadoDuvo21", "Vado Duvo [&2]", on(&TForm1::VadoDuvo21Click));
     GeriAl1 = Item(this, root, "GeriAl1", "&Geri Al", on(&TForm1::GeriAl1Click));
     GeriAl1->SetEnabled(false);
+    Stiller1 = Item(this, root, "Stiller1", "&Stiller");
+    FillStyleMenu();
     N1 = Item(this, root, "N1", "-");
     Ayarlar1 = Item(this, root, "Ayarlar1", "&Ayarlar");
     Daimastte1 = Item(this, Ayarlar1, "Daimastte1", "D&aima Üstte", on(&TForm1::Daimastte1Click));
@@ -192,4 +195,58 @@ void TForm1::LoadLayout() {
     TrayIcon1->SetAutoShow(true);
     TrayIcon1->OnLeftBtnDblClick = on(&TForm1::TrayIcon1LeftBtnDblClick);
     TrayIcon1->SetEnabled(true);
+}
+
+namespace {
+
+// Items of one group stand together, a line between groups.
+int GroupOf(textconv::StyleKind kind) {
+    switch (kind) {
+    case textconv::StyleKind::Plain:
+        return 0;
+    case textconv::StyleKind::Table:
+    case textconv::StyleKind::LetterForm:
+        return 1;
+    case textconv::StyleKind::Case:
+        return 2;
+    case textconv::StyleKind::CleanUp:
+        return 3;
+    case textconv::StyleKind::User:
+        break;
+    }
+    return 4;
+}
+
+} // namespace
+
+void TForm1::FillStyleMenu() {
+    // The items are kept and written anew, never freed: a reload may come while the menu is
+    // open, and the open menu points at them.
+    int used = 0;
+    const auto next = [this, &used](std::string name, std::string caption, TNotifyEvent onClick) {
+        TMenuItem* item =
+            used < Stiller1->Count() ? Stiller1->Items(used) : Item(this, Stiller1, "", "");
+        ++used;
+        item->SetName(std::move(name));
+        item->SetCaption(std::move(caption));
+        item->OnClick = std::move(onClick);
+        item->SetVisible(true);
+    };
+    const auto catalogue = ProgramStyles();
+    int group = -1;
+    int lines = 0;
+    for (const textconv::StyleInfo& style : catalogue->Styles()) {
+        const int kind = GroupOf(style.kind);
+        if (group >= 0 && kind != group)
+            next("StilN" + std::to_string(++lines), "-", {});
+        group = kind;
+        next("Stil_" + style.name, StyleMenuCaption(*catalogue, style),
+             [this, name = style.name](TObject*) { ConvertStyle(name); });
+    }
+    for (int i = used; i < Stiller1->Count(); ++i) {
+        TMenuItem* spare = Stiller1->Items(i);
+        spare->SetName("");
+        spare->OnClick = nullptr;
+        spare->SetVisible(false);
+    }
 }

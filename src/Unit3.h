@@ -1,5 +1,6 @@
-// The shortcut dialog: one key field for each command that a global shortcut can run, each
-// with a button that empties it, and a message that says which keys the desktop does not hold
+// The shortcut dialog: one key field for each fixed command that a global shortcut can run, and
+// one for a style chosen from a menu of the program's styles, each with a button that empties
+// it, and a message that says which keys the desktop does not hold
 // and why, from the moment the dialog opens. "Tamam" holds and saves the keys; a field whose keys
 // another program holds is emptied and the dialog stays open; so it does, once, when the settings
 // cannot be written.
@@ -9,9 +10,12 @@
 #include "platform/Buttons.h"
 #include "platform/ComCtrls.h"
 #include "platform/Forms.h"
+#include "platform/Menus.h"
 #include "platform/StdCtrls.h"
 
 #include <array>
+#include <map>
+#include <string>
 
 class TForm3 : public platform::TForm {
 public:
@@ -30,6 +34,10 @@ public:
     platform::TLabel* Label5;
     platform::THotKey* HotKey5;
     platform::TButton* Button5;
+    platform::TButton* Button8; // shows the chosen style; opens PopupMenu1 to choose another
+    platform::THotKey* HotKey6; // the keys of the chosen style
+    platform::TButton* Button9;
+    platform::TPopupMenu* PopupMenu1;
     platform::TLabel* Label6;
     platform::TButton* Button6;
     platform::TButton* Button7;
@@ -37,10 +45,16 @@ public:
     // Empties the field in the row of the button.
     void ClearClick(platform::TObject* Sender);
     void Button6Click(platform::TObject* Sender);
+    void Button8Click(platform::TObject* Sender);
+
+    // The style whose keys HotKey6 shows; empty when the program has no style beyond the fixed
+    // rows.
+    const std::string& ChosenStyle() const { return FStyle; }
+    void ChooseStyle(const std::string& name);
 
     explicit TForm3(platform::TComponent* AOwner);
 
-    // The fields, in the order of ShortcutCommands.
+    // The fields, and the keys of every style given some while the dialog was open.
     ShortcutKeys Keys() const;
     // How the desktop took the keys last bound, "Tamam"'s try once it was pressed.
     const ShortcutOutcome& Outcome() const { return FOutcome; }
@@ -50,8 +64,12 @@ public:
 
 private:
     void LoadLayout();
-    std::array<platform::THotKey*, ShortcutCommands.size()> Fields() const;
+    // The items of PopupMenu1, from the program's styles as they are when the dialog opens.
+    void FillStyleChoice();
+    std::array<platform::THotKey*, FixedShortcutCommands.size()> Fields() const;
     ShortcutOutcome FOutcome{};
+    std::map<std::string, std::string> FStyleKeys; // of the styles other than the chosen one
+    std::string FStyle;
     bool FToldUnheld = false;
     bool FToldNotSaved = false;
 };

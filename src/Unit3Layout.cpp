@@ -18,7 +18,7 @@ T* Place(TForm3* form, const char* name, int left, int top, int width, int heigh
 void TForm3::LoadLayout() {
     SetCaption("Kısayol Tuşları");
     SetBorderStyle(TBorderStyle::bsDialog);
-    SetBounds(0, 0, 481, 233);
+    SetBounds(0, 0, 481, 261);
     SetPosition(TPosition::poScreenCenter);
     Font().SetName("MS Sans Serif");
     Font().SetHeight(-11);
@@ -48,17 +48,29 @@ void TForm3::LoadLayout() {
         (*clears[i])->OnClick = [this](TObject* sender) { ClearClick(sender); };
     }
 
-    Label6 = Place<TLabel>(this, "Label6", 12, 160, 457, 13);
+    // A sixth row for one style at a time, chosen from a menu of them.
+    Button8 = Place<TButton>(this, "Button8", 12, 152, 100, 21);
+    Button8->SetTabOrder(10);
+    Button8->OnClick = [this](TObject* sender) { Button8Click(sender); };
+    HotKey6 = Place<THotKey>(this, "HotKey6", 116, 152, 281, 21);
+    HotKey6->SetTabOrder(11);
+    Button9 = Place<TButton>(this, "Button9", 404, 152, 65, 21);
+    Button9->SetCaption("Sil");
+    Button9->SetTabOrder(12);
+    Button9->OnClick = [this](TObject* sender) { ClearClick(sender); };
+    PopupMenu1 = Make<TPopupMenu>(this, "PopupMenu1");
+
+    Label6 = Place<TLabel>(this, "Label6", 12, 188, 457, 13);
     Label6->SetCaption("");
 
-    Button6 = Place<TButton>(this, "Button6", 300, 198, 81, 25);
+    Button6 = Place<TButton>(this, "Button6", 300, 226, 81, 25);
     Button6->SetCaption("&Tamam");
     Button6->SetDefault(true);
-    Button6->SetTabOrder(10);
+    Button6->SetTabOrder(13);
     Button6->OnClick = [this](TObject* sender) { Button6Click(sender); };
-    Button7 = Place<TButton>(this, "Button7", 388, 198, 81, 25);
+    Button7 = Place<TButton>(this, "Button7", 388, 226, 81, 25);
     Button7->SetCaption("İptal");
     Button7->SetCancel(true);
     Button7->SetModalResult(mrCancel);
-    Button7->SetTabOrder(11);
+    Button7->SetTabOrder(14);
 }

@@ -28,3 +28,14 @@ remote::Outcome RunWindowless(platform::Backend& backend, Command conversion) {
         backend.SetClipboardText(std::move(text));
     return outcome;
 }
+
+remote::Outcome RunWindowless(platform::Backend& backend, textconv::Converter& converter) {
+    const std::string text = backend.ClipboardText().value_or(std::string());
+    remote::Outcome outcome;
+    std::string result;
+    platform::ReserveWithHugePages(result, text.size() * 2);
+    outcome.counts = textconv::ConvertWhole(converter, text, result);
+    if (!result.empty())
+        backend.SetClipboardText(std::move(result));
+    return outcome;
+}

@@ -5,6 +5,9 @@
 
 #include "platform/Backend.h"
 #include "remote/Command.h"
+#include "textconv/Converter.h"
 
 // The counts are those the window's counters would show afterwards: none for a case change.
 remote::Outcome RunWindowless(platform::Backend& backend, remote::Command conversion);
+// A style, or a chain of them, opened already.
+remote::Outcome RunWindowless(platform::Backend& backend, textconv::Converter& converter);

@@ -1,4 +1,5 @@
 #include "Autostart.h"
+#include "ProgramStyles.h"
 #include "Project1.h"
 #include "RemoteCommands.h"
 #include "Windowless.h"
@@ -19,6 +20,7 @@
 #include <cstdlib>
 #include <exception>
 #include <malloc.h>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,9 +33,23 @@ void SayNoDisplay() {
                stderr);
 }
 
-int RunConversion(platform::QtBackend& backend, const remote::CommandLine& line) {
+// A style's converter, or (having said why, with the valid names) none.
+std::unique_ptr<textconv::Converter> OpenStyle(const std::string& style) {
+    const auto catalogue = ProgramStyles();
+    SayStyleErrors();
+    auto opened = catalogue->Open(style);
+    if (auto* converter = std::get_if<std::unique_ptr<textconv::Converter>>(&opened))
+        return std::move(*converter);
+    std::fprintf(stderr, "vadoduvo: %s; the styles: %s\n", std::get<std::string>(opened).c_str(),
+                 textconv::NameList(*catalogue).c_str());
+    return nullptr;
+}
+
+int RunConversion(platform::QtBackend& backend, const remote::CommandLine& line,
+                  textconv::Converter* style) {
     backend.KeepWritesBeyondExit();
-    const remote::Outcome outcome = RunWindowless(backend, *line.command);
+    const remote::Outcome outcome =
+        style ? RunWindowless(backend, *style) : RunWindowless(backend, *line.command);
     if (line.stats)
         std::fputs(textconv::CountsReport(outcome.counts).c_str(), stderr);
     if (!backend.KeepClipboard()) {
@@ -51,9 +67,10 @@ int RunInstance() {
     // Taken first and given back last, after the name: while it is free, no instance runs.
     remote::InstanceLock lock;
     lock.TryAcquire();
-    remote::DBusService service(RunRemoteCommand, [](const std::string& text) {
-        platform::Application->ShowException(text);
-    });
+    remote::DBusService service(
+        RunRemoteCommand,
+        [](const std::string& text) { platform::Application->ShowException(text); },
+        BusStyleNames(), BusStyleListing);
     platform::Application->OnShortcut = RunShortcut;
     if (!platform::qt::SessionBusSettled()) {
         // Every window shown would wait for the bus's connection, which has not come up.
@@ -103,6 +120,10 @@ int Main(int argc, char** argv) {
     if (!start)
         return 1;
     const remote::CommandLine& line = start->line;
+    // An unknown style is said before anything else happens: the clipboard stays as it is.
+    std::unique_ptr<textconv::Converter> style;
+    if (line.command == remote::Command::Style && !(style = OpenStyle(line.style)))
+        return 2;
     SetLauncher(start->launcher);
     platform::qt::CatchQuitSignals();
     if (!platform::QtBackend::DisplayNamed()) {
@@ -117,7 +138,7 @@ int Main(int argc, char** argv) {
     int toolkitArgc = 1;
     platform::QtBackend backend(toolkitArgc, argv, SayNoDisplay);
     if (line.command && remote::IsConversion(*line.command))
-        return RunConversion(backend, line);
+        return RunConversion(backend, line, style.get());
     platform::InitPlatform(backend);
     const int status = RunInstance();
     platform::DonePlatform();

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <memory>
+#include <optional>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -64,24 +65,27 @@ private:
 
 class Pipeline {
 public:
-    explicit Pipeline(const Options& options) : FStream(*options.table, options.encoding) {
+    // With a style, its converter; else the table's stream.
+    Pipeline(const Options& options, textconv::Converter* style) : FStyle(style) {
+        if (!style)
+            FStream.emplace(*options.table, options.encoding);
         FOut.reserve(3 * kChunk + 64);
     }
 
     // Gives false when the output failed.
     bool Pump(int fd, const std::string& name, bool& inputFailed) {
         return FInput.Read(fd, name, inputFailed, [this](std::string_view slice) {
-            FStream.Feed(slice, FOut);
+            FTotals += FStyle ? FStyle->Feed(slice, FOut) : FStream->Feed(slice, FOut);
             return Flush();
         });
     }
 
     bool Finish() {
-        FStream.Finish(FOut);
+        FTotals += FStyle ? FStyle->Finish(FOut) : FStream->Finish(FOut);
         return Flush();
     }
 
-    const textconv::Counts& Totals() const { return FStream.Totals(); }
+    const textconv::Counts& Totals() const { return FTotals; }
 
 private:
     bool Flush() {
@@ -95,14 +99,16 @@ private:
     }
 
     InputReader FInput;
-    textconv::HackStream FStream;
+    textconv::Converter* FStyle;
+    std::optional<textconv::HackStream> FStream;
+    textconv::Counts FTotals;
     std::string FOut;
 };
 
 } // namespace
 
-int RunFilter(const Options& options) {
-    Pipeline pipeline(options);
+int RunFilter(const Options& options, textconv::Converter* style) {
+    Pipeline pipeline(options, style);
     const OutputFile output;
     bool inputFailed = false;
     bool outputOk = true;

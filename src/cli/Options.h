@@ -11,7 +11,9 @@
 namespace cli {
 
 struct Options {
+    // The table of glyph, digit, upper and lower; null for a style, named in `style`.
     const textconv::SubstitutionTable* table = nullptr;
+    std::string style; // a style's name or a chain of names: the catalogue knows which exist
     textconv::Encoding encoding = textconv::Encoding::Utf8;
     bool stats = false;
     // "-" is standard input; none means standard input.
@@ -20,11 +22,12 @@ struct Options {
 
 struct ShowHelp {};
 struct ShowVersion {};
+struct ListStyles {};
 struct UsageError {
     std::string message;
 };
 
-using Parsed = std::variant<Options, ShowHelp, ShowVersion, UsageError>;
+using Parsed = std::variant<Options, ShowHelp, ShowVersion, ListStyles, UsageError>;
 
 Parsed ParseArguments(const std::vector<std::string>& args);
 

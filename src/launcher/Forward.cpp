@@ -136,7 +136,7 @@ std::optional<std::string> SessionBusAddress() {
     return address;
 }
 
-Forwarded Forward(remote::Command command) {
+Forwarded Forward(remote::Command command, const std::string& style) {
     // Without the client library there is no bus to ask, as without a session bus.
     const DBusLibrary* dbus = DBus();
     const auto address = SessionBusAddress();
@@ -163,7 +163,8 @@ Forwarded Forward(remote::Command command) {
     dbus->message_set_auto_start(call.get(), FALSE);
     const bool conversion = remote::IsConversion(command);
     if (conversion) {
-        const std::string name(remote::NameOf(command));
+        const std::string name =
+            command == remote::Command::Style ? style : std::string(remote::NameOf(command));
         const char* value = name.c_str();
         if (!dbus->message_append_args(call.get(), DBUS_TYPE_STRING, &value, DBUS_TYPE_INVALID))
             return Failure("Out of memory");
@@ -178,6 +179,8 @@ Forwarded Forward(remote::Command command) {
             return {};
         if (error.Is(DBUS_ERROR_NO_REPLY) || error.Is(DBUS_ERROR_TIMEOUT))
             return Unanswered(*dbus, connection.get());
+        if (command == remote::Command::Style && error.Is(DBUS_ERROR_INVALID_ARGS))
+            return {ForwardStatus::Refused, {}, error.Text()};
         return Failure(error.Text());
     }
 

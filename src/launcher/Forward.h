@@ -13,6 +13,7 @@ enum class ForwardStatus {
     Done,       // the running program ran the command
     NotRunning, // no program serves the name, or there is no session bus to ask on
     Failed,     // the program or the bus answered with an error, or did not answer in time
+    Refused,    // the program knows no style of that name
 };
 
 struct Forwarded {
@@ -21,7 +22,8 @@ struct Forwarded {
     std::string error; // for Failed: the error's text
 };
 
-Forwarded Forward(remote::Command command);
+// style: for remote::Command::Style, the style's name or chain.
+Forwarded Forward(remote::Command command, const std::string& style = {});
 
 // Where the session bus listens: the address the session names, else the bus socket in the
 // user's runtime directory. None without either: the bus is never launched from here.

@@ -23,7 +23,7 @@ int Run(const remote::CommandLine& line) {
     // program runs it alone without asking.
     if (command == Command::Show && remote::NoInstanceRuns())
         return launcher::RunDesktopProgram(line);
-    const launcher::Forwarded forwarded = launcher::Forward(command);
+    const launcher::Forwarded forwarded = launcher::Forward(command, line.style);
     switch (forwarded.status) {
     case launcher::ForwardStatus::Done:
         if (command == Command::Undo && !forwarded.outcome.restored) {
@@ -36,6 +36,9 @@ int Run(const remote::CommandLine& line) {
     case launcher::ForwardStatus::Failed:
         std::fprintf(stderr, "vadoduvo: %s\n", forwarded.error.c_str());
         return 1;
+    case launcher::ForwardStatus::Refused:
+        std::fprintf(stderr, "vadoduvo: %s\n", forwarded.error.c_str());
+        return 2;
     case launcher::ForwardStatus::NotRunning:
         break;
     }

@@ -107,6 +107,9 @@ struct GlobalShortcut {
     int id = 0;
     std::string keys;
     std::string description;
+    // What desktops that keep shortcuts by name (the portal, KDE's daemon) call it, so that a
+    // command keeps its name whatever ids a later set gives; the id's digits when empty.
+    std::string name;
 };
 enum class ShortcutBinding {
     Bound,

@@ -35,7 +35,27 @@ std::optional<Command> CommandNamed(std::string_view name) {
 
 bool IsConversion(Command command) {
     return command == Command::Glyph || command == Command::Digit || command == Command::Upper ||
-           command == Command::Lower;
+           command == Command::Lower || command == Command::Style;
+}
+
+bool IsStyleWord(std::string_view word) {
+    // Long enough for any chain a person writes; a longer word is a text pasted by mistake.
+    constexpr std::size_t Longest = 200;
+    if (word.empty() || word.size() > Longest)
+        return false;
+    bool partEmpty = true;
+    for (const char c : word) {
+        if (c == ',') {
+            if (partEmpty)
+                return false;
+            partEmpty = true;
+        } else if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-') {
+            partEmpty = false;
+        } else {
+            return false;
+        }
+    }
+    return !partEmpty;
 }
 
 int AnswerWithinMs(Command command) {

@@ -11,13 +11,20 @@
 
 namespace remote {
 
-enum class Command { Glyph, Digit, Upper, Lower, Undo, Show, Hide, Quit };
+// Style converts with a style of the program's catalogue, or a chain of them, named beside the
+// command; the others are fixed words.
+enum class Command { Glyph, Digit, Upper, Lower, Undo, Show, Hide, Quit, Style };
 
-// The command's word on the command line; conversions take the filter's table names.
+// The command's word on the command line; conversions take the filter's table names. Style has
+// no word of its own.
 std::string_view NameOf(Command command);
 std::optional<Command> CommandNamed(std::string_view name);
-// The four that rewrite the clipboard.
+// The four that rewrite the clipboard, and Style.
 bool IsConversion(Command command);
+
+// Whether a word has the form of a style's name or of a chain ("trim,glyph"): words of a-z, 0-9
+// and hyphens, joined by commas. Whether such styles exist only the catalogue knows.
+bool IsStyleWord(std::string_view word);
 
 // What a command leaves for its caller: the counters after a conversion, and whether an
 // undo found something to put back.

@@ -7,14 +7,15 @@
 namespace remote {
 
 const char* const Usage =
-    "usage: vadoduvo [glyph|digit|upper|lower|undo|show|hide|quit] [--stats] [--display NAME]";
+    "usage: vadoduvo [glyph|digit|upper|lower|undo|show|hide|quit|STYLE|CHAIN] [--stats] "
+    "[--display NAME]";
 
 const char* const Help =
     "Usage: vadoduvo [COMMAND] [--stats] [--display NAME]\n"
     "Rewrites the text on the clipboard. Without a command, starts the program, or shows the\n"
     "window of the one that runs already.\n"
     "\n"
-    "Commands run in the running program; the four conversions run without a window when\n"
+    "Commands run in the running program; the conversions run without a window when\n"
     "none runs, and their result stays on the clipboard.\n"
     "  glyph    letters to look-alike letters and signs (Vado Duvole (1))\n"
     "  digit    letters to digits and a vertical line (Vado Duvole (2))\n"
@@ -24,6 +25,10 @@ const char* const Help =
     "  show     shows the window, starting the program when none runs\n"
     "  hide     hides the window\n"
     "  quit     ends the program\n"
+    "  STYLE    converts with a style: plain (look-alike text back to plain text), bold,\n"
+    "           italic, script, fraktur, circled, small-caps, upside-down, upper-tr, trim,\n"
+    "           the user's own...; 'vadoduvo-cli --list' lists them all\n"
+    "  CHAIN    styles joined by commas, run in order with one undo: trim,glyph\n"
     "\n"
     "Options:\n"
     "  --stats                after a conversion, prints the total, replaced and kept\n"
@@ -96,18 +101,26 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string_view>& args) {
             line.display = std::string(args[i]);
         } else if (arg.starts_with('-')) {
             return UsageError{"unknown option '" + std::string(arg) + "'"};
-        } else if (const auto command = CommandNamed(arg)) {
+        } else if (const auto command = CommandNamed(arg); command || IsStyleWord(arg)) {
             if (line.command)
-                return UsageError{"one command at a time ('" + std::string(NameOf(*line.command)) +
-                                  "' and '" + std::string(arg) + "')"};
-            line.command = command;
+                return UsageError{"one command at a time ('" + WordOf(line) + "' and '" +
+                                  std::string(arg) + "')"};
+            line.command = command.value_or(Command::Style);
+            if (!command)
+                line.style = std::string(arg);
         } else {
             return UsageError{"unknown command '" + std::string(arg) + "'"};
         }
     }
     if (line.stats && !(line.command && IsConversion(*line.command)))
-        return UsageError{"'--stats' goes with glyph, digit, upper or lower"};
+        return UsageError{"'--stats' goes with glyph, digit, upper, lower or a style"};
     return line;
+}
+
+std::string WordOf(const CommandLine& line) {
+    if (!line.command)
+        return {};
+    return *line.command == Command::Style ? line.style : std::string(NameOf(*line.command));
 }
 
 } // namespace remote

@@ -15,7 +15,11 @@ struct CommandLine {
     std::optional<Command> command; // none: start the program, or show the running one
     bool stats = false;
     std::optional<std::string> display; // the X server named by -display, the last one named
+    std::string style;                  // for Command::Style: the style's name, or a chain of names
 };
+
+// The command's word as the command line gives it: the style for Command::Style.
+std::string WordOf(const CommandLine& line);
 
 struct ShowHelp {};
 struct ShowVersion {};

@@ -3,9 +3,11 @@
 #include "platform/SysUtils.h"
 #include "remote/MethodCall.h"
 
+#include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
+#include <QDBusMetaType>
 #include <QDBusVirtualObject>
 #include <climits>
 #include <cstdio>
@@ -13,6 +15,33 @@
 #include <deque>
 #include <exception>
 #include <utility>
+
+namespace remote {
+
+// A style as Styles() marshals it: (sss).
+struct StyleEntry {
+    QString name;
+    QString caption;
+    QString sample;
+};
+
+QDBusArgument& operator<<(QDBusArgument& argument, const StyleEntry& entry) {
+    argument.beginStructure();
+    argument << entry.name << entry.caption << entry.sample;
+    argument.endStructure();
+    return argument;
+}
+
+const QDBusArgument& operator>>(const QDBusArgument& argument, StyleEntry& entry) {
+    argument.beginStructure();
+    argument >> entry.name >> entry.caption >> entry.sample;
+    argument.endStructure();
+    return argument;
+}
+
+} // namespace remote
+
+Q_DECLARE_METATYPE(remote::StyleEntry)
 
 namespace remote {
 
@@ -29,6 +58,9 @@ const char* const InterfaceXml = "  <interface name=\"io.github.korvel.vadoduvo\
                                  "    <method name=\"Show\"/>\n"
                                  "    <method name=\"Hide\"/>\n"
                                  "    <method name=\"Quit\"/>\n"
+                                 "    <method name=\"Styles\">\n"
+                                 "      <arg name=\"styles\" type=\"a(sss)\" direction=\"out\"/>\n"
+                                 "    </method>\n"
                                  "  </interface>\n";
 
 namespace {
@@ -37,7 +69,7 @@ QDBusConnection Bus() {
     return QDBusConnection::sessionBus();
 }
 
-CallReading Read(const QDBusMessage& message) {
+CallReading Read(const QDBusMessage& message, const StyleNames& styles) {
     const QByteArray interface = message.interface().toUtf8();
     const QByteArray member = message.member().toUtf8();
     const QByteArray signature = message.signature().toUtf8();
@@ -48,7 +80,20 @@ CallReading Read(const QDBusMessage& message) {
                            std::string_view(member.constData(), member.size()),
                            std::string_view(signature.constData(), signature.size()),
                            std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()),
-                                               static_cast<std::size_t>(text.size()))});
+                                               static_cast<std::size_t>(text.size()))},
+                          styles);
+}
+
+// The answer of Styles(): an array of (name, caption, sample).
+QDBusMessage StylesReply(const QDBusMessage& message, const std::vector<StyleListing>& styles) {
+    QList<StyleEntry> entries;
+    entries.reserve(static_cast<qsizetype>(styles.size()));
+    for (const StyleListing& style : styles)
+        entries.append({QString::fromStdString(style.name), QString::fromStdString(style.caption),
+                        QString::fromStdString(style.sample)});
+    QDBusMessage reply = message.createReply();
+    reply << QVariant::fromValue(entries);
+    return reply;
 }
 
 // libdbus stops reading a connection once the messages it has handed out and that are still
@@ -68,16 +113,26 @@ void ReadWithoutPause(const QDBusConnection& bus) {
 
 class DBusService::Object final : public QDBusVirtualObject {
 public:
-    Object(std::function<Outcome(Command)> run, std::function<void(const std::string&)> failed)
-        : FRun(std::move(run)), FFailed(std::move(failed)) {}
+    Object(std::function<Outcome(Command, const std::string&)> run,
+           std::function<void(const std::string&)> failed, StyleNames styles,
+           std::function<std::vector<StyleListing>()> list)
+        : FRun(std::move(run)), FFailed(std::move(failed)), FStyles(std::move(styles)),
+          FList(std::move(list)) {
+        qDBusRegisterMetaType<StyleEntry>();
+        qDBusRegisterMetaType<QList<StyleEntry>>();
+    }
 
     QString introspect(const QString&) const override { return QString::fromUtf8(InterfaceXml); }
 
     bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override {
-        const CallReading request = Read(message);
+        const CallReading request = Read(message, FStyles);
         if (!request.errorName.empty()) {
             connection.send(message.createErrorReply(QString::fromStdString(request.errorName),
                                                      QString::fromStdString(request.errorText)));
+            return true;
+        }
+        if (request.listStyles) {
+            connection.send(StylesReply(message, FList ? FList() : std::vector<StyleListing>()));
             return true;
         }
         if (!request.command)
@@ -86,10 +141,10 @@ public:
         // that comes meanwhile waits its turn, and is answered once it has run.
         if (FRunning) {
             message.setDelayedReply(true);
-            FWaiting.push_back({message, connection, *request.command});
+            FWaiting.push_back({message, connection, *request.command, request.style});
             return true;
         }
-        Serve({message, connection, *request.command});
+        Serve({message, connection, *request.command, request.style});
         while (!FWaiting.empty()) {
             Call next = std::move(FWaiting.front());
             FWaiting.pop_front();
@@ -103,13 +158,14 @@ private:
         QDBusMessage message;
         QDBusConnection connection;
         Command command;
+        std::string style;
     };
 
     void Serve(const Call& call) {
         Outcome outcome;
         FRunning = true;
         try {
-            outcome = FRun(call.command);
+            outcome = FRun(call.command, call.style);
         } catch (...) {
             FRunning = false;
             // The caller hears of it first: the program's own message may wait for the user.
@@ -131,15 +187,19 @@ private:
         call.connection.send(reply);
     }
 
-    std::function<Outcome(Command)> FRun;
+    std::function<Outcome(Command, const std::string&)> FRun;
     std::function<void(const std::string&)> FFailed;
+    StyleNames FStyles;
+    std::function<std::vector<StyleListing>()> FList;
     bool FRunning = false;
     std::deque<Call> FWaiting;
 };
 
-DBusService::DBusService(std::function<Outcome(Command)> run,
-                         std::function<void(const std::string&)> failed)
-    : FObject(std::make_unique<Object>(std::move(run), std::move(failed))) {}
+DBusService::DBusService(std::function<Outcome(Command, const std::string&)> run,
+                         std::function<void(const std::string&)> failed, StyleNames styles,
+                         std::function<std::vector<StyleListing>()> list)
+    : FObject(std::make_unique<Object>(std::move(run), std::move(failed), std::move(styles),
+                                       std::move(list))) {}
 
 DBusService::~DBusService() {
     if (!FOwned)

@@ -6,19 +6,30 @@
 #pragma once
 
 #include "remote/Command.h"
+#include "remote/MethodCall.h"
 
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace remote {
 
+// One style as Styles() lists it.
+struct StyleListing {
+    std::string name;
+    std::string caption;
+    std::string sample;
+};
+
 class DBusService {
 public:
-    // run carries a command out and may throw; failed hears the error's text once the caller
-    // has had it as a D-Bus error.
-    DBusService(std::function<Outcome(Command)> run,
-                std::function<void(const std::string&)> failed);
+    // run carries a command out (with the style's name or chain for Command::Style) and may
+    // throw; failed hears the error's text once the caller has had it as a D-Bus error. styles
+    // tells Hack which names it takes; list gives what Styles() answers.
+    DBusService(std::function<Outcome(Command, const std::string&)> run,
+                std::function<void(const std::string&)> failed, StyleNames styles = {},
+                std::function<std::vector<StyleListing>()> list = {});
     // Gives the name back: a program started next becomes the instance at once.
     ~DBusService();
     DBusService(const DBusService&) = delete;

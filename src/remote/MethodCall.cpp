@@ -9,6 +9,7 @@ namespace {
 // How much of a wrong argument an error quotes: the rest of a long one (the bus lets through
 // over a hundred megabytes) would only make the answer as large.
 constexpr std::size_t QuotedAtMost = 40;
+constexpr std::size_t LongestName = 1000;
 
 // The bus carries valid UTF-8 only, so the text holds no lone surrogate.
 std::string ToUtf8(std::u16string_view text) {
@@ -37,24 +38,41 @@ std::string ToUtf8(std::u16string_view text) {
 }
 
 CallReading Refused(std::string text) {
-    return {std::nullopt, InvalidArgsError, std::move(text)};
+    return {std::nullopt, {}, false, InvalidArgsError, std::move(text)};
+}
+
+std::string HackTakes(const StyleNames& styles) {
+    const std::string list = styles.list ? styles.list() : std::string();
+    if (list.empty())
+        return "Hack takes one of glyph, digit, upper or lower, not ";
+    return "Hack takes glyph, digit, upper, lower, or a style or a chain of styles joined by "
+           "commas (" +
+           list + "), not ";
 }
 
 } // namespace
 
-CallReading ReadMethodCall(const MethodCall& call) {
+CallReading ReadMethodCall(const MethodCall& call, const StyleNames& styles) {
     if (!call.interface.empty() && call.interface != Interface)
         return {};
     if (call.member == "Hack") {
         // Its length counted as the bus library's strings count it, in UTF-16 units.
         const std::u16string_view name = call.signature == "s" ? call.text : std::u16string_view();
-        if (name.size() > QuotedAtMost)
-            return Refused("Hack takes one of glyph, digit, upper or lower, not a text of " +
-                           std::to_string(name.size()) + " characters");
-        const std::string named = ToUtf8(name);
+        // A chain may run past what an error quotes; a text of megabytes is no name at all.
+        const std::string named = name.size() > LongestName ? std::string() : ToUtf8(name);
         if (const auto command = CommandNamed(named); command && IsConversion(*command))
-            return {command, {}, {}};
-        return Refused("Hack takes one of glyph, digit, upper or lower, not '" + named + "'");
+            return {command, {}, false, {}, {}};
+        if (!CommandNamed(named) && IsStyleWord(named) && styles.opens && styles.opens(named))
+            return {Command::Style, named, false, {}, {}};
+        if (name.size() > QuotedAtMost)
+            return Refused(HackTakes(styles) + "a text of " + std::to_string(name.size()) +
+                           " characters");
+        return Refused(HackTakes(styles) + "'" + named + "'");
+    }
+    if (call.member == "Styles") {
+        if (!call.signature.empty())
+            return Refused("Styles takes no arguments");
+        return {std::nullopt, {}, true, {}, {}};
     }
     constexpr std::array<std::pair<std::string_view, Command>, 4> WithoutArguments = {
         {{"Undo", Command::Undo},
@@ -66,7 +84,7 @@ CallReading ReadMethodCall(const MethodCall& call) {
             continue;
         if (!call.signature.empty())
             return Refused(std::string(member) + " takes no arguments");
-        return {command, {}, {}};
+        return {command, {}, false, {}, {}};
     }
     return {};
 }

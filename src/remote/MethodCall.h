@@ -4,6 +4,7 @@
 
 #include "remote/Command.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,16 +19,25 @@ struct MethodCall {
     std::u16string_view text;   // the first argument when it is a string
 };
 
-// The call runs a command, or is refused with an error; with neither, the object has no such
-// method and the bus library answers for it.
+// The call runs a command, asks for the list of styles, or is refused with an error; with none
+// of them, the object has no such method and the bus library answers for it.
 struct CallReading {
     std::optional<Command> command;
+    std::string style; // for Command::Style: the name or chain that Hack was given
+    bool listStyles = false;
     std::string errorName;
     std::string errorText;
 };
 
+// What the program's catalogue of styles says: whether it opens a name or chain, and the valid
+// names, joined by ", ", for a refusal. Without them Hack takes only the four fixed words.
+struct StyleNames {
+    std::function<bool(std::string_view)> opens;
+    std::function<std::string()> list;
+};
+
 inline constexpr const char* InvalidArgsError = "org.freedesktop.DBus.Error.InvalidArgs";
 
-CallReading ReadMethodCall(const MethodCall& call);
+CallReading ReadMethodCall(const MethodCall& call, const StyleNames& styles = {});
 
 } // namespace remote

@@ -6,7 +6,7 @@ std::vector<std::string> ProgramArguments(const CommandLine& line, const std::st
     std::vector<std::string> args{"--build", VADODUVO_VERSION, "--launcher", launcher};
     if (line.command) {
         args.emplace_back("--run");
-        args.emplace_back(NameOf(*line.command));
+        args.emplace_back(WordOf(line));
         if (line.stats)
             args.emplace_back("--stats");
     }
@@ -30,7 +30,12 @@ ProgramRequest ReadProgramArguments(const std::vector<std::string_view>& args,
     if (next < args.size()) {
         if (args[next] != "--run" || next + 1 == args.size())
             return NotFromLauncher{};
-        line.command = CommandNamed(args[next + 1]);
+        const std::string_view word = args[next + 1];
+        line.command = CommandNamed(word);
+        if (!line.command && IsStyleWord(word)) {
+            line.command = Command::Style;
+            line.style = std::string(word);
+        }
         if (!line.command)
             return NotFromLauncher{};
         next += 2;

@@ -57,6 +57,19 @@ complete_line() {
     ((${#COMPREPLY[@]})) && printf '%s\n' "${COMPREPLY[@]}" | sort
 }
 
+# The styles come from the filter's list, the user's own among them: a filter on the PATH that
+# lists some.
+mkdir -p "$TMP/bin"
+cat >"$TMP/bin/vadoduvo-cli" <<'END'
+#!/bin/sh
+[ "$1" = --list ] || exit 2
+printf 'plain\tDüz Metin\tVado Duvo\nglyph\tVado Duvole (1)\tVâdø Dµvø\n'
+printf 'digit\tVado Duvole (2)\tV4d0 Duv0\nbold\tKalın\tx\nbold-italic\tKalın Yatık\tx\n'
+printf 'trim\tKırp\tVado Duvo\nrunik\tRunik\tVᚨdo Duvo\n'
+END
+chmod +x "$TMP/bin/vadoduvo-cli"
+export PATH=$TMP/bin:$PATH
+
 # A folder to complete file names in: a plain file, one whose name begins with a dash, a
 # folder.
 mkdir -p "$TMP/files/sub"
@@ -66,8 +79,14 @@ export DISPLAY=:97
 
 # line | "=" the candidates are exactly these, "~" they include these | words
 CASES=(
-    'vadoduvo |=|digit glyph hide lower quit show undo upper'
+    'vadoduvo |=|bold bold-italic digit glyph hide lower plain quit runik show trim undo upper'
     'vadoduvo u|=|undo upper'
+    'vadoduvo b|=|bold bold-italic'
+    'vadoduvo r|=|runik'
+    'vadoduvo trim,b|=|trim,bold trim,bold-italic'
+    'vadoduvo trim,|=|trim,bold trim,bold-italic trim,digit trim,glyph trim,plain trim,runik trim,trim'
+    'vadoduvo bold -|=|--display --stats -display'
+    'vadoduvo trim,glyph |=|--display --stats -display'
     'vadoduvo -|=|--display --help --version -display'
     'vadoduvo glyph |=|--display --stats -display'
     'vadoduvo lower -|=|--display --stats -display'
@@ -78,14 +97,18 @@ CASES=(
     'vadoduvo --help |=|'
     'vadoduvo --display |~|:97'
     'vadoduvo -display :9|~|97'
-    'vadoduvo --display :97 |=|digit glyph hide lower quit show undo upper'
+    'vadoduvo --display :97 |=|bold bold-italic digit glyph hide lower plain quit runik show trim undo upper'
     'vadoduvo --display :97 digit -|=|--stats'
     'vadoduvo -display :97 -|=|--help --version'
-    'vadoduvo-cli |=|digit glyph lower upper'
-    'vadoduvo-cli -|=|--encoding --help --stats --version'
+    'vadoduvo-cli |=|bold bold-italic digit glyph lower plain runik trim upper'
+    'vadoduvo-cli -|=|--encoding --help --list --stats --version'
+    'vadoduvo-cli p|=|plain'
+    'vadoduvo-cli plain,r|=|plain,runik'
+    'vadoduvo-cli --list |=|'
+    'vadoduvo-cli runik |=|-dash.txt notes.txt sub'
     'vadoduvo-cli --encoding |=|cp1254 utf-8'
     'vadoduvo-cli --encoding=c|=|cp1254'
-    'vadoduvo-cli --stats |=|digit glyph lower upper'
+    'vadoduvo-cli --stats |=|bold bold-italic digit glyph lower plain runik trim upper'
     'vadoduvo-cli --encoding cp1254 d|=|digit'
     'vadoduvo-cli --encoding=cp1254 g|=|glyph'
     'vadoduvo-cli glyph |=|-dash.txt notes.txt sub'

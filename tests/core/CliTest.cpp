@@ -1,6 +1,7 @@
 // Runs the built vadoduvo-cli the way a shell would.
 #include "textconv/Hack.h"
 #include "textconv/Kernels.h"
+#include "textconv/Styles.h"
 #include "textconv/Tables.h"
 
 #include <cstdlib>
@@ -62,6 +63,8 @@ protected:
             dup2(in, 0);
             dup2(o, 1);
             dup2(e, 2);
+            // The user's own styles of the test, none unless it writes some.
+            setenv("XDG_CONFIG_HOME", (FDir / "config").c_str(), 1);
             std::vector<char*> argv;
             for (const std::string& word : FRunner) {
                 argv.push_back(const_cast<char*>(word.c_str()));
@@ -199,6 +202,66 @@ TEST_F(Cli, UsageErrorsGiveAOneLineHint) {
         EXPECT_NE(r.err.find("--help"), std::string::npos) << r.err;
         EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
     }
+}
+
+// Every style of the catalogue, and a chain, streams through the filter as it converts in one
+// piece: a text longer than the filter's reads, with characters of every length at their ends.
+TEST_F(Cli, EveryStyleAndAChainStreamAsTheyConvertWhole) {
+    std::string text;
+    while (text.size() < 300'000)
+        text += "Vado Duvo, İstanbul'da ışık; “Tëxt Hâ©k” 2026 H4ck 😀\n  ";
+    const textconv::StyleCatalogue catalogue;
+    std::vector<std::string> names;
+    for (const textconv::StyleInfo& style : catalogue.Styles())
+        names.push_back(style.name);
+    names.emplace_back("digit,glyph");
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        auto opened = catalogue.Open(name);
+        ASSERT_TRUE(std::holds_alternative<std::unique_ptr<textconv::Converter>>(opened));
+        std::string expected;
+        const textconv::Counts counts = textconv::ConvertWhole(
+            *std::get<std::unique_ptr<textconv::Converter>>(opened), text, expected);
+        const Result r = Start({name, "--stats"}, text);
+        EXPECT_EQ(r.status, 0);
+        EXPECT_TRUE(r.out == expected) << "the output differs";
+        EXPECT_EQ(r.err, textconv::CountsReport(counts));
+    }
+    // glyph and digit by name keep the table's own path; as a chain's step they give the same.
+    EXPECT_EQ(Start({"glyph,digit"}, "Vado Duvo").out, Start({"digit"}, "Vâdø Dµvø").out);
+}
+
+TEST_F(Cli, ListNamesEveryStyleWithItsCaptionAndSample) {
+    const Result r = Start({"--list"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+    const textconv::StyleCatalogue catalogue;
+    std::string expected;
+    for (const textconv::StyleInfo& style : catalogue.Styles())
+        expected += style.name + "\t" + style.caption + "\t" + catalogue.Sample(style.name) + "\n";
+    EXPECT_EQ(r.out, expected);
+    EXPECT_NE(r.out.find("glyph\tVado Duvole (1)\t"), std::string::npos);
+    EXPECT_EQ(Start({"--list"}, "", "/dev/full").status, 1);
+}
+
+// An unknown style is a one-line error that names the valid ones, before any input is read.
+TEST_F(Cli, AnUnknownStyleIsAOneLineErrorNamingTheValidOnes) {
+    const textconv::StyleCatalogue catalogue;
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"bolder"},
+                                                 {"trim,,glyph"},
+                                                 {"glyph,bolder", "--stats"},
+                                                 {"Glyph"}}) {
+        SCOPED_TRACE(args.front());
+        const Result r = Start(args, "text");
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.out, "");
+        EXPECT_TRUE(r.err.starts_with("vadoduvo-cli: ")) << r.err;
+        EXPECT_NE(r.err.find(textconv::NameList(catalogue)), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
+    }
+    const Result raw = Start({"glyph,digit", "--encoding", "cp1254"}, "text");
+    EXPECT_EQ(raw.status, 2);
+    EXPECT_EQ(raw.out, "");
 }
 
 TEST_F(Cli, HelpAndVersion) {

@@ -162,8 +162,9 @@ wait_for 5 menu_closed || fail "the menu did not close"
 clip_is "copied elsewhere" || fail "the greyed Geri Al ran"
 
 note "wrong commands"
-run 2 bogus
-[[ $(wc -l <"$err") == 1 && $(cat "$err") == "vadoduvo: unknown command 'bogus'; usage: "* ]] ||
+# Not of a style's form: the launcher refuses it alone (test_styles has the unknown styles).
+run 2 Bogus
+[[ $(wc -l <"$err") == 1 && $(cat "$err") == "vadoduvo: unknown command 'Bogus'; usage: "* ]] ||
     fail "an unknown command said: $(cat "$err")"
 run 2 --bogus
 run 2 undo --stats

@@ -38,7 +38,10 @@ exported_menu() {
     fi
     menu=$(busctl --json=short --address="$DBUS_SESSION_BUS_ADDRESS" get-property "$service" \
         "$path" org.kde.StatusNotifierItem Menu | jq -r .data)
-    busctl --json=short --address="$DBUS_SESSION_BUS_ADDRESS" call "$service" "$menu" \
+    # Written at once: a reader that stops at its first match (grep -q) must not cut the
+    # writer off mid-way.
+    local lines
+    lines=$(busctl --json=short --address="$DBUS_SESSION_BUS_ADDRESS" call "$service" "$menu" \
         com.canonical.dbusmenu GetLayout iias 0 -- -1 0 | jq -r '
         def items($depth): .[] | .data as [$id, $p, $children] |
             ([range($depth)] | map("  ") | join("")) +
@@ -46,7 +49,34 @@ exported_menu() {
             (if $p.enabled.data == false then " [off]" else "" end) +
             (if $p["toggle-state"].data == 1 then " [x]" else "" end),
             ($children | items($depth + 1));
-        .data[1][2] | items(0)'
+        .data[1][2] | items(0)' | styles_in_place)
+    printf '%s\n' "$lines"
+}
+
+# styles_in_place: the menu with the entries of "_Stiller" as one line "  (the styles)" when
+# they are the styles that the filter beside $VADODUVO lists, in its order (plain text as
+# "_Düz Metin", each other caption with its sample after a tab, lines between groups aside);
+# as they are otherwise, for the failure to show.
+styles_in_place() {
+    local expected line inside=0 items=()
+    expected=$("$(dirname "$VADODUVO")/cli/vadoduvo-cli" --list |
+        awk -F'\t' '$1 == "plain" { print "  _Düz Metin"; next } { print "  " $2 "\t" $3 }')
+    while IFS= read -r line; do
+        if ((inside)) && [[ $line == "  "* ]]; then
+            [[ $line == "  -" ]] || items+=("$line")
+            continue
+        fi
+        if ((inside)); then
+            if [[ $(printf '%s\n' "${items[@]}") == "$expected" ]]; then
+                echo "  (the styles)"
+            else
+                printf '%s\n' "${items[@]}"
+            fi
+            inside=0
+        fi
+        echo "$line"
+        [[ $line == _Stiller ]] && inside=1
+    done
 }
 
 # The program's menu as exported when it starts: the window's menu, '_' marking access keys.
@@ -59,6 +89,8 @@ Göster [off]
 Vado Duvo [_1]
 Vado Duvo [_2]
 _Geri Al [off]
+_Stiller
+  (the styles)
 -
 _Ayarlar
   D_aima Üstte [x]

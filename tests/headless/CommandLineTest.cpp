@@ -22,6 +22,7 @@ TEST(CommandLineTest, CommandsAndOptions) {
         std::optional<Command> command;
         bool stats;
         std::optional<std::string> display = std::nullopt;
+        std::string style = "";
     };
     const Case cases[] = {
         {{}, std::nullopt, false},
@@ -36,6 +37,12 @@ TEST(CommandLineTest, CommandsAndOptions) {
         {{"-display", ":3", "glyph"}, Command::Glyph, false, ":3"},
         {{"glyph", "--display", "hide"}, Command::Glyph, false, "hide"},    // any name will do
         {{"-display", ":3", "--display", ":4"}, std::nullopt, false, ":4"}, // the last one counts
+        // Any word of a style's form: only the program knows its styles.
+        {{"plain"}, Command::Style, false, std::nullopt, "plain"},
+        {{"bold-italic", "--stats"}, Command::Style, true, std::nullopt, "bold-italic"},
+        {{"trim,glyph"}, Command::Style, false, std::nullopt, "trim,glyph"},
+        {{"upper-tr", "-display", ":3"}, Command::Style, false, ":3", "upper-tr"},
+        {{"no-such-style"}, Command::Style, false, std::nullopt, "no-such-style"},
     };
     for (const Case& c : cases) {
         const auto parsed = Parse(c.args);
@@ -44,6 +51,7 @@ TEST(CommandLineTest, CommandsAndOptions) {
         EXPECT_EQ(line->command, c.command);
         EXPECT_EQ(line->stats, c.stats);
         EXPECT_EQ(line->display, c.display) << testing::PrintToString(c.args);
+        EXPECT_EQ(line->style, c.style) << testing::PrintToString(c.args);
     }
     EXPECT_TRUE(std::holds_alternative<ShowHelp>(Parse({"glyph", "--help"})));
     EXPECT_TRUE(std::holds_alternative<ShowHelp>(Parse({"-h"})));
@@ -56,14 +64,22 @@ TEST(CommandLineTest, MistakesAreUsageErrorsThatSayWhat) {
         std::string message;
     };
     const Case cases[] = {
-        {{"x"}, "unknown command 'x'"},
+        {{"x?"}, "unknown command 'x?'"},
         {{"Glyph"}, "unknown command 'Glyph'"},
         {{"--colour"}, "unknown option '--colour'"},
         {{"-platform", "xcb"}, "unknown option '-platform'"},
         {{"glyph", "digit"}, "one command at a time ('glyph' and 'digit')"},
         {{"--display"}, "option '--display' needs a display name"},
-        {{"--stats"}, "'--stats' goes with glyph, digit, upper or lower"},
-        {{"undo", "--stats"}, "'--stats' goes with glyph, digit, upper or lower"},
+        {{"--stats"}, "'--stats' goes with glyph, digit, upper, lower or a style"},
+        {{"undo", "--stats"}, "'--stats' goes with glyph, digit, upper, lower or a style"},
+        {{"Bold"}, "unknown command 'Bold'"},
+        {{"trim,,glyph"}, "unknown command 'trim,,glyph'"},
+        {{"trim,"}, "unknown command 'trim,'"},
+        {{",glyph"}, "unknown command ',glyph'"},
+        {{"trim glyph"}, "unknown command 'trim glyph'"},
+        {{"kalın"}, "unknown command 'kalın'"},
+        {{"bold", "glyph"}, "one command at a time ('bold' and 'glyph')"},
+        {{"glyph", "trim,bold"}, "one command at a time ('glyph' and 'trim,bold')"},
     };
     for (const Case& c : cases) {
         const auto parsed = Parse(c.args);
@@ -83,20 +99,27 @@ TEST(CommandLineTest, NamesGoBothWays) {
 
 // Every command line that starts the desktop program reaches it as the launcher parsed it.
 TEST(ProgramArgumentsTest, WhatTheLauncherWritesTheProgramReads) {
-    for (const std::optional<Command> command :
-         {std::optional<Command>(), std::optional(Command::Glyph), std::optional(Command::Digit),
-          std::optional(Command::Upper), std::optional(Command::Lower),
-          std::optional(Command::Show)}) {
+    struct Asked {
+        std::optional<Command> command;
+        std::string style;
+    };
+    const Asked asked[] = {{std::nullopt, ""},          {Command::Glyph, ""},
+                           {Command::Digit, ""},        {Command::Upper, ""},
+                           {Command::Lower, ""},        {Command::Show, ""},
+                           {Command::Style, "plain"},   {Command::Style, "trim,single-line,glyph"},
+                           {Command::Style, "upper-tr"}};
+    for (const Asked& a : asked) {
         for (const bool stats : {false, true}) {
-            if (stats && !(command && IsConversion(*command)))
+            if (stats && !(a.command && IsConversion(*a.command)))
                 continue;
-            const CommandLine line{command, stats, ":5"};
+            const CommandLine line{a.command, stats, ":5", a.style};
             const std::vector<std::string> written = ProgramArguments(line, "/opt/bin/vadoduvo");
             const auto read = ReadProgramArguments(
                 std::vector<std::string_view>(written.begin(), written.end()), VADODUVO_VERSION);
             const auto* start = std::get_if<ProgramStart>(&read);
             ASSERT_NE(start, nullptr) << testing::PrintToString(written);
-            EXPECT_EQ(start->line.command, command);
+            EXPECT_EQ(start->line.command, a.command);
+            EXPECT_EQ(start->line.style, a.style);
             EXPECT_EQ(start->line.stats, stats);
             EXPECT_EQ(start->launcher, "/opt/bin/vadoduvo");
         }
@@ -123,7 +146,8 @@ TEST(ProgramArgumentsTest, AnotherBuildOrAnotherFormIsRefused) {
         {"--build", "1.2.0"},
         {"--build", "1.2.0", "--launcher", ""},
         {"--build", "1.2.0", "--launcher", "/b", "--run"},
-        {"--build", "1.2.0", "--launcher", "/b", "--run", "bogus"},
+        {"--build", "1.2.0", "--launcher", "/b", "--run", "Bogus"},
+        {"--build", "1.2.0", "--launcher", "/b", "--run", "trim,,glyph"},
         {"--build", "1.2.0", "--launcher", "/b", "--run", "undo", "--stats"},
         {"--build", "1.2.0", "--launcher", "/b", "--stats"},
         {"--build", "1.2.0", "--launcher", "/b", "--run", "glyph", "--stats", "x"},

@@ -1,5 +1,6 @@
 #include "Fixture.h"
 
+#include "ProgramStyles.h"
 #include "Project1.h"
 #include "textconv/Cp1254.h"
 
@@ -14,6 +15,8 @@ PlatformTest::PlatformTest() {
     if (mkdtemp(dir))
         FConfigHome = dir;
     setenv("XDG_CONFIG_HOME", FConfigHome.c_str(), 1);
+    // The styles load anew, from this configuration.
+    SetStyleLoader(nullptr);
     RegisterProgramResources();
     backend.SetScreenSize(1024, 768);
     InitPlatform(backend);

@@ -1,5 +1,6 @@
 // The main window: its layout, start-up, menu, wiring and help message.
 #include "Fixture.h"
+#include "ProgramStyles.h"
 #include "Project1.h"
 
 #include <functional>
@@ -63,14 +64,22 @@ TEST_F(ProgramTest, LayoutPlacesEveryComponentInCreationOrder) {
         EXPECT_TRUE(c->Enabled());
     }
     // The non-visual components come last: the menu with its items, then the tray icon.
+    // The items of "Stiller" follow the program's styles; StyleMenuListsEveryStyleInGroups
+    // checks them.
     std::vector<std::string> names;
     for (TComponent* c : Form1->Components())
-        names.push_back(c->Name());
-    const std::vector<std::string> tail = {
-        "PopupMenu1",     "N5",      "Sakla1", "Gster1",   "N4",         "VadoDuvo11",
-        "VadoDuvo21",     "GeriAl1", "N1",     "Ayarlar1", "Daimastte1", "KsayolTular1",
-        "OturumlaBalat1", "N3",      "Yardm1", "Hakknda1", "N2",         "k1",
-        "TrayIcon1"};
+        if (!c->Name().starts_with("Stil_") && !c->Name().starts_with("StilN"))
+            names.push_back(c->Name());
+    const std::vector<std::string> tail = {"PopupMenu1",   "N5",
+                                           "Sakla1",       "Gster1",
+                                           "N4",           "VadoDuvo11",
+                                           "VadoDuvo21",   "GeriAl1",
+                                           "Stiller1",     "N1",
+                                           "Ayarlar1",     "Daimastte1",
+                                           "KsayolTular1", "OturumlaBalat1",
+                                           "N3",           "Yardm1",
+                                           "Hakknda1",     "N2",
+                                           "k1",           "TrayIcon1"};
     EXPECT_EQ(std::vector<std::string>(names.end() - static_cast<long>(tail.size()), names.end()),
               tail);
 }
@@ -188,6 +197,7 @@ TEST_F(ProgramTest, MenuHasItsItemsStatesAndAccessKeys) {
         {"Vado Duvo [&1]", false, true, false},
         {"Vado Duvo [&2]", false, true, false},
         {"&Geri Al", false, false, false},
+        {"&Stiller", false, true, false},
         {"-", true, true, false},
         {"&Ayarlar", false, true, false},
         {"-", true, true, false},
@@ -204,7 +214,7 @@ TEST_F(ProgramTest, MenuHasItsItemsStatesAndAccessKeys) {
         EXPECT_EQ(entries[i].enabled, rows[i].enabled);
         EXPECT_EQ(entries[i].checked, rows[i].checked);
     }
-    const std::vector<MenuEntry>& settings = entries[8].children;
+    const std::vector<MenuEntry>& settings = entries[9].children;
     ASSERT_EQ(settings.size(), 3u);
     EXPECT_EQ(settings[0].caption, "D&aima Üstte");
     EXPECT_TRUE(settings[0].checked);
@@ -215,6 +225,53 @@ TEST_F(ProgramTest, MenuHasItsItemsStatesAndAccessKeys) {
         if (auto* item = dynamic_cast<TMenuItem*>(c)) {
             EXPECT_EQ(item->ShortCut(), 0) << item->Name();
         }
+}
+
+// "Stiller" lists every style of the program in its order, plain text first under its own key,
+// a line between groups (the tables and letter forms, case, clean-up, the user's own), each
+// caption with a sample of its look after a tab.
+TEST_F(ProgramTest, StyleMenuListsEveryStyleInGroups) {
+    const auto catalogue = ProgramStyles();
+    const auto group = [](textconv::StyleKind kind) {
+        return kind == textconv::StyleKind::LetterForm ? textconv::StyleKind::Table : kind;
+    };
+    std::vector<std::string> expected;
+    std::vector<std::string> names;
+    const textconv::StyleInfo* before = nullptr;
+    for (const textconv::StyleInfo& style : catalogue->Styles()) {
+        if (before && group(before->kind) != group(style.kind))
+            expected.emplace_back("-");
+        before = &style;
+        names.push_back(style.name);
+        if (style.kind == textconv::StyleKind::Plain) {
+            EXPECT_TRUE(expected.empty()) << "plain text comes first";
+            expected.emplace_back("&Düz Metin");
+        } else {
+            expected.push_back(style.caption + "\t" + catalogue->Sample(style.name));
+        }
+    }
+    ASSERT_FALSE(names.empty());
+
+    std::vector<TMenuItem*> byId;
+    const std::vector<MenuEntry> entries = Form1->PopupMenu1->Entries(byId);
+    const MenuEntry& styles = entries.at(7);
+    ASSERT_EQ(styles.caption, "&Stiller");
+    std::vector<std::string> shown;
+    for (const MenuEntry& entry : styles.children) {
+        shown.push_back(entry.separator ? "-" : entry.caption);
+        EXPECT_TRUE(entry.enabled);
+    }
+    EXPECT_EQ(shown, expected);
+    for (const std::string& name : names)
+        EXPECT_NE(Form1->FindComponent("Stil_" + name), nullptr) << name;
+
+    // Loaded again (the user's folder changed): the same items, made anew.
+    ReloadProgramStyles();
+    shown.clear();
+    const std::vector<MenuEntry> reloaded = Form1->PopupMenu1->Entries(byId);
+    for (const MenuEntry& entry : reloaded.at(7).children)
+        shown.push_back(entry.separator ? "-" : entry.caption);
+    EXPECT_EQ(shown, expected);
 }
 
 TEST_F(ProgramTest, RightClickAnywhereOpensTheMenuAtThePointer) {

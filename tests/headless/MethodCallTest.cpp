@@ -2,7 +2,9 @@
 // error that the caller gets.
 #include "remote/MethodCall.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <vector>
 
 using namespace remote;
 
@@ -103,4 +105,96 @@ TEST(MethodCallTest, CallsRunTheirCommandOrGetTheErrorTheyDeserve) {
         EXPECT_EQ(reading.errorName, c.errorText.empty() ? "" : invalid);
         EXPECT_EQ(reading.errorText, c.errorText);
     }
+}
+
+// Hack takes every name and chain that the program's styles open, beside the four words; the
+// refusal names the valid ones.
+TEST(MethodCallTest, HackTakesTheProgramsStylesAndStylesListsThem) {
+    const std::vector<std::string> known = {"plain", "glyph", "digit", "bold", "trim", "runik"};
+    const StyleNames styles{[&](std::string_view chain) {
+                                std::size_t begin = 0;
+                                for (;;) {
+                                    const std::size_t comma = chain.find(',', begin);
+                                    const std::string name(chain.substr(begin, comma - begin));
+                                    if (std::find(known.begin(), known.end(), name) == known.end())
+                                        return false;
+                                    if (comma == std::string_view::npos)
+                                        return true;
+                                    begin = comma + 1;
+                                }
+                            },
+                            [] { return std::string("plain, glyph, digit, bold, trim, runik"); }};
+    const std::string hackTakes = "Hack takes glyph, digit, upper, lower, or a style or a chain "
+                                  "of styles joined by commas (plain, glyph, digit, bold, trim, "
+                                  "runik), not ";
+    const std::u16string longChain = u"trim,plain,bold,trim,plain,bold,trim,plain,bold";
+    const std::u16string huge(100'000, u'a');
+    struct Case {
+        const char* name;
+        MethodCall call;
+        std::optional<Command> command;
+        std::string style;
+        std::string errorText; // empty: no error
+    };
+    const Case cases[] = {
+        {"a fixed word stays itself", {Interface, "Hack", "s", u"glyph"}, Command::Glyph, "", ""},
+        {"upper stays ASCII", {Interface, "Hack", "s", u"upper"}, Command::Upper, "", ""},
+        {"a style", {Interface, "Hack", "s", u"bold"}, Command::Style, "bold", ""},
+        {"plain", {Interface, "Hack", "s", u"plain"}, Command::Style, "plain", ""},
+        {"the user's own", {Interface, "Hack", "s", u"runik"}, Command::Style, "runik", ""},
+        {"a chain", {Interface, "Hack", "s", u"trim,glyph"}, Command::Style, "trim,glyph", ""},
+        {"a chain longer than an error quotes",
+         {Interface, "Hack", "s", longChain},
+         Command::Style,
+         "trim,plain,bold,trim,plain,bold,trim,plain,bold",
+         ""},
+        {"unknown style",
+         {Interface, "Hack", "s", u"bolder"},
+         std::nullopt,
+         "",
+         hackTakes + "'bolder'"},
+        {"a chain with an unknown step",
+         {Interface, "Hack", "s", u"trim,bolder"},
+         std::nullopt,
+         "",
+         hackTakes + "'trim,bolder'"},
+        {"a fixed word in a chain is a style's name",
+         {Interface, "Hack", "s", u"trim,upper"},
+         std::nullopt,
+         "",
+         hackTakes + "'trim,upper'"},
+        {"an empty step",
+         {Interface, "Hack", "s", u"trim,,bold"},
+         std::nullopt,
+         "",
+         hackTakes + "'trim,,bold'"},
+        {"not a conversion",
+         {Interface, "Hack", "s", u"undo"},
+         std::nullopt,
+         "",
+         hackTakes + "'undo'"},
+        {"huge",
+         {Interface, "Hack", "s", huge},
+         std::nullopt,
+         "",
+         hackTakes + "a text of 100000 characters"},
+        {"argument to Styles",
+         {Interface, "Styles", "s", u"x"},
+         std::nullopt,
+         "",
+         "Styles takes no arguments"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CallReading reading = ReadMethodCall(c.call, styles);
+        EXPECT_EQ(reading.command, c.command);
+        EXPECT_EQ(reading.style, c.style);
+        EXPECT_FALSE(reading.listStyles);
+        EXPECT_EQ(reading.errorName, c.errorText.empty() ? "" : InvalidArgsError);
+        EXPECT_EQ(reading.errorText, c.errorText);
+    }
+    const CallReading list = ReadMethodCall({Interface, "Styles", "", u""}, styles);
+    EXPECT_TRUE(list.listStyles);
+    EXPECT_EQ(list.command, std::nullopt);
+    EXPECT_EQ(list.errorName, "");
 }

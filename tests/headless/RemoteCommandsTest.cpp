@@ -6,6 +6,7 @@
 #include "Windowless.h"
 #include "platform/Forms.h"
 
+#include <functional>
 #include <stdexcept>
 
 using namespace platform;
@@ -58,6 +59,73 @@ TEST_F(RemoteCommandsTest, ConversionsDoWhatTheirButtonsDoShownAndHidden) {
             EXPECT_EQ(Shown(), !hidden);
         }
     }
+}
+
+// A style runs as a label's hack does, from its menu item and from outside alike: the table's
+// own result for glyph and digit, the counters, one undo for a whole chain.
+TEST_F(RemoteCommandsTest, StylesConvertAsTheLabelsDo) {
+    backend.clipboard = Original;
+    Form1->SpeedButton3->Click();
+    const auto glyphed = backend.clipboard;
+    const auto glyphCounts = Shown3();
+    backend.clipboard = Original;
+    Form1->SpeedButton2->Click();
+    const auto digited = backend.clipboard;
+
+    struct Case {
+        const char* how;
+        std::function<remote::Outcome()> run;
+        std::optional<std::string> expected;
+    };
+    const Case cases[] = {
+        {"the menu's item",
+         [this] {
+             Find<TMenuItem>("Stil_glyph")->Click();
+             return remote::Outcome{};
+         },
+         glyphed},
+        {"by name", [] { return RunRemoteCommand(Command::Style, "glyph"); }, glyphed},
+        {"a chain", [] { return RunRemoteCommand(Command::Style, "digit,glyph"); }, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        backend.clipboard = Original;
+        c.run();
+        if (c.expected) {
+            EXPECT_EQ(backend.clipboard, c.expected);
+            EXPECT_EQ(Shown3(), glyphCounts);
+        } else {
+            // glyph over digit's result: what digit left of the letters, glyph turns.
+            backend.clipboard = digited;
+            Form1->SpeedButton3->Click();
+            const auto twice = backend.clipboard;
+            const auto twiceCounts = Shown3();
+            backend.clipboard = Original;
+            const remote::Outcome outcome = c.run();
+            EXPECT_EQ(backend.clipboard, twice);
+            EXPECT_EQ(Shown3(), twiceCounts) << "a chain counts as its last step";
+            EXPECT_EQ(outcome.counts, twiceCounts);
+        }
+        EXPECT_EQ(Form1->Gauge1->Progress(), Form1->Gauge1->MaxValue()) << "the gauge ends full";
+        EXPECT_TRUE(UndoEnabled());
+        EXPECT_TRUE(RunRemoteCommand(Command::Undo).restored);
+        EXPECT_EQ(backend.clipboard, Original) << "one undo for the whole";
+        EXPECT_FALSE(RunRemoteCommand(Command::Undo).restored);
+    }
+}
+
+TEST_F(RemoteCommandsTest, AnUnknownStyleLeavesTheClipboardAndTheUndoAlone) {
+    backend.clipboard = Original;
+    RunRemoteCommand(Command::Digit);
+    const auto digited = backend.clipboard;
+    for (const char* name : {"no-such-style", "glyph,no-such-style", "upper"}) {
+        SCOPED_TRACE(name);
+        EXPECT_THROW(RunRemoteCommand(Command::Style, name), std::exception);
+        EXPECT_EQ(backend.clipboard, digited);
+        EXPECT_TRUE(UndoEnabled());
+    }
+    EXPECT_TRUE(Form1->Undo());
+    EXPECT_EQ(backend.clipboard, Original);
 }
 
 TEST_F(RemoteCommandsTest, ShowHideAndQuitActAsTheMenuDoes) {

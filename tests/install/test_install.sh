@@ -185,8 +185,8 @@ status=$?
 note "the keeper links no Qt, the launcher neither Qt nor X"
 ldd "$PREFIX/libexec/vadoduvo/vadoduvo-keeper" | grep -qi 'qt' &&
     fail "the keeper links Qt: $(ldd "$PREFIX/libexec/vadoduvo/vadoduvo-keeper")"
-ldd "$PREFIX/bin/vadoduvo" | grep -qiE 'qt|xcb|X11' &&
-    fail "the launcher links Qt or X: $(ldd "$PREFIX/bin/vadoduvo")"
+ldd "$PREFIX/bin/vadoduvo" | grep -qiE 'qt|xcb|X11|icu' &&
+    fail "the launcher links Qt, X or ICU: $(ldd "$PREFIX/bin/vadoduvo")"
 
 note "cpack -G DEB: the same files under /usr, the Qt libraries as dependencies"
 (cd "$TMP" && cpack -G DEB -B "$TMP/deb" --config "$BUILD/CPackConfig.cmake") \

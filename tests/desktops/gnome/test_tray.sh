@@ -54,13 +54,14 @@ menu_at_icon() {
 }
 
 # menu_row LABEL [open]: the middle of the entry's row in the shell's open menu (with its
-# submenus open, given open), from the entries the program exports and the shell's rows: 36
+# submenus open, given open, but for Stiller's), from the entries the program exports and the shell's rows: 36
 # pixels an entry and 13 a separator (Adwaita, GNOME 43), the first entry's middle at y=62; a
 # separator that begins the menu is not drawn.
 menu_row() {
     exported_menu | awk -v want="$1" -v open="${2:-}" '
         NR == 1 && $0 == "-" { next }
-        /^ / && !open { next }
+        !/^ / { parent = $0 }
+        /^ / && (!open || parent == "_Stiller") { next }
         $0 == "-" { y += 13; next }
         { label = $0; sub(/^ +/, "", label); sub(/ \[(off|x)\]$/, "", label); sub(/ \[off\]$/, "", label) }
         label == want { print 62 + y; found = 1; exit }

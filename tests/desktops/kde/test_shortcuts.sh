@@ -31,7 +31,7 @@ EOF
 
 # Qt's codes of the keys, as kglobalaccel keeps them: Ctrl and Alt with a letter.
 CTRL_ALT=$((0x04000000 | 0x08000000))
-# held ID: the keys that kglobalaccel holds for the program's shortcut ID, as "([CODE],)".
+# held NAME: the keys that kglobalaccel holds for the program's shortcut NAME, as "([CODE],)".
 held() {
     timeout 10 gdbus call --session --dest org.kde.kglobalaccel --object-path /kglobalaccel \
         --method org.kde.KGlobalAccel.shortcut "['io.github.korvel.vadoduvo', '$1', '', '']"
@@ -40,12 +40,12 @@ held_as() { [[ $(held "$1") == "([$2],)" ]]; }
 
 program_start "$VADODUVO"
 started=$SECONDS
-id=0
-for letter in G N B K Z; do
+# The actions are named as the commands.
+for pair in glyph:G digit:N upper:B lower:K undo:Z; do
+    id=${pair%:*} letter=${pair#*:}
     code=$((CTRL_ALT | $(printf '%d' "'$letter")))
     wait_for 10 held_as $id $code ||
         fail "kglobalaccel does not hold Ctrl+Alt+$letter ($code) for shortcut $id: $(held $id)"
-    id=$((id + 1))
 done
 
 # keys_convert CASE: Ctrl+Alt+G converts a copied text, Ctrl+Alt+B turns it to upper case,

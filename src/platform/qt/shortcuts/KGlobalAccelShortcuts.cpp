@@ -48,13 +48,14 @@ KGlobalAccelShortcuts::KGlobalAccelShortcuts(const QDBusConnection& bus,
 }
 
 KGlobalAccelShortcuts::~KGlobalAccelShortcuts() {
-    for (const auto& [id, description] : FActions)
-        FDaemon->setInactive(ActionId(id, description));
+    for (const auto& [name, description] : FActions)
+        FDaemon->setInactive(ActionId(name, description));
 }
 
-QStringList KGlobalAccelShortcuts::ActionId(int id, const std::string& description) const {
+QStringList KGlobalAccelShortcuts::ActionId(const QString& name,
+                                            const std::string& description) const {
     // component, action, and their names for the user
-    return {kComponent, QString::number(id), QCoreApplication::applicationName(),
+    return {kComponent, name, QCoreApplication::applicationName(),
             QString::fromStdString(description)};
 }
 
@@ -79,13 +80,14 @@ std::vector<ShortcutBinding>
 KGlobalAccelShortcuts::Set(const std::vector<GlobalShortcut>& shortcuts) {
     FBound.clear();
     for (auto it = FActions.begin(); it != FActions.end();) {
-        const bool kept = std::any_of(shortcuts.begin(), shortcuts.end(),
-                                      [&](const GlobalShortcut& s) { return s.id == it->first; });
+        const bool kept =
+            std::any_of(shortcuts.begin(), shortcuts.end(),
+                        [&](const GlobalShortcut& s) { return NameOf(s) == it->first; });
         if (kept) {
             ++it;
             continue;
         }
-        FDaemon->unregister(kComponent, QString::number(it->first)).waitForFinished();
+        FDaemon->unregister(kComponent, it->first).waitForFinished();
         it = FActions.erase(it);
     }
 
@@ -98,9 +100,10 @@ KGlobalAccelShortcuts::Set(const std::vector<GlobalShortcut>& shortcuts) {
             outcomes.push_back(ShortcutBinding::Refused);
             continue;
         }
-        const QStringList action = ActionId(shortcut.id, shortcut.description);
+        const QString name = NameOf(shortcut);
+        const QStringList action = ActionId(name, shortcut.description);
         FDaemon->doRegister(action).waitForFinished();
-        FActions[shortcut.id] = shortcut.description;
+        FActions[name] = shortcut.description;
         const int wanted = key->combination.toCombined();
         QDBusPendingReply<QList<int>> reply =
             FDaemon->setShortcut(action, {wanted}, kSetPresent | kNoAutoloading);
@@ -121,7 +124,7 @@ KGlobalAccelShortcuts::Set(const std::vector<GlobalShortcut>& shortcuts) {
         }
         qCDebug(lcKeys).noquote() << QString::fromStdString(shortcut.keys)
                                   << "held by KDE's shortcut daemon for shortcut" << shortcut.id;
-        FBound[QString::number(shortcut.id)] = shortcut.id;
+        FBound[name] = shortcut.id;
         outcomes.push_back(ShortcutBinding::Bound);
     }
     if (!FBound.empty())

@@ -31,7 +31,7 @@ public:
 
 private:
     KGlobalAccelShortcuts(const QDBusConnection& bus, std::function<void(int)> pressed);
-    QStringList ActionId(int id, const std::string& description) const;
+    QStringList ActionId(const QString& name, const std::string& description) const;
     void ListenToComponent();
     void Pressed(const QString& component, const QString& action);
 
@@ -39,8 +39,8 @@ private:
     std::unique_ptr<KGlobalAccelProxy> FDaemon;
     std::unique_ptr<KGlobalAccelComponentProxy> FComponent; // once the daemon named it
     std::function<void(int)> FPressed;
-    std::map<int, std::string> FActions; // registered, by id, with their descriptions
-    std::map<QString, int> FBound;       // held, by action name
+    std::map<QString, std::string> FActions; // registered, by name, with their descriptions
+    std::map<QString, int> FBound;           // held, by action name
 };
 
 } // namespace platform::qt

@@ -123,7 +123,7 @@ std::vector<ShortcutBinding> PortalShortcuts::Set(const std::vector<GlobalShortc
                           QString::fromStdString(shortcut.description));
         properties.insert(QStringLiteral("preferred_trigger"),
                           QString::fromStdString(TriggerText(*key)));
-        asked.append({QString::number(shortcut.id), properties});
+        asked.append({NameOf(shortcut), properties});
     }
     const QString parent = FParentWindow ? FParentWindow() : QString();
     const auto bound = asked.isEmpty()
@@ -148,7 +148,7 @@ std::vector<ShortcutBinding> PortalShortcuts::Set(const std::vector<GlobalShortc
     const auto given =
         qdbus_cast<QList<portal::Shortcut>>(bound->results.value(QStringLiteral("shortcuts")));
     for (std::size_t i = 0; i < shortcuts.size(); ++i) {
-        const QString id = QString::number(shortcuts[i].id);
+        const QString id = NameOf(shortcuts[i]);
         const auto it = std::find_if(given.begin(), given.end(),
                                      [&](const portal::Shortcut& s) { return s.id == id; });
         if (it == given.end()) {

@@ -4,7 +4,10 @@
 // KDE's daemon takes Qt's own key code. One parse, so that all of them mean the same keys.
 #pragma once
 
+#include "platform/Backend.h"
+
 #include <QKeyCombination>
+#include <QString>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -27,5 +30,11 @@ std::optional<ShortcutKey> ParseShortcutKey(std::string_view portableText);
 // The preferred-trigger text of the portal's shortcuts interface: modifiers CTRL, ALT, SHIFT and
 // LOGO in that order, then the keysym's name, joined by '+'.
 std::string TriggerText(const ShortcutKey& key);
+
+// The shortcut's name for the desktops that keep shortcuts by name.
+inline QString NameOf(const GlobalShortcut& shortcut) {
+    return shortcut.name.empty() ? QString::number(shortcut.id)
+                                 : QString::fromStdString(shortcut.name);
+}
 
 } // namespace platform::qt

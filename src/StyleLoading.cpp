@@ -1,0 +1,5 @@
+#include "StyleLoading.h"
+
+textconv::StyleCatalogue LoadStyleCatalogue(std::vector<std::string>& /*errors*/) {
+    return textconv::StyleCatalogue();
+}
