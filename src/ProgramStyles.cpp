@@ -1,11 +1,10 @@
 #include "ProgramStyles.h"
 
-#include "StyleLoading.h"
 #include "platform/Forms.h"
+#include "userstyles/UserStyles.h"
 
 #include <algorithm>
 #include <cstdio>
-#include <set>
 #include <utility>
 
 namespace {
@@ -13,9 +12,9 @@ namespace {
 struct Loaded {
     std::shared_ptr<const textconv::StyleCatalogue> catalogue;
     std::vector<std::string> errors; // not yet said
-    std::set<std::string> said;
+    userstyles::ShownOnce said;
     std::function<void()> changed;
-    StyleLoader load = LoadStyleCatalogue;
+    StyleLoader load = userstyles::LoadCatalogue;
 };
 
 Loaded& State() {
@@ -27,8 +26,7 @@ void Load(Loaded& state) {
     std::vector<std::string> errors;
     state.catalogue = std::make_shared<const textconv::StyleCatalogue>(state.load(errors));
     for (std::string& error : errors)
-        if (!state.said.contains(error) &&
-            std::find(state.errors.begin(), state.errors.end(), error) == state.errors.end())
+        if (state.said.First(error))
             state.errors.push_back(std::move(error));
 }
 
@@ -62,10 +60,10 @@ void ReloadProgramStyles() {
 
 void SetStyleLoader(StyleLoader load) {
     Loaded& state = State();
-    state.load = load ? std::move(load) : StyleLoader(LoadStyleCatalogue);
+    state.load = load ? std::move(load) : StyleLoader(userstyles::LoadCatalogue);
     state.catalogue.reset();
     state.errors.clear();
-    state.said.clear();
+    state.said = {};
 }
 
 void SetOnStylesChanged(std::function<void()> changed) {
@@ -83,7 +81,6 @@ void SayStyleErrors() {
     for (const std::string& error : errors) {
         std::fprintf(stderr, "vadoduvo: %s\n", error.c_str());
         text += (text.empty() ? "" : "\n") + error;
-        state.said.insert(error);
     }
     if (platform::Application && platform::Application->MainForm())
         platform::Application->ShowException(text);

@@ -12,7 +12,7 @@
 
 std::shared_ptr<const textconv::StyleCatalogue> ProgramStyles();
 
-// How the catalogue is made: LoadStyleCatalogue unless told otherwise (a test). Setting it drops
+// How the catalogue is made: userstyles::LoadCatalogue unless told otherwise (a test). Setting it drops
 // what was loaded, and what was said, so that the next use loads anew.
 using StyleLoader = std::function<textconv::StyleCatalogue(std::vector<std::string>& errors)>;
 void SetStyleLoader(StyleLoader load);

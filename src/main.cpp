@@ -8,6 +8,7 @@
 #include "platform/StandardStreams.h"
 #include "platform/SysUtils.h"
 #include "platform/clipboard/ClipboardKeeper.h"
+#include "platform/qt/FolderWatcher.h"
 #include "platform/qt/QtBackend.h"
 #include "platform/qt/QuitSignals.h"
 #include "platform/qt/StartUpWarmUp.h"
@@ -15,6 +16,7 @@
 #include "remote/DBusService.h"
 #include "remote/InstanceLock.h"
 #include "remote/ProgramArguments.h"
+#include "userstyles/UserStyles.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -72,6 +74,8 @@ int RunInstance() {
         [](const std::string& text) { platform::Application->ShowException(text); },
         BusStyleNames(), BusStyleListing);
     platform::Application->OnShortcut = RunShortcut;
+    // A style file saved, added or removed is in use at once, in the menu and every command.
+    const platform::qt::FolderWatcher styles(userstyles::StyleFolder(), ReloadProgramStyles);
     if (!platform::qt::SessionBusSettled()) {
         // Every window shown would wait for the bus's connection, which has not come up.
         std::fputs("vadoduvo: the connection to the session bus did not come up (too many "

@@ -1,6 +1,6 @@
-#include "StyleLoading.h"
 #include "cli/Filter.h"
 #include "cli/Options.h"
+#include "userstyles/UserStyles.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -22,7 +22,7 @@ int Flushed() {
 
 textconv::StyleCatalogue LoadStyles() {
     std::vector<std::string> errors;
-    textconv::StyleCatalogue catalogue = LoadStyleCatalogue(errors);
+    textconv::StyleCatalogue catalogue = userstyles::LoadCatalogue(errors);
     for (const std::string& error : errors)
         std::fprintf(stderr, "vadoduvo-cli: %s\n", error.c_str());
     return catalogue;

@@ -3,7 +3,8 @@
 # the clipboard with the counters and one undo; `vadoduvo STYLE|CHAIN` converts without a
 # running program and through the running one, and refuses an unknown name with status 2 and the
 # valid ones, the clipboard untouched; D-Bus Hack takes a chain, Styles() lists every style, and
-# an unknown name gets InvalidArgs that names the valid ones.
+# an unknown name gets InvalidArgs that names the valid ones. A style file of the user's is
+# taken up while the program runs; a bad one is said once, and the others stay in use.
 source "$(dirname "$0")/lib.sh"
 VADODUVO=$(realpath "$1")
 CLI=$(dirname "$VADODUVO")/cli/vadoduvo-cli
@@ -103,6 +104,34 @@ done < <("$CLI" --list)
 reply=$(call Hack no-such-style 2>&1) && fail "Hack no-such-style succeeded: $reply"
 [[ $reply == *org.freedesktop.DBus.Error.InvalidArgs*"$valid"* ]] || fail "the refusal said: $reply"
 clip_is "$text" || fail "a refused Hack changed the clipboard"
+
+note "the user's own: a file saved while the program runs is in use at once"
+folder=$XDG_CONFIG_HOME/korvel/styles
+mkdir -p "$folder"
+printf 'name = "runik"\ncaption = "Runik"\n[map]\n"a" = "ᚨ"\n"th" = "þ"\n' >"$folder/.runik.tmp"
+mv "$folder/.runik.tmp" "$folder/runik.toml" # as an editor saves
+put "the cat"
+runik_converts() { call Hack runik >/dev/null 2>&1; }
+wait_for 10 runik_converts || fail "the new style was not taken up"
+wait_for 10 clip_is "þe cᚨt" || fail "runik left '$(timeout 10 xclip -selection clipboard -o)'"
+
+note "a bad file: its line on standard error and in an error box, once; the others stay in use"
+w=$(window_id "Korvel Vado Duvo")
+box() { xdotool search --onlyvisible --name '^Korvel Vado Duvo$' 2>/dev/null | grep -v "^$w\$"; }
+box_open() { [[ -n $(box) ]]; }
+box_closed() { [[ -z $(box) ]]; }
+printf 'name = "bad"\ncaption = \n' >"$folder/bad.toml"
+wait_for 10 box_open || fail "no error box for the bad file"
+xdotool key Return
+wait_for 10 box_closed || fail "Return did not close the error box"
+said_bad() { grep -c "^vadoduvo: $folder/bad.toml:2: " "$DESKTOP_TMP/vadoduvo.log"; }
+[[ $(said_bad) == 1 ]] || fail "the bad file was said $(said_bad) times: $(tail -n5 "$DESKTOP_TMP/vadoduvo.log")"
+touch "$folder/runik.toml" # a reload that finds the same fault says nothing new
+put "the cat"
+wait_for 10 runik_converts || fail "runik is gone after a bad file came"
+wait_for 10 clip_is "þe cᚨt" || fail "runik left '$(timeout 10 xclip -selection clipboard -o)'"
+box_open && fail "the same fault was shown again"
+[[ $(said_bad) == 1 ]] || fail "the bad file was said $(said_bad) times"
 
 exits_with_zero_after timeout 10 "$VADODUVO" quit
 echo PASS

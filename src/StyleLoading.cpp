@@ -1,5 +1,0 @@
-#include "StyleLoading.h"
-
-textconv::StyleCatalogue LoadStyleCatalogue(std::vector<std::string>& /*errors*/) {
-    return textconv::StyleCatalogue();
-}
