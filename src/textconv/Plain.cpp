@@ -179,24 +179,50 @@ bool IsEvidence(const std::vector<Unit>& units, std::size_t i, std::size_t end) 
     return units[i].c != '?' || i + 1 < end;
 }
 
+// A dollar sign or a bar in a word of ASCII letters is more often a shell's or a pattern's
+// ("$HOME", "gz|bz2", "-W|--show") than a ş or an l: it is the letter in a word with a letter
+// beyond ASCII ("kı$", "yı|"), or between two letters in a word without other digits ("mut|u").
+bool IsWeakEvidence(char32_t c) {
+    return c == '$' || c == '|';
+}
+
+bool BetweenLetters(const std::vector<Unit>& units, std::size_t i, std::size_t begin,
+                    std::size_t end) {
+    return i > begin && i + 1 < end && IsLetter(units[i - 1].c) && IsLetter(units[i + 1].c);
+}
+
 // Undoes `table` in the word [begin, end) when the word shows it; gives whether it did.
 // `strong`: only a sign that the other table lacks is evidence (| is both tables' l).
 bool UndoTable(const TableBack& table, std::vector<Unit>& units, std::size_t begin, std::size_t end,
                bool strong) {
-    bool letter = false, evidence = false;
+    bool letter = false, evidence = false, beyondAscii = false, otherDigit = false;
+    bool weakEvidence = false, weakBetweenLetters = false;
     for (std::size_t i = begin; i < end; ++i) {
         const Unit& u = units[i];
         if (u.flags & (kInvalid | kDropped))
             continue;
-        const bool sign = !(u.flags & kFromForm) && table.FindSign(u.c) != nullptr;
-        if (sign && IsEvidence(units, i, end) && (!strong || u.c != '|'))
-            evidence = true;
+        // A word in a letter-form style has its own undo; styles are not written one on another.
+        if (u.flags & kFromForm)
+            return false;
+        const bool sign = table.FindSign(u.c) != nullptr;
+        if (sign && IsEvidence(units, i, end) && (!strong || u.c != '|')) {
+            if (!IsWeakEvidence(u.c)) {
+                evidence = true;
+            } else {
+                weakEvidence = true;
+                weakBetweenLetters = weakBetweenLetters || BetweenLetters(units, i, begin, end);
+            }
+        }
+        otherDigit = otherDigit || (!sign && IsAsciiDigit(u.c));
         if (IsLetter(u.c)) {
             letter = true;
+            beyondAscii = beyondAscii || u.c >= 0x80;
             if (table.Replaces(u.c))
                 return false;
         }
     }
+    if (weakEvidence && (beyondAscii || (weakBetweenLetters && !otherDigit)))
+        evidence = true;
     if (!letter || !evidence)
         return false;
     // Signs of one letter first, then those of two take the case of a letter beside them.
