@@ -88,6 +88,26 @@ TableBack MakeTableBack(const SubstitutionTable& table) {
         if (s.upper == 0)
             s.upper = s.lower;
     }
+    // A look-alike text put in the other case ("TËXT HÂ©K") keeps its signs' other case: a
+    // Latin-1 letter that is a sign reads, in its other case, as its letter in that case.
+    const std::size_t signs = back.signs.size();
+    for (char32_t c = 0x80; c < signs; ++c) {
+        const Sign s = back.signs[c];
+        if (s.lower == 0 || !IsLetter(c))
+            continue;
+        const bool upper = u_isupper(static_cast<UChar32>(c));
+        const auto other = static_cast<char32_t>(upper ? u_tolower(static_cast<UChar32>(c))
+                                                       : u_toupper(static_cast<UChar32>(c)));
+        if (other == c || other > 0xFF || (other < signs && back.signs[other].lower != 0))
+            continue;
+        const auto letter = static_cast<char32_t>(upper ? u_tolower(static_cast<UChar32>(s.lower))
+                                                        : u_toupper(static_cast<UChar32>(s.lower)));
+        if (back.signs.size() <= other) {
+            back.signs.resize(other + 1);
+            back.replaces.resize(other + 1);
+        }
+        back.signs[other] = {letter, letter};
+    }
     return back;
 }
 
@@ -226,7 +246,7 @@ bool UndoTable(const TableBack& table, std::vector<Unit>& units, std::size_t beg
     if (!letter || !evidence)
         return false;
     // Signs of one letter first, then those of two take the case of a letter beside them.
-    std::vector<std::size_t> twoWay;
+    std::vector<std::size_t> twoWay, oneWay;
     for (std::size_t i = begin; i < end; ++i) {
         Unit& u = units[i];
         if (u.flags & (kInvalid | kDropped | kFromForm))
@@ -237,6 +257,7 @@ bool UndoTable(const TableBack& table, std::vector<Unit>& units, std::size_t beg
         if (found->lower == found->upper) {
             u.c = found->lower;
             u.flags |= kChanged;
+            oneWay.push_back(i);
         } else {
             twoWay.push_back(i);
         }
@@ -266,6 +287,25 @@ bool UndoTable(const TableBack& table, std::vector<Unit>& units, std::size_t beg
     for (const auto& [i, letterOf] : resolved) {
         units[i].c = letterOf;
         units[i].flags |= kChanged;
+    }
+    // A sign of one letter between letters of the other case was put in their case with them
+    // ("HÂ©K"); at a word's edge it keeps its own, as a capital that starts a word does.
+    const auto caseOf = [&](std::size_t i) {
+        return u_isupper(static_cast<UChar32>(units[i].c))   ? 2
+               : u_islower(static_cast<UChar32>(units[i].c)) ? 1
+                                                             : 0;
+    };
+    for (const std::size_t i : oneWay) {
+        int before = 0, after = 0;
+        for (std::size_t j = i; j > begin && before == 0; --j)
+            before = caseOf(j - 1);
+        for (std::size_t j = i + 1; j < end && after == 0; ++j)
+            after = caseOf(j);
+        const int own = caseOf(i);
+        if (own != 0 && before != 0 && before == after && before != own)
+            units[i].c =
+                static_cast<char32_t>(before == 2 ? u_toupper(static_cast<UChar32>(units[i].c))
+                                                  : u_tolower(static_cast<UChar32>(units[i].c)));
     }
     return true;
 }

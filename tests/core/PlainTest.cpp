@@ -203,6 +203,8 @@ const Case kCases[] = {
      "kı$ yı| mut|u",
      "kış yıl mutlu",
      {13, 3, 10}},
+    {"a look-alike text put in the other case", "§ËÑ TËXT HÂ©K hâ©k", "SEN TEXT HACK hack",
+     {18, 8, 10}},
     {"a word in a letter form is not also a table's", "𝐠𝐳|𝐛𝐳𝟐", "gz|bz2", {6, 5, 1}},
     {"a question mark that ends a word asks", "Why? tı? g|y?h", "Why? tı? glyph", {14, 2, 12}},
     {"a letter the table replaces keeps the word",
