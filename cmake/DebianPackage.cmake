@@ -90,6 +90,7 @@ Build-Ids: ${build_ids}
   endforeach()
   file(WRITE ${dbgsym}/DEBIAN/md5sums "${md5sums}")
   file(MAKE_DIRECTORY ${CPACK_PACKAGE_DIRECTORY})
-  run(dpkg-deb --root-owner-group -Zxz --build ${dbgsym}
+  # The debug sections are compressed already: xz would take seconds to save nothing.
+  run(dpkg-deb --root-owner-group -Zgzip -z1 --build ${dbgsym}
       ${CPACK_PACKAGE_DIRECTORY}/${package}-dbgsym_${version}_${architecture}.ddeb)
 endif()
