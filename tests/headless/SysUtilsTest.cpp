@@ -179,7 +179,8 @@ bool MakeNumericLocale(const std::filesystem::path& dir, const std::string& name
                           << thousands << "\"\ngrouping 3;3\nEND LC_NUMERIC\n";
     std::string command =
         "localedef -c -i '" + source.string() + "' '" + (dir / name).string() + "' >/dev/null 2>&1";
-    (void)std::system(command.c_str());
+    // localedef -c fails on mere warnings while it still writes the locale: the file tells.
+    [[maybe_unused]] const int status = std::system(command.c_str());
     return std::filesystem::exists(dir / name / "LC_NUMERIC");
 }
 

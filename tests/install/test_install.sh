@@ -3,11 +3,14 @@
 # tree, whose desktop entry and metainfo pass their validators and point at what is
 # installed beside them, and whose bash completions load by the executables' names; the
 # executables run from there (and without the desktop program, say so); and the .deb that
-# CPack builds holds the same files under /usr, with the Qt libraries among its dependencies.
-# Usage: test_install.sh BUILD_DIR PROJECT_VERSION
+# CPack builds holds the same files under /usr, with the Qt libraries among its dependencies,
+# its copyright and changelog, hardened and stripped executables whose debug information is in
+# the -dbgsym package beside it when the build has any, and lintian finds nothing in either.
+# Usage: test_install.sh BUILD_DIR PROJECT_VERSION RELEASE_DATE
 set -uo pipefail
 BUILD=$(cd "$1" && pwd)
 VERSION=$2
+RELEASE_DATE=$3
 TMP=$(mktemp -d "${TMPDIR:-/tmp}/vadoduvo-install.XXXXXX")
 trap 'rm -rf "$TMP"' EXIT
 
@@ -16,7 +19,7 @@ fail() {
     exit 1
 }
 note() { echo "-- $*" >&2; }
-for tool in desktop-file-validate appstreamcli dpkg-deb dpkg-shlibdeps cpack man; do
+for tool in desktop-file-validate appstreamcli dpkg-deb dpkg-shlibdeps cpack man lintian readelf; do
     command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed" >&2; exit 77; }
 done
 
@@ -57,9 +60,12 @@ desktop=$PREFIX/share/applications/$APP_ID.desktop
 metainfo=$PREFIX/share/metainfo/$APP_ID.metainfo.xml
 desktop-file-validate "$desktop" >"$TMP/validate.log" 2>&1 && [[ ! -s $TMP/validate.log ]] ||
     fail "desktop-file-validate: $(cat "$TMP/validate.log")"
-appstreamcli validate --no-net --pedantic "$metainfo" >"$TMP/validate.log" 2>&1 ||
+appstreamcli validate --no-net --pedantic --explain "$metainfo" >"$TMP/validate.log" 2>&1 ||
     fail "appstreamcli validate: $(cat "$TMP/validate.log")"
-grep -q '^[EW]:' "$TMP/validate.log" && fail "appstreamcli validate: $(cat "$TMP/validate.log")"
+# Debian 12's AppStream (0.16) predates <developer>, which AppStream 1.0 and the stores read in
+# place of <developer_name>: that one tag is the only remark allowed.
+grep -E '^[EWIP]:' "$TMP/validate.log" | grep -vE '^I: [^ ]+:[0-9]+: unknown-tag developer$' &&
+    fail "appstreamcli validate: $(cat "$TMP/validate.log")"
 
 note "desktop entry and metainfo name what is installed"
 # entry KEY [GROUP]: the value of KEY in GROUP (the main "Desktop Entry" group by default).
@@ -99,8 +105,20 @@ tag() { sed -n "s|.*<$1[^>]*>\(.*\)</$1>.*|\1|p" "$metainfo" | head -n1; }
 [[ $(tag id) == "$APP_ID" ]] || fail "metainfo id $(tag id)"
 [[ $(tag launchable) == "$APP_ID.desktop" ]] || fail "launchable $(tag launchable)"
 [[ $(tag name) == "$(entry Name)" ]] || fail "metainfo name $(tag name)"
-release=$(sed -n 's/.*<release version="\([^"]*\)".*/\1/p' "$metainfo" | head -n1)
-[[ $release == "$VERSION" ]] || fail "newest release in the metainfo is $release, the project is $VERSION"
+release=$(sed -n 's/.*<release version="\([^"]*\)" date="\([^"]*\)".*/\1 \2/p' "$metainfo" | head -n1)
+[[ $release == "$VERSION $RELEASE_DATE" ]] ||
+    fail "newest release in the metainfo is $release, the project is $VERSION of $RELEASE_DATE"
+# What stores show and check: a short summary, the project's pages, the README's screenshots.
+summary=$(tag summary)
+((${#summary} <= 35)) || fail "the summary has ${#summary} characters: $summary"
+for url in homepage bugtracker; do
+    grep -q "<url type=\"$url\">https://github.com/korvel/vadoduvo" "$metainfo" || fail "no $url URL"
+done
+for shot in main-window menu about; do
+    grep -q ">https://raw.githubusercontent.com/korvel/vadoduvo/v$VERSION/docs/screenshots/$shot.png<" \
+        "$metainfo" || fail "no screenshot $shot.png of the tag v$VERSION"
+    [[ -f $(dirname "${BASH_SOURCE[0]}")/../../docs/screenshots/$shot.png ]] || fail "no docs/screenshots/$shot.png"
+done
 
 note "the manual pages render without warnings"
 for page in vadoduvo vadoduvo-cli; do
@@ -108,6 +126,8 @@ for page in vadoduvo vadoduvo-cli; do
         >"$TMP/$page.txt" 2>"$TMP/man.err" || fail "man $page: $(cat "$TMP/man.err")"
     [[ ! -s $TMP/man.err ]] || fail "man $page: $(cat "$TMP/man.err")"
     grep -q "^NAME" "$TMP/$page.txt" || fail "man $page has no NAME section"
+    zcat "$PREFIX/share/man/man1/$page.1.gz" | head -n1 | grep -qF " 1 $RELEASE_DATE \"Vado Duvo $VERSION\" " ||
+        fail "man $page is not of $VERSION, $RELEASE_DATE: $(zcat "$PREFIX/share/man/man1/$page.1.gz" | head -n1)"
 done
 # Each option that the filter's help names has its place in the manual page.
 "$PREFIX/bin/vadoduvo-cli" --help | grep -o -- '--[a-z]*' | sort -u | while read -r option; do
@@ -123,8 +143,10 @@ status=$?
 note "the installed executables run"
 [[ $(printf 'Vado Duvo' | "$PREFIX/bin/vadoduvo-cli" digit) == "V4d0 Duv0" ]] ||
     fail "installed vadoduvo-cli digit"
-[[ $("$PREFIX/bin/vadoduvo-cli" --version) == "vadoduvo-cli $VERSION" ]] ||
-    fail "installed vadoduvo-cli --version: $("$PREFIX/bin/vadoduvo-cli" --version)"
+for exe in vadoduvo vadoduvo-cli; do
+    [[ $("$PREFIX/bin/$exe" --version) == "$exe $VERSION" ]] ||
+        fail "installed $exe --version: $("$PREFIX/bin/$exe" --version)"
+done
 # What they answer themselves must arrive: a full disk is a failure.
 for exe in vadoduvo vadoduvo-cli; do
     for option in --help --version; do
@@ -191,19 +213,91 @@ ldd "$PREFIX/bin/vadoduvo" | grep -qiE 'qt|xcb|X11|icu' &&
 note "cpack -G DEB: the same files under /usr, the Qt libraries as dependencies"
 (cd "$TMP" && cpack -G DEB -B "$TMP/deb" --config "$BUILD/CPackConfig.cmake") \
     >"$TMP/cpack.log" 2>&1 || fail "cpack: $(cat "$TMP/cpack.log")"
-debs=("$TMP"/deb/vadoduvo_"$VERSION"_*.deb)
-[[ ${#debs[@]} == 1 && -f ${debs[0]} ]] || fail "no vadoduvo_${VERSION}_*.deb: $(ls "$TMP/deb")"
+DEB_VERSION=$VERSION-1
+debs=("$TMP"/deb/vadoduvo_"$DEB_VERSION"_*.deb)
+[[ ${#debs[@]} == 1 && -f ${debs[0]} ]] || fail "no vadoduvo_${DEB_VERSION}_*.deb: $(ls "$TMP/deb")"
 deb=${debs[0]}
-diff <(expected_list usr/) <(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ {print $6}' | sed 's|^\./||' | sort) \
+PACKAGE_ONLY=(
+    usr/share/doc/vadoduvo/changelog.Debian.gz
+    usr/share/doc/vadoduvo/copyright
+    usr/share/lintian/overrides/vadoduvo
+)
+diff <({ expected_list usr/; printf '%s\n' "${PACKAGE_ONLY[@]}"; } | sort) \
+    <(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ {print $6}' | sed 's|^\./||' | sort) \
     >"$TMP/deb.diff" || fail "the .deb's files (< expected, > packaged):
 $(cat "$TMP/deb.diff")"
 dpkg-deb -c "$deb" | awk '$1 !~ /^d/ && $2 != "root/root" {print; bad=1} END {exit bad}' ||
     fail "files in the .deb not owned by root"
-[[ $(dpkg-deb -f "$deb" Package) == vadoduvo ]] || fail "package $(dpkg-deb -f "$deb" Package)"
-[[ $(dpkg-deb -f "$deb" Version) == "$VERSION" ]] || fail "version $(dpkg-deb -f "$deb" Version)"
+declare -A FIELDS=(
+    [Package]=vadoduvo [Version]=$DEB_VERSION [Section]=utils [Priority]=optional
+    [Homepage]=https://github.com/korvel/vadoduvo
+    [Description]="clipboard text hacker: look-alike letters, digits, case"
+)
+for field in "${!FIELDS[@]}"; do
+    value=$(dpkg-deb -f "$deb" "$field" | head -n1)
+    [[ $value == "${FIELDS[$field]}" ]] || fail "$field: $value"
+done
 depends=$(dpkg-deb -f "$deb" Depends)
-for lib in libqt6core6 libqt6gui6 libqt6widgets6 libc6; do
-    [[ $depends == *"$lib "* || $depends == *"$lib," || $depends == *"$lib" ]] ||
+# Whatever the executables link comes from a package that Depends names, whichever libraries
+# that is by now; and the Qt ones are surely among them.
+dpkg-deb -x "$deb" "$TMP/unpacked"
+needed=$(for exe in "$TMP"/unpacked/usr/bin/* "$TMP"/unpacked/usr/libexec/vadoduvo/*; do
+    readelf -d "$exe"
+done | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' | sort -u)
+libs=(libqt6core6 libqt6gui6 libqt6widgets6)
+multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
+for soname in $needed; do
+    owner=$(dpkg -S "*/$multiarch/$soname" 2>/dev/null | head -n1 | cut -d: -f1)
+    [[ -n $owner ]] || fail "no installed package holds $soname, which the executables link"
+    libs+=("$owner")
+done
+for lib in "${libs[@]}"; do
+    [[ ", $depends," == *", $lib "* || ", $depends," == *", $lib,"* ]] ||
         fail "Depends lacks $lib: $depends"
 done
+zcat "$TMP/unpacked/usr/share/doc/vadoduvo/changelog.Debian.gz" | head -n1 |
+    grep -qF "vadoduvo ($DEB_VERSION) " || fail "the changelog's newest entry is not $DEB_VERSION"
+
+note "the packaged executables: hardened, stripped, their debug information in the -dbgsym package"
+shopt -s nullglob
+ddebs=("$TMP"/deb/vadoduvo-dbgsym_"$DEB_VERSION"_*.ddeb)
+shopt -u nullglob
+with_debug=no
+grep -q '\.debug_info' <<<"$(readelf -S --wide "$BUILD/src/cli/vadoduvo-cli")" && with_debug=yes
+if [[ $with_debug == yes ]]; then
+    [[ ${#ddebs[@]} == 1 ]] || fail "a build with debug information gave no vadoduvo-dbgsym package"
+    dpkg-deb -x "${ddebs[0]}" "$TMP/dbgsym"
+    [[ $(dpkg-deb -f "${ddebs[0]}" Depends) == "vadoduvo (= $DEB_VERSION)" ]] ||
+        fail "the dbgsym package depends on $(dpkg-deb -f "${ddebs[0]}" Depends)"
+else
+    [[ ${#ddebs[@]} == 0 ]] || fail "a build without debug information gave a dbgsym package"
+fi
+for exe in usr/bin/vadoduvo usr/bin/vadoduvo-cli usr/libexec/vadoduvo/vadoduvo-gui \
+    usr/libexec/vadoduvo/vadoduvo-keeper; do
+    file=$TMP/unpacked/$exe
+    # Read whole before grep: with pipefail, grep -q ending early would fail the pipe.
+    sections=$(readelf -S --wide "$file")
+    symbols=$(readelf --dyn-syms --wide "$file")
+    grep -qE '\.(debug_[a-z]+|symtab|comment) ' <<<"$sections" && fail "$exe is not stripped"
+    grep -q 'Type: *DYN' <<<"$(readelf -h "$file")" || fail "$exe is no position-independent executable"
+    grep -q GNU_RELRO <<<"$(readelf -l --wide "$file")" || fail "$exe has no RELRO segment"
+    grep -q 'BIND_NOW' <<<"$(readelf -d "$file")" || fail "$exe does not bind at once"
+    # Each of them has buffers on its stack (paths, messages, chunks of text).
+    grep -q ' __stack_chk_fail' <<<"$symbols" || fail "$exe has no stack protector"
+    grep -q '_chk@' <<<"$symbols" || fail "$exe calls no fortified function"
+    if [[ $with_debug == yes ]]; then
+        id=$(readelf -n "$file" | sed -n 's/.*Build ID: //p')
+        debug=$TMP/dbgsym/usr/lib/debug/.build-id/${id:0:2}/${id:2}.debug
+        [[ -f $debug ]] || fail "$exe: no debug information for its build id $id"
+        grep -q '\.debug_info' <<<"$(readelf -S --wide "$debug")" ||
+            fail "$exe: $debug holds no debug information"
+        grep -q '\.gnu_debuglink' <<<"$sections" || fail "$exe has no debug link"
+    fi
+done
+
+note "lintian finds nothing in the packages (--pedantic -I -E)"
+# Each tag that does not apply is overridden in the package, with its reason beside it.
+lintian --pedantic -I -E "$deb" "${ddebs[@]}" >"$TMP/lintian.log" 2>&1
+status=$?
+[[ $status == 0 ]] && ! grep -qE '^[EWIPXON]: ' "$TMP/lintian.log" || fail "lintian: $(cat "$TMP/lintian.log")"
 echo "PASS"
