@@ -1,13 +1,19 @@
 #!/usr/bin/env bash
 # The source release: `cpack --config CPackSourceConfig.cmake` packs the project's files and
 # nothing of a build (in a git checkout: exactly what git would not ignore), named by the
-# project's version; and the unpacked tarball, on its own, builds with the README's commands
-# and passes the tests that need no desktop, the package's among them.
-# Usage: test_source.sh BUILD_DIR
+# project's version; and the unpacked tarball, on its own, builds and passes its tests.
+# Usage: test_source.sh BUILD_DIR [--full]
+# Without --full the unpacked tree builds the conversion core, the filter and their tests (two
+# minutes where the whole program takes fifteen without a compiler cache): that the tarball
+# holds exactly the checkout's files shows that the rest builds as the checkout does. With
+# --full it runs the README's build and every test that needs no desktop, the package's among
+# them.
 # The unpacked tree and its build lie in BUILD_DIR/source-release, so that a compiler cache
 # (CMAKE_CXX_COMPILER_LAUNCHER in the environment) finds the previous run's objects.
 set -euo pipefail
 BUILD=$(cd "$1" && pwd)
+full=0
+[[ ${2:-} == --full ]] && full=1
 SOURCE=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 WORK=$BUILD/source-release
 
@@ -36,12 +42,14 @@ if git -C "$SOURCE" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
 $(cat "$WORK/files.diff")"
 fi
 
-note "the README's build in the unpacked tarball"
+note "the build in the unpacked tarball (the whole program: $full)"
 tar -xf "$tarball" -C "$WORK"
 cd "$WORK/vadoduvo-$version"
 [[ ! -e .git ]] || fail "the tarball holds .git"
+core_only=ON
+((full)) && core_only=OFF
 {
-    cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release
+    cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DVADODUVO_CORE_ONLY=$core_only
     cmake --build build/release
 } >"$WORK/build.log" 2>&1 || fail "the build: $(tail -n 40 "$WORK/build.log")"
 [[ $(build/release/src/cli/vadoduvo-cli --version) == "vadoduvo-cli $version" ]] ||
