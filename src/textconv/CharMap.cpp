@@ -431,7 +431,83 @@ Counts LineReversingConverter::Lines(std::string_view lines, std::string& out) {
     return counts += Piece(lines, out);
 }
 
+namespace {
+
+// Writes a line's characters backwards into `to` (as many bytes), each base before its marks;
+// false at a byte of no valid sequence, where the order of bytes could make a new one.
+bool ReverseValidLine(const unsigned char* p, std::size_t n, unsigned char* to) {
+    std::size_t e = n;
+    unsigned char* w = to;
+    while (e > 0) {
+        if (e >= 8) {
+            std::uint64_t word;
+            std::memcpy(&word, p + e - 8, sizeof word);
+            if ((word & 0x8080808080808080ULL) == 0) {
+                word = __builtin_bswap64(word);
+                std::memcpy(w, &word, sizeof word);
+                w += 8;
+                e -= 8;
+                continue;
+            }
+        }
+        if (p[e - 1] < 0x80) {
+            *w++ = p[--e];
+            continue;
+        }
+        // A character beyond ASCII; a mark takes the characters before it up to its base.
+        const std::size_t end = e;
+        for (;;) {
+            std::size_t s = e - 1;
+            while (s > 0 && e - s < 4 && (p[s] & 0xC0) == 0x80)
+                --s;
+            char32_t c = 0;
+            if (utf8::Decode(p + s, e - s, c) != static_cast<int>(e - s))
+                return false;
+            e = s;
+            if (!(c >= 0x300 && IsMark(c)) || e == 0)
+                break;
+            if (p[e - 1] < 0x80) {
+                --e;
+                break;
+            }
+        }
+        std::memcpy(w, p + e, end - e);
+        w += end - e;
+    }
+    return true;
+}
+
+} // namespace
+
 Counts LineReversingConverter::Piece(std::string_view lines, std::string& out) {
+    // Each line backwards first, then the map over them all: it goes character by character and
+    // its values are characters that join nothing, so the order does not change what it gives.
+    FMapped.resize(lines.size());
+    const auto* p = reinterpret_cast<const unsigned char*>(lines.data());
+    auto* to = reinterpret_cast<unsigned char*>(FMapped.data());
+    bool valid = true;
+    for (std::size_t begin = 0; begin < lines.size() && valid;) {
+        const void* found = std::memchr(p + begin, '\n', lines.size() - begin);
+        const std::size_t end =
+            found == nullptr
+                ? lines.size()
+                : static_cast<std::size_t>(static_cast<const unsigned char*>(found) - p);
+        std::size_t body = end;
+        if (body > begin && p[body - 1] == '\r')
+            --body;
+        valid = ReverseValidLine(p + begin, body - begin, to + begin);
+        std::memcpy(to + body, p + body, end - body + (found != nullptr ? 1 : 0));
+        begin = end + 1;
+    }
+    if (valid) {
+        Counts counts;
+        FMap->Convert(to, lines.size(), true, out, counts);
+        return counts;
+    }
+    return MapThenReverse(lines, out);
+}
+
+Counts LineReversingConverter::MapThenReverse(std::string_view lines, std::string& out) {
     // Mapped at once, then each line written backwards; the map keeps line breaks.
     FMapped.clear();
     Counts counts;

@@ -107,9 +107,10 @@ private:
     // Whole lines, or the text's last one; the map must keep line breaks as they are.
     Counts Lines(std::string_view lines, std::string& out);
     Counts Piece(std::string_view lines, std::string& out);
+    Counts MapThenReverse(std::string_view lines, std::string& out);
 
     const CharMap* FMap;
-    std::string FHeld, FMapped;
+    std::string FHeld, FMapped; // FMapped: the piece mapped, or backwards
 };
 
 // Whether a code point is a combining mark (general category M).
