@@ -485,8 +485,12 @@ Counts LineReversingConverter::Piece(std::string_view lines, std::string& out) {
     FMapped.resize(lines.size());
     const auto* p = reinterpret_cast<const unsigned char*>(lines.data());
     auto* to = reinterpret_cast<unsigned char*>(FMapped.data());
+    static const detail::Kernel& kernel = detail::ChosenKernel();
     bool valid = true;
     for (std::size_t begin = 0; begin < lines.size() && valid;) {
+        begin += kernel.reverseAsciiLines(p + begin, lines.size() - begin, to + begin);
+        if (begin == lines.size())
+            break;
         const void* found = std::memchr(p + begin, '\n', lines.size() - begin);
         const std::size_t end =
             found == nullptr

@@ -50,12 +50,18 @@ struct AsciiProgress {
 using StyleAsciiFn = AsciiProgress (*)(const NarrowAscii& style, const unsigned char* in,
                                        std::size_t n, unsigned char* out);
 
+// Writes the lines that open n bytes backwards into `to` at the same places, each break ("\n",
+// "\r\n") where it was, as long as a line is ASCII alone; gives the bytes done, which end at a
+// line's end. A kernel that has no such loop does none.
+using ReverseLinesFn = std::size_t (*)(const unsigned char* in, std::size_t n, unsigned char* to);
+
 struct Kernel {
     // What VADODUVO_ISA calls it: "scalar", "avx2" or "avx512".
     const char* name;
     HackBytesFn bytes;
     HackUtf8Fn utf8;
     StyleAsciiFn styleAscii;
+    ReverseLinesFn reverseAsciiLines;
 };
 
 // The kernels this processor can run, scalar first and the best last.

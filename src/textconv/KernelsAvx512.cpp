@@ -200,3 +200,63 @@ TARGET AsciiProgress StyleAsciiAvx512(const NarrowAscii& style, const unsigned c
 }
 
 } // namespace textconv::detail
+
+namespace textconv::detail {
+namespace {
+
+TARGET __mmask64 FirstBytes(std::size_t n) {
+    return n >= 64 ? ~__mmask64{0} : (__mmask64{1} << n) - 1;
+}
+
+} // namespace
+
+// A line's end found 64 bytes at a time, then the line turned round 64 bytes a step by a byte
+// permute.
+TARGET std::size_t ReverseAsciiLinesAvx512(const unsigned char* in, std::size_t n,
+                                           unsigned char* to) {
+    alignas(64) static constexpr auto kIota = [] {
+        std::array<unsigned char, 64> iota{};
+        for (int j = 0; j < 64; ++j)
+            iota[j] = static_cast<unsigned char>(j);
+        return iota;
+    }();
+    const __m512i iota = Load(kIota.data());
+    const __m512i newline = _mm512_set1_epi8('\n');
+    std::size_t begin = 0;
+    while (begin < n) {
+        std::size_t end = n, next = n;
+        for (std::size_t at = begin; at < n; at += 64) {
+            const __mmask64 live = FirstBytes(n - at);
+            const __m512i x = _mm512_maskz_loadu_epi8(live, in + at);
+            const __mmask64 breaks = _mm512_cmpeq_epi8_mask(x, newline) & live;
+            const __mmask64 high = _mm512_movepi8_mask(x) & live;
+            if (breaks != 0) {
+                if ((high & ((breaks & (~breaks + 1)) - 1)) != 0)
+                    return begin;
+                end = at + static_cast<std::size_t>(__builtin_ctzll(breaks));
+                next = end + 1;
+                break;
+            }
+            if (high != 0)
+                return begin;
+        }
+        std::size_t body = end;
+        if (body > begin && in[body - 1] == '\r')
+            --body;
+        const std::size_t size = body - begin;
+        for (std::size_t done = 0; done < size; done += 64) {
+            const std::size_t m = std::min<std::size_t>(64, size - done);
+            const __mmask64 live = FirstBytes(m);
+            const __m512i x = _mm512_maskz_loadu_epi8(live, in + body - done - m);
+            const __m512i index = _mm512_sub_epi8(_mm512_set1_epi8(static_cast<char>(m - 1)), iota);
+            _mm512_mask_storeu_epi8(to + begin + done, live,
+                                    _mm512_maskz_permutexvar_epi8(~__mmask64{0}, index, x));
+        }
+        for (std::size_t i = body; i < next; ++i)
+            to[i] = in[i];
+        begin = next;
+    }
+    return begin;
+}
+
+} // namespace textconv::detail

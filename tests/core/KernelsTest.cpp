@@ -255,6 +255,49 @@ TEST_P(Kernels, WriteAStylesAsciiValues) {
     }
 }
 
+// Lines turned round byte by byte, breaks in place, as far as a kernel goes; one that turns
+// any goes up to the first line with a byte beyond ASCII.
+TEST_P(Kernels, TurnAsciiLinesRound) {
+    std::mt19937 rng(7);
+    std::uniform_int_distribution<int> length(0, 150), kind(0, 5);
+    for (int round = 0; round < 50; ++round) {
+        std::string text;
+        for (int line = kind(rng) * 3; line > 0; --line) {
+            std::string body = testing_text::RandomUtf8(rng, static_cast<std::size_t>(length(rng)));
+            std::replace(body.begin(), body.end(), '\n', ' ');
+            if (kind(rng) > 0)
+                std::replace_if(
+                    body.begin(), body.end(), [](char c) { return c & 0x80; }, 'x');
+            text += body + (kind(rng) == 0 ? "\r\n" : "\n");
+        }
+        if (kind(rng) == 0)
+            text += "no break at the end";
+        const auto* in = reinterpret_cast<const unsigned char*>(text.data());
+        std::string out(text.size(), '\0');
+        const std::size_t done = GetParam().reverseAsciiLines(
+            in, text.size(), reinterpret_cast<unsigned char*>(out.data()));
+        std::string expected;
+        std::size_t firstWide = text.size();
+        for (std::size_t begin = 0; begin < text.size();) {
+            std::size_t end = text.find('\n', begin);
+            end = end == std::string::npos ? text.size() : end;
+            std::size_t body = end;
+            if (body > begin && text[body - 1] == '\r')
+                --body;
+            const std::string line = text.substr(begin, body - begin);
+            if (firstWide == text.size() &&
+                std::any_of(line.begin(), line.end(), [](char c) { return c & 0x80; }))
+                firstWide = begin;
+            expected += std::string(line.rbegin(), line.rend()) +
+                        text.substr(body, std::min(end + 1, text.size()) - body);
+            begin = end + 1;
+        }
+        SCOPED_TRACE(testing::Message() << "round " << round);
+        EXPECT_TRUE(done == 0 || done == firstWide) << done << " of " << firstWide;
+        EXPECT_EQ(out.substr(0, done), expected.substr(0, done));
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Available, Kernels,
                          testing::ValuesIn(textconv::detail::AvailableKernels().begin(),
                                            textconv::detail::AvailableKernels().end()),
@@ -265,10 +308,10 @@ INSTANTIATE_TEST_SUITE_P(Available, Kernels,
 // The choice goes by name alone, so kernels that run nothing stand in for a processor's.
 TEST(ChooseKernel, PinsAnAvailableKernelAndSaysWhyItCannot) {
     using textconv::detail::ChooseKernel;
-    const std::vector<Kernel> scalarOnly{{"scalar", nullptr, nullptr, nullptr}};
-    const std::vector<Kernel> all{{"scalar", nullptr, nullptr, nullptr},
-                                  {"avx2", nullptr, nullptr, nullptr},
-                                  {"avx512", nullptr, nullptr, nullptr}};
+    const std::vector<Kernel> scalarOnly{{"scalar", nullptr, nullptr, nullptr, nullptr}};
+    const std::vector<Kernel> all{{"scalar", nullptr, nullptr, nullptr, nullptr},
+                                  {"avx2", nullptr, nullptr, nullptr, nullptr},
+                                  {"avx512", nullptr, nullptr, nullptr, nullptr}};
     struct Case {
         const char* pinned;
         const std::vector<Kernel>& available;
