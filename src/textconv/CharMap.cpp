@@ -482,7 +482,9 @@ bool ReverseValidLine(const unsigned char* p, std::size_t n, unsigned char* to) 
 Counts LineReversingConverter::Piece(std::string_view lines, std::string& out) {
     // Each line backwards first, then the map over them all: it goes character by character and
     // its values are characters that join nothing, so the order does not change what it gives.
-    FMapped.resize(lines.size());
+    // Grown, never cut: its zeroes are written once.
+    if (FMapped.size() < lines.size() + detail::kOutSlack)
+        FMapped.resize(lines.size() + detail::kOutSlack);
     const auto* p = reinterpret_cast<const unsigned char*>(lines.data());
     auto* to = reinterpret_cast<unsigned char*>(FMapped.data());
     static const detail::Kernel& kernel = detail::ChosenKernel();

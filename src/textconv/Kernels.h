@@ -52,7 +52,7 @@ using StyleAsciiFn = AsciiProgress (*)(const NarrowAscii& style, const unsigned 
 
 // Writes the lines that open n bytes backwards into `to` at the same places, each break ("\n",
 // "\r\n") where it was, as long as a line is ASCII alone; gives the bytes done, which end at a
-// line's end. A kernel that has no such loop does none.
+// line's end. `to` has room for n + kOutSlack. A kernel that has no such loop does none.
 using ReverseLinesFn = std::size_t (*)(const unsigned char* in, std::size_t n, unsigned char* to);
 
 struct Kernel {

@@ -249,8 +249,9 @@ TARGET std::size_t ReverseAsciiLinesAvx512(const unsigned char* in, std::size_t 
             const __mmask64 live = FirstBytes(m);
             const __m512i x = _mm512_maskz_loadu_epi8(live, in + body - done - m);
             const __m512i index = _mm512_sub_epi8(_mm512_set1_epi8(static_cast<char>(m - 1)), iota);
-            _mm512_mask_storeu_epi8(to + begin + done, live,
-                                    _mm512_maskz_permutexvar_epi8(~__mmask64{0}, index, x));
+            // Whole: what lands past the line is written again later, or is the slack.
+            _mm512_storeu_si512(to + begin + done,
+                                _mm512_maskz_permutexvar_epi8(~__mmask64{0}, index, x));
         }
         for (std::size_t i = body; i < next; ++i)
             to[i] = in[i];

@@ -273,7 +273,7 @@ TEST_P(Kernels, TurnAsciiLinesRound) {
         if (kind(rng) == 0)
             text += "no break at the end";
         const auto* in = reinterpret_cast<const unsigned char*>(text.data());
-        std::string out(text.size(), '\0');
+        std::string out(text.size() + textconv::detail::kOutSlack, '\0');
         const std::size_t done = GetParam().reverseAsciiLines(
             in, text.size(), reinterpret_cast<unsigned char*>(out.data()));
         std::string expected;
