@@ -1,5 +1,6 @@
 #include "textconv/CharMap.h"
 
+#include "textconv/KernelsScalar.h"
 #include "textconv/Utf8.h"
 
 #include <algorithm>
@@ -28,6 +29,16 @@ std::size_t CountCharactersOf(std::string_view key) {
         ++n;
     }
     return n;
+}
+
+bool AsciiOnly(const unsigned char* in, std::size_t n) {
+    std::uint64_t bits = 0;
+    for (std::size_t k = 0; k + 8 <= n; k += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, in + k, sizeof word);
+        bits |= word;
+    }
+    return (bits & 0x8080808080808080ULL) == 0;
 }
 
 } // namespace
@@ -118,10 +129,14 @@ void CharMap::Set(std::string_view key, std::string_view value) {
     }
     if (first < 0x80)
         Rebuild(first);
+    else
+        FBeyondAsciiKept = false;
 }
 
 void CharMap::SetMarkAfterLetters(char32_t mark) {
     FMark = mark;
+    FMarkBytes.clear();
+    AppendUtf8(FMarkBytes, mark);
     for (char32_t c = 0; c < 0x80; ++c)
         Rebuild(c);
 }
@@ -147,9 +162,13 @@ void CharMap::Rebuild(char32_t c) {
     std::memcpy(&FAsciiWords[c], a.bytes.data(), sizeof(std::uint64_t));
     FAsciiSizes[c] = a.size;
     FAsciiChanged[c] = a.changed;
+    for (std::size_t k = 0; k < FNarrow.bytes.size(); ++k)
+        FNarrow.bytes[k][c] = static_cast<unsigned char>(a.bytes[k]);
     std::uint32_t narrow = 0;
     std::memcpy(&narrow, a.bytes.data(), sizeof narrow);
-    FAsciiPacked[c] = narrow | std::uint64_t{a.size} << 32 | std::uint64_t{a.changed} << 40;
+    FNarrow.packed[c] = narrow | std::uint64_t{a.size} << 32 | std::uint64_t{a.changed} << 40;
+    FNarrow.sizes[c] = a.size;
+    FNarrow.changed[c] = a.changed;
     FAsciiNarrow = std::all_of(FAsciiSizes.begin(), FAsciiSizes.end(),
                                [](std::uint8_t size) { return size <= 4; });
 }
@@ -182,53 +201,80 @@ const CharMap::LongKey* CharMap::Longest(const unsigned char* in, std::size_t n,
 
 std::size_t CharMap::Convert(const unsigned char* in, std::size_t n, bool final, std::string& out,
                              Counts& counts) const {
-    char buffer[kBuffer + kSlack];
-    char* o = buffer;
-    char* const limit = buffer + kBuffer;
-    const auto flush = [&] {
-        out.append(buffer, static_cast<std::size_t>(o - buffer));
-        o = buffer;
+    // Written straight into `out`, grown ahead by what a block can give at most and cut back
+    // at the end: no second copy of the output.
+    const std::size_t base = out.size();
+    char* o = nullptr;
+    char* limit = nullptr;
+    const auto room = [&](std::size_t need) {
+        if (static_cast<std::size_t>(limit - o) >= need)
+            return;
+        const std::size_t used = o == nullptr ? base : static_cast<std::size_t>(o - out.data());
+        out.resize(used + std::max(need, kBuffer) + kSlack);
+        o = out.data() + used;
+        limit = out.data() + out.size() - kSlack;
     };
     const auto put = [&](const char* bytes, std::size_t size) {
-        if (size > kSlack) {
-            flush();
-            out.append(bytes, size);
-        } else {
-            std::memcpy(o, bytes, size);
-            o += size;
-        }
+        room(size);
+        std::memcpy(o, bytes, size);
+        o += size;
     };
+    static const detail::Kernel& kernel = detail::ChosenKernel();
     std::uint64_t characters = 0, replaced = 0;
     std::size_t i = 0;
+    room(kSlack);
     while (i < n) {
-        if (FAsciiFast) {
+        if (FAsciiFast && FAsciiNarrow) {
+            // The kernel where 64 ASCII bytes follow; among other characters, the kernel's
+            // start would cost more than it saves.
+            if (n - i >= 64 && AsciiOnly(in + i, 64)) {
+                const std::size_t block = std::min(n - i, kBuffer / 4);
+                room(4 * block + detail::kOutSlack);
+                auto* target = reinterpret_cast<unsigned char*>(o);
+                detail::AsciiProgress p = kernel.styleAscii(FNarrow, in + i, block, target);
+                if (kernel.styleAscii != detail::StyleAsciiScalar) {
+                    const detail::AsciiProgress rest = detail::StyleAsciiScalar(
+                        FNarrow, in + i + p.consumed, block - p.consumed, target + p.produced);
+                    p.consumed += rest.consumed;
+                    p.produced += rest.produced;
+                    p.replaced += rest.replaced;
+                }
+                o += p.produced;
+                i += p.consumed;
+                characters += p.consumed;
+                replaced += p.replaced;
+                if (p.consumed == block)
+                    continue;
+            }
+            room(4 * 64 + kSlack);
+            const std::size_t stop = std::min(n, i + 64);
+            const std::size_t start = i;
+            for (; i < stop && in[i] < 0x80; ++i) {
+                const std::uint64_t e = FNarrow.packed[in[i]];
+                const auto bytes = static_cast<std::uint32_t>(e);
+                std::memcpy(o, &bytes, sizeof bytes);
+                o += (e >> 32) & 0xFF;
+                replaced += e >> 40;
+            }
+            characters += i - start;
+            if (i == n)
+                break;
+            if (in[i] < 0x80)
+                continue;
+        } else if (FAsciiFast) {
             // Eight ASCII characters at a time, each one fixed-size store.
             std::size_t start = i;
             while (i + 8 <= n) {
-                if (o + 8 * sizeof(std::uint64_t) > limit) {
-                    characters += i - start;
-                    start = i;
-                    flush();
-                }
+                room(8 * sizeof(std::uint64_t));
                 std::uint64_t word;
                 std::memcpy(&word, in + i, sizeof word);
                 if (word & 0x8080808080808080ULL)
                     break;
-                if (FAsciiNarrow) {
-                    for (std::size_t k = 0; k < 8; ++k) {
-                        const std::uint64_t e = FAsciiPacked[in[i + k]];
-                        const auto bytes = static_cast<std::uint32_t>(e);
-                        std::memcpy(o, &bytes, sizeof bytes);
-                        o += (e >> 32) & 0xFF;
-                        replaced += e >> 40;
-                    }
-                } else {
-                    for (std::size_t k = 0; k < 8; ++k) {
-                        const unsigned char b = in[i + k];
-                        std::memcpy(o, &FAsciiWords[b], sizeof(std::uint64_t));
-                        o += FAsciiSizes[b];
-                        replaced += FAsciiChanged[b];
-                    }
+                for (std::size_t k = 0; k < 8; ++k) {
+                    const unsigned char b = in[i + k];
+                    std::memcpy(o, &FAsciiWords[b], sizeof(std::uint64_t));
+                    o += FAsciiSizes[b];
+                    replaced += FAsciiChanged[b];
                 }
                 i += 8;
             }
@@ -236,8 +282,7 @@ std::size_t CharMap::Convert(const unsigned char* in, std::size_t n, bool final,
             if (i == n)
                 break;
         }
-        if (o >= limit)
-            flush();
+        room(kSlack);
         const unsigned char b = in[i];
         if (b < 0x80 && FAscii[b].slow == 0) {
             const Ascii& a = FAscii[b];
@@ -258,6 +303,13 @@ std::size_t CharMap::Convert(const unsigned char* in, std::size_t n, bool final,
         if (len == utf8::kInvalid) {
             c = 0xDC00 + b;
             len = 1;
+        }
+        if (FBeyondAsciiKept && c >= 0x80 && c < 0xDC00 && FMark == 0) {
+            std::memcpy(o, in + i, static_cast<std::size_t>(len));
+            o += len;
+            i += static_cast<std::size_t>(len);
+            ++characters;
+            continue;
         }
         bool need = false;
         if (const LongKey* k = FLong.empty() ? nullptr : Longest(in + i, n - i, c, final, need)) {
@@ -281,15 +333,13 @@ std::size_t CharMap::Convert(const unsigned char* in, std::size_t n, bool final,
             ++replaced;
         } else if (FMark != 0 && IsLetterOrDigit(c)) {
             put(bytes, static_cast<std::size_t>(len));
-            std::string mark;
-            AppendUtf8(mark, FMark);
-            put(mark.data(), mark.size());
+            put(FMarkBytes.data(), FMarkBytes.size());
             ++replaced;
         } else {
             put(bytes, static_cast<std::size_t>(len));
         }
     }
-    flush();
+    out.resize(static_cast<std::size_t>(o - out.data()));
     counts += {characters, replaced, characters - replaced};
     return i;
 }
@@ -381,7 +431,89 @@ Counts LineReversingConverter::Lines(std::string_view lines, std::string& out) {
     return counts += Piece(lines, out);
 }
 
+namespace {
+
+// Writes a line's characters backwards into `to` (as many bytes), each base before its marks;
+// false at a byte of no valid sequence, where the order of bytes could make a new one.
+bool ReverseValidLine(const unsigned char* p, std::size_t n, unsigned char* to) {
+    std::size_t e = n;
+    unsigned char* w = to;
+    while (e > 0) {
+        if (e >= 8) {
+            std::uint64_t word;
+            std::memcpy(&word, p + e - 8, sizeof word);
+            if ((word & 0x8080808080808080ULL) == 0) {
+                word = __builtin_bswap64(word);
+                std::memcpy(w, &word, sizeof word);
+                w += 8;
+                e -= 8;
+                continue;
+            }
+        }
+        if (p[e - 1] < 0x80) {
+            *w++ = p[--e];
+            continue;
+        }
+        // A character beyond ASCII; a mark takes the characters before it up to its base.
+        const std::size_t end = e;
+        for (;;) {
+            std::size_t s = e - 1;
+            while (s > 0 && e - s < 4 && (p[s] & 0xC0) == 0x80)
+                --s;
+            char32_t c = 0;
+            if (utf8::Decode(p + s, e - s, c) != static_cast<int>(e - s))
+                return false;
+            e = s;
+            if (!(c >= 0x300 && IsMark(c)) || e == 0)
+                break;
+            if (p[e - 1] < 0x80) {
+                --e;
+                break;
+            }
+        }
+        std::memcpy(w, p + e, end - e);
+        w += end - e;
+    }
+    return true;
+}
+
+} // namespace
+
 Counts LineReversingConverter::Piece(std::string_view lines, std::string& out) {
+    // Each line backwards first, then the map over them all: it goes character by character and
+    // its values are characters that join nothing, so the order does not change what it gives.
+    // Grown, never cut: its zeroes are written once.
+    if (FMapped.size() < lines.size() + detail::kOutSlack)
+        FMapped.resize(lines.size() + detail::kOutSlack);
+    const auto* p = reinterpret_cast<const unsigned char*>(lines.data());
+    auto* to = reinterpret_cast<unsigned char*>(FMapped.data());
+    static const detail::Kernel& kernel = detail::ChosenKernel();
+    bool valid = true;
+    for (std::size_t begin = 0; begin < lines.size() && valid;) {
+        begin += kernel.reverseAsciiLines(p + begin, lines.size() - begin, to + begin);
+        if (begin == lines.size())
+            break;
+        const void* found = std::memchr(p + begin, '\n', lines.size() - begin);
+        const std::size_t end =
+            found == nullptr
+                ? lines.size()
+                : static_cast<std::size_t>(static_cast<const unsigned char*>(found) - p);
+        std::size_t body = end;
+        if (body > begin && p[body - 1] == '\r')
+            --body;
+        valid = ReverseValidLine(p + begin, body - begin, to + begin);
+        std::memcpy(to + body, p + body, end - body + (found != nullptr ? 1 : 0));
+        begin = end + 1;
+    }
+    if (valid) {
+        Counts counts;
+        FMap->Convert(to, lines.size(), true, out, counts);
+        return counts;
+    }
+    return MapThenReverse(lines, out);
+}
+
+Counts LineReversingConverter::MapThenReverse(std::string_view lines, std::string& out) {
     // Mapped at once, then each line written backwards; the map keeps line breaks.
     FMapped.clear();
     Counts counts;

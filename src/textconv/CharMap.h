@@ -5,6 +5,7 @@
 #pragma once
 
 #include "textconv/Converter.h"
+#include "textconv/Kernels.h"
 
 #include <array>
 #include <cstddef>
@@ -69,11 +70,14 @@ private:
     // When every ASCII value fits in four bytes: the bytes, the size in bits 32 to 39 and
     // whether it changed in bit 40, so that one load serves a character.
     bool FAsciiNarrow = true;
-    std::array<std::uint64_t, 128> FAsciiPacked{};
+    detail::NarrowAscii FNarrow;
     std::unordered_map<char32_t, std::string> FSingle;
     std::unordered_map<char32_t, std::vector<LongKey>> FLong; // longest first
     std::size_t FLongestKey = 4;
     char32_t FMark = 0;
+    // No key begins beyond ASCII (nor does a longer key begin anywhere).
+    bool FBeyondAsciiKept = true;
+    std::string FMarkBytes;
 
     static std::array<Ascii, 128> InitialAscii();
 };
@@ -103,9 +107,10 @@ private:
     // Whole lines, or the text's last one; the map must keep line breaks as they are.
     Counts Lines(std::string_view lines, std::string& out);
     Counts Piece(std::string_view lines, std::string& out);
+    Counts MapThenReverse(std::string_view lines, std::string& out);
 
     const CharMap* FMap;
-    std::string FHeld, FMapped;
+    std::string FHeld, FMapped; // FMapped: the piece mapped, or backwards
 };
 
 // Whether a code point is a combining mark (general category M).

@@ -19,10 +19,16 @@ Utf8Progress HackUtf8Whole(const SubstitutionTable& table, const unsigned char* 
     return Progress(cur, in, out);
 }
 
-constexpr Kernel kScalar{"scalar", HackBytesScalar, HackUtf8Whole};
+std::size_t ReverseNoLines(const unsigned char*, std::size_t, unsigned char*) {
+    return 0;
+}
+
+constexpr Kernel kScalar{"scalar", HackBytesScalar, HackUtf8Whole, StyleAsciiScalar,
+                         ReverseNoLines};
 #if defined(__x86_64__)
-constexpr Kernel kAvx2{"avx2", HackBytesAvx2, HackUtf8Avx2};
-constexpr Kernel kAvx512{"avx512", HackBytesAvx512, HackUtf8Avx512};
+constexpr Kernel kAvx2{"avx2", HackBytesAvx2, HackUtf8Avx2, StyleAsciiScalar, ReverseNoLines};
+constexpr Kernel kAvx512{"avx512", HackBytesAvx512, HackUtf8Avx512, StyleAsciiAvx512,
+                         ReverseAsciiLinesAvx512};
 #endif
 
 // Every name that VADODUVO_ISA may give on some processor.

@@ -6,6 +6,7 @@
 
 #include "textconv/SubstitutionTable.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -29,11 +30,38 @@ using HackBytesFn = std::uint64_t (*)(const SubstitutionTable& table, const unsi
 using HackUtf8Fn = Utf8Progress (*)(const SubstitutionTable& table, const unsigned char* in,
                                     std::size_t n, bool final, unsigned char* out);
 
+// A style's values for the ASCII characters when each fits in four bytes: byte k of every value
+// in bytes[k], its size in bytes, and 1 where it differs from the character.
+struct NarrowAscii {
+    alignas(64) std::array<std::array<unsigned char, 128>, 4> bytes{};
+    alignas(64) std::array<unsigned char, 128> sizes{};
+    alignas(64) std::array<unsigned char, 128> changed{};
+    // For the scalar loops: the four bytes, the size in bits 32 to 39, `changed` in bit 40.
+    std::array<std::uint64_t, 128> packed{};
+};
+
+struct AsciiProgress {
+    std::size_t consumed = 0, produced = 0;
+    std::uint64_t replaced = 0;
+};
+
+// Converts the ASCII characters that open n bytes, stopping at most a few bytes before the first
+// byte beyond ASCII, into out (room for 4n + kOutSlack).
+using StyleAsciiFn = AsciiProgress (*)(const NarrowAscii& style, const unsigned char* in,
+                                       std::size_t n, unsigned char* out);
+
+// Writes the lines that open n bytes backwards into `to` at the same places, each break ("\n",
+// "\r\n") where it was, as long as a line is ASCII alone; gives the bytes done, which end at a
+// line's end. `to` has room for n + kOutSlack. A kernel that has no such loop does none.
+using ReverseLinesFn = std::size_t (*)(const unsigned char* in, std::size_t n, unsigned char* to);
+
 struct Kernel {
     // What VADODUVO_ISA calls it: "scalar", "avx2" or "avx512".
     const char* name;
     HackBytesFn bytes;
     HackUtf8Fn utf8;
+    StyleAsciiFn styleAscii;
+    ReverseLinesFn reverseAsciiLines;
 };
 
 // The kernels this processor can run, scalar first and the best last.

@@ -130,3 +130,134 @@ TARGET __attribute__((flatten)) Utf8Progress HackUtf8Avx512(const SubstitutionTa
 }
 
 } // namespace textconv::detail
+
+namespace textconv::detail {
+namespace {
+
+// Lane j of four registers takes input byte j/4 of each 16 in turn, for byte j%4 of its value.
+constexpr auto kSpread = [] {
+    std::array<std::array<unsigned char, 64>, 4> idx{};
+    for (int q = 0; q < 4; ++q) {
+        for (int j = 0; j < 64; ++j)
+            idx[q][j] = static_cast<unsigned char>(16 * q + j / 4);
+    }
+    return idx;
+}();
+
+constexpr auto kSlot = [] {
+    std::array<unsigned char, 64> slot{};
+    for (int j = 0; j < 64; ++j)
+        slot[j] = static_cast<unsigned char>(j % 4);
+    return slot;
+}();
+
+} // namespace
+
+// Every value's four bytes looked up at once, then the bytes past each value's size squeezed out
+// by VBMI2's compress.
+TARGET AsciiProgress StyleAsciiAvx512(const NarrowAscii& style, const unsigned char* in,
+                                      std::size_t n, unsigned char* out) {
+    __m512i bytes[4][2];
+    for (int k = 0; k < 4; ++k) {
+        bytes[k][0] = Load(style.bytes[k].data());
+        bytes[k][1] = Load(style.bytes[k].data() + 64);
+    }
+    const __m512i size0 = Load(style.sizes.data()), size1 = Load(style.sizes.data() + 64);
+    const __m512i changed0 = Load(style.changed.data()), changed1 = Load(style.changed.data() + 64);
+    const __m512i spread[4] = {Load(kSpread[0].data()), Load(kSpread[1].data()),
+                               Load(kSpread[2].data()), Load(kSpread[3].data())};
+    const __m512i slot = Load(kSlot.data());
+    constexpr __mmask64 kSecond = 0x2222222222222222u, kThird = 0x4444444444444444u,
+                        kFourth = 0x8888888888888888u;
+    AsciiProgress p;
+    unsigned char* o = out;
+    std::size_t i = 0;
+    for (; i + 64 <= n; i += 64) {
+        const __m512i x = Load(in + i);
+        if (_mm512_movepi8_mask(x) != 0)
+            break;
+        const __m512i changed = _mm512_permutex2var_epi8(changed0, x, changed1);
+        p.replaced += static_cast<std::uint64_t>(Popcount(_mm512_test_epi8_mask(changed, changed)));
+        for (const __m512i& s : spread) {
+            // The zeroing form: the plain one makes GCC 12 warn of an undefined register.
+            const __m512i c = _mm512_maskz_permutexvar_epi8(~__mmask64{0}, s, x);
+            __m512i r = _mm512_permutex2var_epi8(bytes[0][0], c, bytes[0][1]);
+            r = _mm512_mask_blend_epi8(kSecond, r,
+                                       _mm512_permutex2var_epi8(bytes[1][0], c, bytes[1][1]));
+            r = _mm512_mask_blend_epi8(kThird, r,
+                                       _mm512_permutex2var_epi8(bytes[2][0], c, bytes[2][1]));
+            r = _mm512_mask_blend_epi8(kFourth, r,
+                                       _mm512_permutex2var_epi8(bytes[3][0], c, bytes[3][1]));
+            const __m512i size = _mm512_permutex2var_epi8(size0, c, size1);
+            const __mmask64 keep = _mm512_cmplt_epu8_mask(slot, size);
+            _mm512_storeu_si512(o, _mm512_maskz_compress_epi8(keep, r));
+            o += Popcount(keep);
+        }
+    }
+    p.consumed = i;
+    p.produced = static_cast<std::size_t>(o - out);
+    return p;
+}
+
+} // namespace textconv::detail
+
+namespace textconv::detail {
+namespace {
+
+TARGET __mmask64 FirstBytes(std::size_t n) {
+    return n >= 64 ? ~__mmask64{0} : (__mmask64{1} << n) - 1;
+}
+
+} // namespace
+
+// A line's end found 64 bytes at a time, then the line turned round 64 bytes a step by a byte
+// permute.
+TARGET std::size_t ReverseAsciiLinesAvx512(const unsigned char* in, std::size_t n,
+                                           unsigned char* to) {
+    alignas(64) static constexpr auto kIota = [] {
+        std::array<unsigned char, 64> iota{};
+        for (int j = 0; j < 64; ++j)
+            iota[j] = static_cast<unsigned char>(j);
+        return iota;
+    }();
+    const __m512i iota = Load(kIota.data());
+    const __m512i newline = _mm512_set1_epi8('\n');
+    std::size_t begin = 0;
+    while (begin < n) {
+        std::size_t end = n, next = n;
+        for (std::size_t at = begin; at < n; at += 64) {
+            const __mmask64 live = FirstBytes(n - at);
+            const __m512i x = _mm512_maskz_loadu_epi8(live, in + at);
+            const __mmask64 breaks = _mm512_cmpeq_epi8_mask(x, newline) & live;
+            const __mmask64 high = _mm512_movepi8_mask(x) & live;
+            if (breaks != 0) {
+                if ((high & ((breaks & (~breaks + 1)) - 1)) != 0)
+                    return begin;
+                end = at + static_cast<std::size_t>(__builtin_ctzll(breaks));
+                next = end + 1;
+                break;
+            }
+            if (high != 0)
+                return begin;
+        }
+        std::size_t body = end;
+        if (body > begin && in[body - 1] == '\r')
+            --body;
+        const std::size_t size = body - begin;
+        for (std::size_t done = 0; done < size; done += 64) {
+            const std::size_t m = std::min<std::size_t>(64, size - done);
+            const __mmask64 live = FirstBytes(m);
+            const __m512i x = _mm512_maskz_loadu_epi8(live, in + body - done - m);
+            const __m512i index = _mm512_sub_epi8(_mm512_set1_epi8(static_cast<char>(m - 1)), iota);
+            // Whole: what lands past the line is written again later, or is the slack.
+            _mm512_storeu_si512(to + begin + done,
+                                _mm512_maskz_permutexvar_epi8(~__mmask64{0}, index, x));
+        }
+        for (std::size_t i = body; i < next; ++i)
+            to[i] = in[i];
+        begin = next;
+    }
+    return begin;
+}
+
+} // namespace textconv::detail

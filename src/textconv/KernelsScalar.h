@@ -28,6 +28,29 @@ inline std::uint64_t Load8(const unsigned char* in) {
     return bytes;
 }
 
+// Eight characters a step, each one four-byte store; stops at the first eight with a byte beyond
+// ASCII.
+inline AsciiProgress StyleAsciiScalar(const NarrowAscii& style, const unsigned char* in,
+                                      std::size_t n, unsigned char* out) {
+    AsciiProgress p;
+    unsigned char* o = out;
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        if (Load8(in + i) & 0x8080808080808080ULL)
+            break;
+        for (std::size_t k = 0; k < 8; ++k) {
+            const std::uint64_t e = style.packed[in[i + k]];
+            const auto bytes = static_cast<std::uint32_t>(e);
+            std::memcpy(o, &bytes, sizeof bytes);
+            o += (e >> 32) & 0xFF;
+            p.replaced += e >> 40;
+        }
+    }
+    p.consumed = i;
+    p.produced = static_cast<std::size_t>(o - out);
+    return p;
+}
+
 // Sums of up to 85 of SubstitutionTable::Utf8Words: the forms' bytes never carry into the
 // tallies and the tallies' fields do not overflow, so one sum gives the output length and the
 // rows of a run of characters.

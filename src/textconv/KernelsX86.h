@@ -14,4 +14,8 @@ std::uint64_t HackBytesAvx512(const SubstitutionTable& table, const unsigned cha
 Utf8Progress HackUtf8Avx512(const SubstitutionTable& table, const unsigned char* in, std::size_t n,
                             bool final, unsigned char* out);
 
+std::size_t ReverseAsciiLinesAvx512(const unsigned char* in, std::size_t n, unsigned char* to);
+AsciiProgress StyleAsciiAvx512(const NarrowAscii& style, const unsigned char* in, std::size_t n,
+                               unsigned char* out);
+
 } // namespace textconv::detail

@@ -347,7 +347,7 @@ private:
         Counts counts;
         std::size_t done = 0;
         while (done < text.size()) {
-            const std::size_t hit = FUser.empty() ? FindCandidate(text, done) : done;
+            const std::size_t hit = FUser.empty() ? FindWordToLookAt(text, done) : done;
             if (hit == text.size()) {
                 out.append(text.substr(done));
                 counts += {text.size() - done, 0, text.size() - done};
@@ -365,6 +365,49 @@ private:
             done = end;
         }
         return counts;
+    }
+
+    // From `from`, the first byte beyond ASCII or of a word that the tables may have marked:
+    // a digit next to a letter, `$` or `|`, or a `?` that a word goes on after. A word of
+    // those that has letters has one such byte, so the lines before it read the same in
+    // plain; numbers and questions pass without a look.
+    static std::size_t FindWordToLookAt(std::string_view text, std::size_t from) {
+        const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+        std::size_t at = from;
+#if defined(__SSE2__)
+        const auto load = [&](std::size_t i) {
+            return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        };
+        // Bytes from `low` to `low + count - 1` move to the smallest signed bytes.
+        const auto within = [](__m128i v, char low, char count) {
+            return _mm_cmplt_epi8(_mm_add_epi8(v, _mm_set1_epi8(static_cast<char>(0x80 - low))),
+                                  _mm_set1_epi8(static_cast<char>(0x80 + count)));
+        };
+        const auto letters = [&](__m128i v) {
+            return within(_mm_or_si128(v, _mm_set1_epi8(0x20)), 'a', 26);
+        };
+        const __m128i dollar = _mm_set1_epi8('$'), bar = _mm_set1_epi8('|'),
+                      question = _mm_set1_epi8('?');
+        if (at == 0 && !text.empty() && kByteKinds[p[0]] != 0)
+            return 0;
+        for (at = std::max<std::size_t>(at, 1); at + 17 <= text.size(); at += 16) {
+            const __m128i v = load(at), before = load(at - 1), after = load(at + 1);
+            const __m128i digits = within(v, '0', 10);
+            const __m128i nextInWord =
+                _mm_or_si128(_mm_or_si128(letters(after), within(after, '0', 10)),
+                             _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(after, dollar),
+                                                       _mm_cmpeq_epi8(after, bar)),
+                                          _mm_cmpeq_epi8(after, question)));
+            const __m128i marked = _mm_or_si128(
+                _mm_or_si128(_mm_and_si128(digits, _mm_or_si128(letters(before), letters(after))),
+                             _mm_or_si128(_mm_cmpeq_epi8(v, dollar), _mm_cmpeq_epi8(v, bar))),
+                _mm_and_si128(_mm_cmpeq_epi8(v, question), nextInWord));
+            const int mask = _mm_movemask_epi8(_mm_or_si128(marked, v));
+            if (mask != 0)
+                return at + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
+        }
+#endif
+        return FindCandidate(text, at);
     }
 
     // The first byte from `from` that is beyond ASCII or one of the tables' ASCII signs.

@@ -204,6 +204,100 @@ TEST_P(Kernels, CountLongAsciiRuns) {
     }
 }
 
+// A style's values of one to four bytes for the ASCII characters, some of them unchanged.
+textconv::detail::NarrowAscii RandomStyle(std::mt19937& rng) {
+    std::uniform_int_distribution<int> byte(0, 255), size(1, 4), kind(0, 2);
+    textconv::detail::NarrowAscii style;
+    for (std::size_t c = 0; c < 128; ++c) {
+        const bool kept = kind(rng) == 0;
+        style.sizes[c] = static_cast<unsigned char>(kept ? 1 : size(rng));
+        style.changed[c] = kept ? 0 : 1;
+        for (std::size_t k = 0; k < 4; ++k) {
+            style.bytes[k][c] = static_cast<unsigned char>(kept && k == 0 ? c : byte(rng));
+            style.packed[c] |= std::uint64_t{style.bytes[k][c]} << (8 * k);
+        }
+        style.packed[c] |= std::uint64_t{style.sizes[c]} << 32 | std::uint64_t{style.changed[c]}
+                                                                     << 40;
+    }
+    return style;
+}
+
+// Every kernel writes each ASCII character's value in turn, as the plain loop would, and stops
+// short of the first byte beyond ASCII by less than one of its blocks.
+TEST_P(Kernels, WriteAStylesAsciiValues) {
+    std::mt19937 rng(31);
+    for (int round = 0; round < 20; ++round) {
+        const textconv::detail::NarrowAscii style = RandomStyle(rng);
+        for (const std::size_t n : {0, 7, 8, 63, 64, 65, 200, 1000, 20000}) {
+            std::string text = testing_text::RandomUtf8(rng, n);
+            if (round % 2 == 0)
+                std::replace_if(
+                    text.begin(), text.end(), [](char c) { return c & 0x80; }, 'q');
+            const auto* in = reinterpret_cast<const unsigned char*>(text.data());
+            std::vector<unsigned char> out(4 * n + textconv::detail::kOutSlack);
+            const auto p = GetParam().styleAscii(style, in, n, out.data());
+            const std::size_t ascii = static_cast<std::size_t>(
+                std::find_if(text.begin(), text.end(), [](char c) { return c & 0x80; }) -
+                text.begin());
+            SCOPED_TRACE(testing::Message() << "round " << round << ", " << n << " bytes");
+            ASSERT_LE(p.consumed, ascii);
+            EXPECT_LT(ascii - p.consumed, 64u);
+            std::string expected;
+            std::uint64_t replaced = 0;
+            for (std::size_t i = 0; i < p.consumed; ++i) {
+                for (std::size_t k = 0; k < style.sizes[in[i]]; ++k)
+                    expected += static_cast<char>(style.bytes[k][in[i]]);
+                replaced += style.changed[in[i]];
+            }
+            EXPECT_EQ(std::string(reinterpret_cast<const char*>(out.data()), p.produced), expected);
+            EXPECT_EQ(p.replaced, replaced);
+        }
+    }
+}
+
+// Lines turned round byte by byte, breaks in place, as far as a kernel goes; one that turns
+// any goes up to the first line with a byte beyond ASCII.
+TEST_P(Kernels, TurnAsciiLinesRound) {
+    std::mt19937 rng(7);
+    std::uniform_int_distribution<int> length(0, 150), kind(0, 5);
+    for (int round = 0; round < 50; ++round) {
+        std::string text;
+        for (int line = kind(rng) * 3; line > 0; --line) {
+            std::string body = testing_text::RandomUtf8(rng, static_cast<std::size_t>(length(rng)));
+            std::replace(body.begin(), body.end(), '\n', ' ');
+            if (kind(rng) > 0)
+                std::replace_if(
+                    body.begin(), body.end(), [](char c) { return c & 0x80; }, 'x');
+            text += body + (kind(rng) == 0 ? "\r\n" : "\n");
+        }
+        if (kind(rng) == 0)
+            text += "no break at the end";
+        const auto* in = reinterpret_cast<const unsigned char*>(text.data());
+        std::string out(text.size() + textconv::detail::kOutSlack, '\0');
+        const std::size_t done = GetParam().reverseAsciiLines(
+            in, text.size(), reinterpret_cast<unsigned char*>(out.data()));
+        std::string expected;
+        std::size_t firstWide = text.size();
+        for (std::size_t begin = 0; begin < text.size();) {
+            std::size_t end = text.find('\n', begin);
+            end = end == std::string::npos ? text.size() : end;
+            std::size_t body = end;
+            if (body > begin && text[body - 1] == '\r')
+                --body;
+            const std::string line = text.substr(begin, body - begin);
+            if (firstWide == text.size() &&
+                std::any_of(line.begin(), line.end(), [](char c) { return c & 0x80; }))
+                firstWide = begin;
+            expected += std::string(line.rbegin(), line.rend()) +
+                        text.substr(body, std::min(end + 1, text.size()) - body);
+            begin = end + 1;
+        }
+        SCOPED_TRACE(testing::Message() << "round " << round);
+        EXPECT_TRUE(done == 0 || done == firstWide) << done << " of " << firstWide;
+        EXPECT_EQ(out.substr(0, done), expected.substr(0, done));
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Available, Kernels,
                          testing::ValuesIn(textconv::detail::AvailableKernels().begin(),
                                            textconv::detail::AvailableKernels().end()),
@@ -214,9 +308,10 @@ INSTANTIATE_TEST_SUITE_P(Available, Kernels,
 // The choice goes by name alone, so kernels that run nothing stand in for a processor's.
 TEST(ChooseKernel, PinsAnAvailableKernelAndSaysWhyItCannot) {
     using textconv::detail::ChooseKernel;
-    const std::vector<Kernel> scalarOnly{{"scalar", nullptr, nullptr}};
-    const std::vector<Kernel> all{
-        {"scalar", nullptr, nullptr}, {"avx2", nullptr, nullptr}, {"avx512", nullptr, nullptr}};
+    const std::vector<Kernel> scalarOnly{{"scalar", nullptr, nullptr, nullptr, nullptr}};
+    const std::vector<Kernel> all{{"scalar", nullptr, nullptr, nullptr, nullptr},
+                                  {"avx2", nullptr, nullptr, nullptr, nullptr},
+                                  {"avx512", nullptr, nullptr, nullptr, nullptr}};
     struct Case {
         const char* pinned;
         const std::vector<Kernel>& available;

@@ -61,6 +61,16 @@ const Case kCases[] = {
     // Backwards by characters, each mark after its own base, the line break where it was.
     {"upside-down", "hello\r\nbad (e\u0301)\nx", "oꞁꞁǝɥ\r\n(ǝ\u0301) pɐq\nx", {17, 10, 7}},
     {"upside-down", "", "", {0, 0, 0}},
+    {"upside-down",
+     "ş̇x ab\n1234567890 the quick",
+     "qɐ xş̇\nʞɔᴉnb ǝɥʇ 068ㄥ9ϛㄣ↋↊Ɩ",
+     {27, 18, 9}},
+    // Bytes of no sequence, which backwards would make one, stay characters of their own.
+    {"upside-down",
+     "a\x80\xC3"
+     "b",
+     "q\xC3\x80ɐ",
+     {4, 2, 2}},
     // Turkish letters have no such forms: they stay.
     {"bold", "çğıİöşü ÇĞÖŞÜ", "çğıİöşü ÇĞÖŞÜ", {13, 0, 13}},
     {"fraktur", "yılında", "𝔶ı𝔩ı𝔫𝔡𝔞", {7, 5, 2}},
