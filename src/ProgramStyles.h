@@ -12,8 +12,8 @@
 
 std::shared_ptr<const textconv::StyleCatalogue> ProgramStyles();
 
-// How the catalogue is made: userstyles::LoadCatalogue unless told otherwise (a test). Setting it drops
-// what was loaded, and what was said, so that the next use loads anew.
+// How the catalogue is made: userstyles::LoadCatalogue unless told otherwise (a test). Setting it
+// drops what was loaded, and what was said, so that the next use loads anew.
 using StyleLoader = std::function<textconv::StyleCatalogue(std::vector<std::string>& errors)>;
 void SetStyleLoader(StyleLoader load);
 
