@@ -22,6 +22,22 @@ public:
     virtual Counts Finish(std::string& out) = 0;
 };
 
+// A conversion of whole lines: the unfinished last line of a slice is held until its end comes.
+class LineConverter : public Converter {
+public:
+    Counts Feed(std::string_view chunk, std::string& out) final;
+    Counts Finish(std::string& out) final;
+
+protected:
+    // Lines that each end with a line break.
+    virtual Counts Lines(std::string_view lines, std::string& out) = 0;
+    // The text's last line, without a break after it; empty when the text ended with one.
+    virtual Counts LastLine(std::string_view line, std::string& out) = 0;
+
+private:
+    std::string FHeld;
+};
+
 // The whole text in one call.
 Counts ConvertWhole(Converter& converter, std::string_view text, std::string& out);
 

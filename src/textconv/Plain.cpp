@@ -310,40 +310,16 @@ bool UndoTable(const TableBack& table, std::vector<Unit>& units, std::size_t beg
     return true;
 }
 
-class PlainConverter final : public Converter {
+class PlainConverter final : public LineConverter {
 public:
     explicit PlainConverter(std::vector<std::shared_ptr<const CharMap>> userReversed)
         : FData(&Shared()), FUser(std::move(userReversed)) {}
 
-    Counts Feed(std::string_view chunk, std::string& out) override {
-        Counts counts;
-        const std::size_t last = chunk.rfind('\n');
-        if (last == std::string_view::npos) {
-            FHeld.append(chunk);
-            return counts;
-        }
-        std::size_t begin = 0;
-        if (!FHeld.empty()) {
-            const std::size_t first = chunk.find('\n');
-            FHeld.append(chunk.substr(0, first + 1));
-            counts += Line(FHeld, out);
-            FHeld.clear();
-            begin = first + 1;
-        }
-        counts += Lines(chunk.substr(begin, last + 1 - begin), out);
-        FHeld.assign(chunk.substr(last + 1));
-        return counts;
-    }
-
-    Counts Finish(std::string& out) override {
-        const Counts counts = Line(FHeld, out);
-        FHeld.clear();
-        return counts;
-    }
-
 private:
-    // Whole lines. Stretches of lines where no byte could matter are copied at once.
-    Counts Lines(std::string_view text, std::string& out) {
+    Counts LastLine(std::string_view line, std::string& out) override { return Line(line, out); }
+
+    // Stretches of lines where no byte could matter are copied at once.
+    Counts Lines(std::string_view text, std::string& out) override {
         Counts counts;
         std::size_t done = 0;
         while (done < text.size()) {
@@ -741,7 +717,7 @@ private:
 
     const Data* FData;
     std::vector<std::shared_ptr<const CharMap>> FUser;
-    std::string FHeld, FScratch;
+    std::string FScratch;
     std::vector<Unit> FUnits;
     std::unordered_map<char32_t, char32_t> FLookAlikes;
 };

@@ -28,36 +28,14 @@ bool IsWordCharacter(char32_t c) {
     return u_isalnum(static_cast<UChar32>(c)) || IsMark(c);
 }
 
-class CaseConverter final : public Converter {
+class CaseConverter final : public LineConverter {
 public:
     explicit CaseConverter(CaseChange change) : FChange(change) {}
 
-    Counts Feed(std::string_view chunk, std::string& out) override {
-        Counts counts;
-        const std::size_t last = chunk.rfind('\n');
-        if (last == std::string_view::npos) {
-            FHeld.append(chunk);
-            return counts;
-        }
-        std::string_view lines = chunk.substr(0, last + 1);
-        if (!FHeld.empty()) {
-            const std::size_t first = chunk.find('\n');
-            FHeld.append(chunk.substr(0, first + 1));
-            counts += Text(FHeld, out);
-            lines.remove_prefix(first + 1);
-        }
-        counts += Text(lines, out);
-        FHeld.assign(chunk.substr(last + 1));
-        return counts;
-    }
-
-    Counts Finish(std::string& out) override {
-        const Counts counts = Text(FHeld, out);
-        FHeld.clear();
-        return counts;
-    }
-
 private:
+    Counts Lines(std::string_view lines, std::string& out) override { return Text(lines, out); }
+    Counts LastLine(std::string_view line, std::string& out) override { return Text(line, out); }
+
     // Whole lines, or the text's last one, in pieces of whole lines that stay in the cache.
     Counts Text(std::string_view text, std::string& out) {
         constexpr std::size_t kPiece = 1 << 16;
@@ -304,7 +282,6 @@ private:
     enum class State { Start, Inside, Stop };
 
     CaseChange FChange;
-    std::string FHeld;
     std::vector<Character> FCharacters;
     std::unordered_map<std::uint64_t, std::string> FCache;
     char FAscii = 0;
