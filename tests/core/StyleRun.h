@@ -4,6 +4,7 @@
 #include "textconv/Styles.h"
 
 #include <gtest/gtest.h>
+#include <ostream>
 #include <random>
 #include <string>
 #include <string_view>
@@ -71,6 +72,24 @@ inline Result RunEveryWay(std::string_view name, std::string_view text,
         EXPECT_EQ(sliced.counts, whole.counts) << name << " in slices up to " << longest;
     }
     return whole;
+}
+
+// A case of a named conversion: the text in, the text and the counts out.
+struct StyleCase {
+    const char* style;
+    std::string in, out;
+    textconv::Counts counts;
+};
+
+inline void PrintTo(const StyleCase& c, std::ostream* os) {
+    *os << c.style << " of \"" << c.in << "\"";
+}
+
+// The case's text and counts, whole and however sliced.
+inline void ExpectCase(const StyleCase& c) {
+    const Result r = RunEveryWay(c.style, c.in);
+    EXPECT_EQ(r.text, c.out);
+    EXPECT_EQ(r.counts, c.counts);
 }
 
 } // namespace style_run

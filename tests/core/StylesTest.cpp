@@ -34,11 +34,7 @@ std::string CharName(const std::string& utf8) {
     return name;
 }
 
-struct Case {
-    const char* style;
-    std::string in, out;
-    Counts counts;
-};
+using Case = style_run::StyleCase;
 
 const Case kCases[] = {
     {"bold", "Vado Duvo 2026!", "𝐕𝐚𝐝𝐨 𝐃𝐮𝐯𝐨 𝟐𝟎𝟐𝟔!", {15, 12, 3}},
@@ -89,17 +85,10 @@ const Case kCases[] = {
      {3, 1, 2}},
 };
 
-void PrintTo(const Case& c, std::ostream* os) {
-    *os << c.style << " of \"" << c.in << "\"";
-}
-
 class StyleCases : public testing::TestWithParam<Case> {};
 
 TEST_P(StyleCases, GiveTheTextAndTheCountsHoweverSliced) {
-    const Case& c = GetParam();
-    const style_run::Result r = RunEveryWay(c.style, c.in);
-    EXPECT_EQ(r.text, c.out);
-    EXPECT_EQ(r.counts, c.counts);
+    style_run::ExpectCase(GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, StyleCases, testing::ValuesIn(kCases));

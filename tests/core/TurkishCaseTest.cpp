@@ -5,15 +5,7 @@
 
 namespace {
 
-struct Case {
-    const char* style;
-    std::string in, out;
-    textconv::Counts counts;
-};
-
-void PrintTo(const Case& c, std::ostream* os) {
-    *os << c.style << " of \"" << c.in << "\"";
-}
+using Case = style_run::StyleCase;
 
 const Case kCases[] = {
     {"upper-tr", "istanbul ılık", "İSTANBUL ILIK", {13, 12, 1}},
@@ -53,10 +45,7 @@ const Case kCases[] = {
 class CaseSteps : public testing::TestWithParam<Case> {};
 
 TEST_P(CaseSteps, GiveTheTextAndTheCountsHoweverSliced) {
-    const Case& c = GetParam();
-    const style_run::Result r = style_run::RunEveryWay(c.style, c.in);
-    EXPECT_EQ(r.text, c.out);
-    EXPECT_EQ(r.counts, c.counts);
+    style_run::ExpectCase(GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, CaseSteps, testing::ValuesIn(kCases));
