@@ -84,7 +84,8 @@ Counts HackStream::Feed(std::string_view chunk, std::string& out) {
     }
     const std::size_t consumed = Convert(in, n, false, out, counts);
     FHeldSize = n - consumed;
-    std::memcpy(FHeld.data(), in + consumed, FHeldSize);
+    if (FHeldSize != 0) // an empty slice may have no bytes to point at
+        std::memcpy(FHeld.data(), in + consumed, FHeldSize);
     FTotals += counts;
     return counts;
 }
