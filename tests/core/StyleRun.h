@@ -40,15 +40,15 @@ inline Result Run(std::string_view name, std::string_view text,
     return r;
 }
 
-// Slices of 0 to `longest` bytes, drawn from `seed`.
-inline Result RunSliced(std::string_view name, std::string_view text, unsigned seed,
+// Slices of 0 to `longest` bytes, drawn by a generator started from `start`.
+inline Result RunSliced(std::string_view name, std::string_view text, unsigned start,
                         std::size_t longest,
                         const textconv::StyleCatalogue& catalogue = Catalogue()) {
     Result r;
     auto converter = Open(catalogue, name);
     if (!converter)
         return r;
-    std::mt19937 rng(seed);
+    std::mt19937 rng(start);
     std::uniform_int_distribution<std::size_t> size(0, longest);
     for (std::size_t at = 0; at < text.size();) {
         const std::size_t n = std::min(size(rng), text.size() - at);
@@ -64,10 +64,10 @@ inline Result RunEveryWay(std::string_view name, std::string_view text,
                           const textconv::StyleCatalogue& catalogue = Catalogue()) {
     Result whole = Run(name, text, catalogue);
     EXPECT_EQ(whole.counts.replaced + whole.counts.kept, whole.counts.total) << name;
-    for (const auto& [seed, longest] :
+    for (const auto& [start, longest] :
          {std::pair{1u, std::size_t{1}}, std::pair{2u, std::size_t{7}},
           std::pair{3u, std::size_t{64}}}) {
-        const Result sliced = RunSliced(name, text, seed, longest, catalogue);
+        const Result sliced = RunSliced(name, text, start, longest, catalogue);
         EXPECT_EQ(sliced.text, whole.text) << name << " in slices up to " << longest;
         EXPECT_EQ(sliced.counts, whole.counts) << name << " in slices up to " << longest;
     }
