@@ -7,7 +7,9 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
+#include <optional>
 #include <unicode/uchar.h>
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -15,7 +17,6 @@
 #include <unicode/uscript.h>
 #include <unicode/uspoof.h>
 #include <unordered_map>
-#include <unordered_set>
 
 namespace textconv {
 namespace {
@@ -111,13 +112,52 @@ TableBack MakeTableBack(const SubstitutionTable& table) {
     return back;
 }
 
+// Characters to characters, looked up in two steps by pages of 256: every character of a styled
+// line is looked up, and the forms sit in a few pages.
+class CodeTable {
+public:
+    // Keeps the first value set for a character.
+    void Add(char32_t from, char32_t to) {
+        const std::size_t page = from >> 8;
+        if (FPageOf.size() <= page)
+            FPageOf.resize(page + 1, -1);
+        if (FPageOf[page] < 0) {
+            FPageOf[page] = static_cast<std::int32_t>(FPages.size());
+            FPages.emplace_back();
+        }
+        char32_t& slot = FPages[static_cast<std::size_t>(FPageOf[page])][from & 0xFF];
+        if (slot == 0)
+            slot = to;
+    }
+    // The value of `c`, or 0.
+    char32_t Find(char32_t c) const {
+        const std::size_t page = c >> 8;
+        if (page >= FPageOf.size() || FPageOf[page] < 0)
+            return 0;
+        return FPages[static_cast<std::size_t>(FPageOf[page])][c & 0xFF];
+    }
+    bool Contains(char32_t c) const { return Find(c) != 0; }
+
+private:
+    std::vector<std::int32_t> FPageOf;
+    std::vector<std::array<char32_t, 256>> FPages;
+};
+
+constexpr std::uint8_t kDigitReplaces = 1, kGlyphReplaces = 2;
+
 // Everything that does not depend on the user's styles, built once.
 struct Data {
-    std::unordered_map<char32_t, char32_t> formsBack;
-    std::unordered_map<char32_t, char32_t> upsideBack;
-    std::unordered_set<char32_t> upsideOnly; // forms that only upside-down writes
+    CodeTable formsBack;
+    CodeTable upsideBack;
+    CodeTable upsideOnly;                    // forms that only upside-down writes
     std::array<bool, 128> upsideForbidden{}; // ASCII letters it never leaves
     TableBack glyph = MakeTableBack(GlyphTable), digit = MakeTableBack(DigitTable);
+    // The Mathematical Alphanumeric Symbols' way back, the block most forms are in, for one
+    // look-up each; 0 for the block's characters that are no form or only upside-down's.
+    static constexpr char32_t kMathFirst = 0x1D400, kMathEnd = 0x1D800;
+    std::array<char, kMathEnd - kMathFirst> mathBack{};
+    // Of each ASCII letter, the tables that replace it: kDigitReplaces, kGlyphReplaces.
+    std::array<std::uint8_t, 128> replacedBy{};
     USpoofChecker* spoof = nullptr;
     std::vector<bool> known; // of the Basic Multilingual Plane
 
@@ -125,7 +165,7 @@ struct Data {
     bool Known(char32_t c) const {
         if (c < known.size())
             return known[c];
-        return formsBack.contains(c) || upsideBack.contains(c) || IsForeignLetter(c);
+        return formsBack.Contains(c) || upsideBack.Contains(c) || IsForeignLetter(c);
     }
 
     static bool IsForeignLetter(char32_t c) {
@@ -144,12 +184,13 @@ struct Data {
                 if (form == 0)
                     continue;
                 if (style.reversesLines) {
-                    upsideBack.emplace(form, c);
+                    upsideBack.Add(form, c);
                     if (form >= 0x80 && (IsLetter(c) || IsAsciiDigit(c)))
-                        upsideOnly.insert(form);
+                        upsideOnly.Add(form, 1);
                 } else {
                     // Capitals come first, so the capital-only styles come back as capitals.
-                    formsBack.emplace(form, c);
+                    if (form >= 0x80)
+                        formsBack.Add(form, c);
                 }
             }
         }
@@ -158,11 +199,20 @@ struct Data {
                           [](const LetterForm& s) { return s.reversesLines; });
         for (char32_t c = 0; c < 0x80; ++c) {
             const bool changed = upside.forms[c] != 0 && upside.forms[c] != c;
-            upsideForbidden[c] = IsLetter(c) && changed && !upsideBack.contains(c);
+            upsideForbidden[c] = IsLetter(c) && changed && !upsideBack.Contains(c);
+        }
+        for (char32_t c = 0; c < 0x80; ++c) {
+            if (IsLetter(c))
+                replacedBy[c] = (digit.Replaces(c) ? kDigitReplaces : 0) |
+                                (glyph.Replaces(c) ? kGlyphReplaces : 0);
+        }
+        for (char32_t c = kMathFirst; c < kMathEnd; ++c) {
+            if (!upsideOnly.Contains(c))
+                mathBack[c - kMathFirst] = static_cast<char>(formsBack.Find(c));
         }
         known.assign(0x10000, false);
         for (char32_t c = 0x80; c < 0x10000; ++c) {
-            known[c] = formsBack.contains(c) || upsideBack.contains(c) || glyph.FindSign(c) ||
+            known[c] = formsBack.Contains(c) || upsideBack.Contains(c) || glyph.FindSign(c) ||
                        digit.FindSign(c) || c == 0x0336 || c == 0x0332 || IsForeignLetter(c);
         }
         UErrorCode error = U_ZERO_ERROR;
@@ -178,6 +228,15 @@ const Data& Shared() {
     return data;
 }
 
+// The bytes of an ASCII word that the tables may have written: letters, digits, `$`, `|`, `?`.
+constexpr std::array<bool, 256> kAsciiWord = [] {
+    std::array<bool, 256> word{};
+    for (int b = 0; b < 128; ++b)
+        word[b] = (b >= '0' && b <= '9') || ((b | 0x20) >= 'a' && (b | 0x20) <= 'z') || b == '$' ||
+                  b == '|' || b == '?';
+    return word;
+}();
+
 // What a byte may tell of a line: an ASCII sign of the tables, or a character beyond ASCII.
 constexpr unsigned kAsciiSign = 1, kBeyondAscii = 2;
 constexpr std::array<unsigned char, 256> kByteKinds = [] {
@@ -189,6 +248,50 @@ constexpr std::array<unsigned char, 256> kByteKinds = [] {
         kinds[b] = kBeyondAscii;
     return kinds;
 }();
+
+// Whether `text` has a byte beyond ASCII.
+bool BeyondAscii(std::string_view text) {
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    std::size_t at = 0;
+#if defined(__SSE2__)
+    for (; at + 16 <= text.size(); at += 16) {
+        if (_mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at))) != 0)
+            return true;
+    }
+#endif
+    for (; at < text.size(); ++at) {
+        if (p[at] & 0x80)
+            return true;
+    }
+    return false;
+}
+
+// What the bytes of `text` may tell, as kByteKinds, together.
+unsigned KindsOf(std::string_view text) {
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    unsigned kinds = 0;
+    std::size_t at = 0;
+#if defined(__SSE2__)
+    const __m128i shift = _mm_set1_epi8(static_cast<char>(0x80 - '0'));
+    const __m128i digitLimit = _mm_set1_epi8(static_cast<char>(0x80 + 10));
+    const __m128i dollar = _mm_set1_epi8('$'), bar = _mm_set1_epi8('|'),
+                  question = _mm_set1_epi8('?');
+    __m128i beyond = _mm_setzero_si128(), signs = _mm_setzero_si128();
+    for (; at + 16 <= text.size(); at += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at));
+        beyond = _mm_or_si128(beyond, v);
+        signs = _mm_or_si128(
+            signs, _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, dollar), _mm_cmpeq_epi8(v, bar)),
+                                _mm_or_si128(_mm_cmpeq_epi8(v, question),
+                                             _mm_cmplt_epi8(_mm_add_epi8(v, shift), digitLimit))));
+    }
+    kinds |= _mm_movemask_epi8(beyond) != 0 ? kBeyondAscii : 0;
+    kinds |= _mm_movemask_epi8(signs) != 0 ? kAsciiSign : 0;
+#endif
+    for (; at < text.size(); ++at)
+        kinds |= kByteKinds[p[at]];
+    return kinds;
+}
 
 bool IsTableSign(const Data& d, char32_t c) {
     return d.glyph.FindSign(c) != nullptr || d.digit.FindSign(c) != nullptr;
@@ -213,8 +316,14 @@ bool BetweenLetters(const std::vector<Unit>& units, std::size_t i, std::size_t b
 
 // Undoes `table` in the word [begin, end) when the word shows it; gives whether it did.
 // `strong`: only a sign that the other table lacks is evidence (| is both tables' l).
-bool UndoTable(const TableBack& table, std::vector<Unit>& units, std::size_t begin, std::size_t end,
-               bool strong) {
+// Room for UndoTable's lists, kept from word to word.
+struct UndoRoom {
+    std::vector<std::size_t> twoWay, oneWay;
+    std::vector<std::pair<std::size_t, char32_t>> resolved;
+};
+
+bool UndoTable(const TableBack& table, UndoRoom& room, std::vector<Unit>& units, std::size_t begin,
+               std::size_t end, bool strong) {
     bool letter = false, evidence = false, beyondAscii = false, otherDigit = false;
     bool weakEvidence = false, weakBetweenLetters = false;
     for (std::size_t i = begin; i < end; ++i) {
@@ -246,7 +355,10 @@ bool UndoTable(const TableBack& table, std::vector<Unit>& units, std::size_t beg
     if (!letter || !evidence)
         return false;
     // Signs of one letter first, then those of two take the case of a letter beside them.
-    std::vector<std::size_t> twoWay, oneWay;
+    std::vector<std::size_t>& twoWay = room.twoWay;
+    std::vector<std::size_t>& oneWay = room.oneWay;
+    twoWay.clear();
+    oneWay.clear();
     for (std::size_t i = begin; i < end; ++i) {
         Unit& u = units[i];
         if (u.flags & (kInvalid | kDropped | kFromForm))
@@ -274,7 +386,8 @@ bool UndoTable(const TableBack& table, std::vector<Unit>& units, std::size_t beg
             return 1;
         return 0;
     };
-    std::vector<std::pair<std::size_t, char32_t>> resolved;
+    std::vector<std::pair<std::size_t, char32_t>>& resolved = room.resolved;
+    resolved.clear();
     for (const std::size_t i : twoWay) {
         int c = 0;
         for (std::size_t j = i + 1; j < end && c == 0; ++j)
@@ -335,9 +448,8 @@ private:
             out.append(text.substr(done, begin - done));
             counts += {begin - done, 0, begin - done};
             const std::string_view line = text.substr(begin, end - begin);
-            const bool ascii = std::none_of(line.begin() + static_cast<std::ptrdiff_t>(hit - begin),
-                                            line.end(), [](char c) { return c & 0x80; });
-            counts += ascii && FUser.empty() ? AsciiLine(line, out) : Line(line, out);
+            const bool ascii = !BeyondAscii(text.substr(hit, end - hit));
+            counts += ascii && FUser.empty() ? AsciiLine(line, out, hit - begin) : Line(line, out);
             done = end;
         }
         return counts;
@@ -440,16 +552,14 @@ private:
     }
 
     Counts Rest(std::string_view line, std::string& out) {
-        unsigned kinds = 0;
-        for (const char ch : line)
-            kinds |= kByteKinds[static_cast<unsigned char>(ch)];
+        const unsigned kinds = KindsOf(line);
         if (kinds == 0 || (kinds == kBeyondAscii && !AnyKnown(line))) {
             out.append(line);
             const std::uint64_t n = kinds == 0 ? line.size() : CountCharacters(line);
             return {n, 0, n};
         }
         if (kinds == kAsciiSign)
-            return AsciiLine(line, out);
+            return AsciiLine(line, out, 0);
         return AnyLine(line, out);
     }
 
@@ -476,11 +586,12 @@ private:
 
     // Only the tables can have left marks in ASCII, and only in the words with one of their
     // ASCII signs: those are looked at, the rest is copied.
-    Counts AsciiLine(std::string_view line, std::string& out) {
+    // `from`: no word before it needs a look.
+    Counts AsciiLine(std::string_view line, std::string& out, std::size_t from) {
         std::uint64_t replaced = 0;
         std::size_t done = 0;
-        for (std::size_t at = FindCandidate(line, 0); at < line.size();
-             at = FindCandidate(line, at)) {
+        for (std::size_t at = FindWordToLookAt(line, from); at < line.size();
+             at = FindWordToLookAt(line, at)) {
             std::size_t begin = at, end = at + 1;
             while (begin > done && InWord(static_cast<unsigned char>(line[begin - 1])))
                 --begin;
@@ -488,15 +599,21 @@ private:
                 ++end;
             out.append(line.substr(done, begin - done));
             const std::string_view word = line.substr(begin, end - begin);
-            const bool letters = std::any_of(word.begin(), word.end(), [](char ch) {
-                return static_cast<unsigned>((static_cast<unsigned char>(ch) | 0x20) - 'a') < 26u;
-            });
-            // A question mark that ends the word is no evidence: then there is none.
-            const bool evidence =
-                word.find_first_of("0123456789$|") != std::string_view::npos ||
-                word.substr(0, word.size() - 1).find('?') != std::string_view::npos;
-            if (!letters || !evidence) {
-                out.append(word); // a number, or a question
+            // A word with letters that both tables would have replaced was left by both, as
+            // most words are; one with no letter is a number, and one without a sign of the
+            // tables (a question mark that ends it is none) a question.
+            std::uint8_t replacedBy = 0;
+            bool letters = false;
+            for (const char ch : word) {
+                replacedBy |= FData->replacedBy[static_cast<unsigned char>(ch)];
+                letters = letters || IsLetter(static_cast<unsigned char>(ch));
+            }
+            const auto evidence = [word] {
+                return word.find_first_of("0123456789$|") != std::string_view::npos ||
+                       word.substr(0, word.size() - 1).find('?') != std::string_view::npos;
+            };
+            if (replacedBy == (kDigitReplaces | kGlyphReplaces) || !letters || !evidence()) {
+                out.append(word);
             } else {
                 FUnits.clear();
                 for (const char ch : word)
@@ -515,15 +632,14 @@ private:
         return {line.size(), replaced, line.size() - replaced};
     }
 
-    bool InWord(unsigned char b) const {
-        return (b >= '0' && b <= '9') || ((b | 0x20) >= 'a' && (b | 0x20) <= 'z') || b == '$' ||
-               b == '|' || b == '?';
+    static bool InWord(unsigned char b) {
+        return kAsciiWord[b];
     }
 
     void UndoTables(std::size_t begin, std::size_t end) {
         for (const bool strong : {true, false}) {
-            if (UndoTable(FData->digit, FUnits, begin, end, strong) ||
-                UndoTable(FData->glyph, FUnits, begin, end, strong))
+            if (UndoTable(FData->digit, FUndoRoom, FUnits, begin, end, strong) ||
+                UndoTable(FData->glyph, FUndoRoom, FUnits, begin, end, strong))
                 return;
         }
     }
@@ -535,12 +651,20 @@ private:
             --body;
         if (body > 0 && line[body - 1] == '\r')
             --body;
+        if (const auto counts = FormsOnlyLine(line, body, out))
+            return *counts;
         FUnits.clear();
         const auto* p = reinterpret_cast<const unsigned char*>(line.data());
         bool foreign = false, upsideOnly = false, upsideForbidden = false;
         for (std::size_t at = 0; at < body;) {
+            if (p[at] < 0x80) {
+                FUnits.push_back({p[at], 0});
+                upsideForbidden = upsideForbidden || FData->upsideForbidden[p[at]];
+                ++at;
+                continue;
+            }
             char32_t c;
-            int len = utf8::Decode(p + at, body - at, c);
+            const int len = utf8::Decode(p + at, body - at, c);
             if (len <= 0) {
                 FUnits.push_back({p[at], kInvalid});
                 ++at;
@@ -548,12 +672,7 @@ private:
             }
             at += static_cast<std::size_t>(len);
             FUnits.push_back({c, 0});
-            if (c < 0x80) {
-                upsideForbidden = upsideForbidden || FData->upsideForbidden[c];
-            } else {
-                upsideOnly = upsideOnly || FData->upsideOnly.contains(c);
-                foreign = foreign || (c >= 0x370 && IsLetter(c));
-            }
+            upsideOnly = upsideOnly || FData->upsideOnly.Contains(c);
         }
         const std::uint64_t total = FUnits.size() + (line.size() - body);
         if (upsideOnly && !upsideForbidden)
@@ -562,11 +681,16 @@ private:
             Unit& u = FUnits[i];
             if (u.flags & kInvalid)
                 continue;
-            if (const auto found = FData->formsBack.find(u.c); found != FData->formsBack.end()) {
-                u.c = found->second;
+            if (u.c < 0x80)
+                continue;
+            if (const char32_t back = FData->formsBack.Find(u.c); back != 0) {
+                u.c = back;
                 u.flags |= kChanged | kFromForm;
             } else if ((u.c == kStrike || u.c == kUnderline) && MarkedBase(i)) {
                 u.flags |= kDropped;
+            } else {
+                // Letters of another script left once the forms are back.
+                foreign = foreign || (u.c >= 0x370 && IsLetter(u.c));
             }
         }
         if (foreign)
@@ -586,7 +710,7 @@ private:
         for (const Unit& u : FUnits) {
             if (u.flags & kDropped)
                 continue;
-            if (u.flags & kInvalid)
+            if (u.flags & kInvalid || u.c < 0x80)
                 out += static_cast<char>(u.c);
             else
                 AppendUtf8(out, u.c);
@@ -594,6 +718,96 @@ private:
         }
         out.append(line.substr(body));
         return {total, total - kept, kept};
+    }
+
+    // A line in one of the letter forms, as a style writes it: no ASCII letter is left, and
+    // every character beyond ASCII is a form other than upside-down's or one that plain never
+    // changes. The forms' words have their own way back, and a word without a form can only be
+    // a table's with one of their ASCII signs and a letter of those others, so the forms are
+    // turned back as they are read. Else nothing is written and the line takes the long way.
+    std::optional<Counts> FormsOnlyLine(std::string_view line, std::size_t body, std::string& out) {
+        const std::size_t start = out.size();
+        const auto* p = reinterpret_cast<const unsigned char*>(line.data());
+        // No character grows on its way back.
+        out.resize(start + body);
+        char* const first = out.data() + start;
+        char* to = first;
+        std::uint64_t replaced = 0, characters = 0;
+        bool sign = false, other = false;
+        std::size_t at = 0;
+        for (; at < body; ++characters) {
+            if (p[at] < 0x80) {
+                if (IsLetter(p[at]))
+                    break;
+                sign = sign || kByteKinds[p[at]] == kAsciiSign;
+                *to++ = static_cast<char>(p[at++]);
+                continue;
+            }
+            // U+1D400 to U+1D7FF: F0 9D 90-9F 80-BF.
+            if (p[at] == 0xF0 && body - at >= 4 && p[at + 1] == 0x9D &&
+                static_cast<unsigned>(p[at + 2] - 0x90) < 0x10 && (p[at + 3] & 0xC0) == 0x80) {
+                const char back =
+                    FData->mathBack[static_cast<std::size_t>((p[at + 2] - 0x90) << 6) |
+                                    (p[at + 3] & 0x3Fu)];
+                if (back != 0) {
+                    *to++ = back;
+                    ++replaced;
+                    at += 4;
+                    continue;
+                }
+            }
+            char32_t c = 0;
+            const int len = DecodeForm(p + at, body - at, c);
+            if (len <= 0 || FData->upsideOnly.Contains(c))
+                break;
+            if (const char32_t back = FData->formsBack.Find(c); back != 0) {
+                *to++ = static_cast<char>(back);
+                ++replaced;
+            } else if (FData->Known(c)) {
+                break;
+            } else {
+                std::memcpy(to, p + at, static_cast<std::size_t>(len));
+                to += len;
+                other = true;
+            }
+            at += static_cast<std::size_t>(len);
+        }
+        const bool formsOnly = at == body && !(sign && other);
+        out.resize(formsOnly ? start + static_cast<std::size_t>(to - first) : start);
+        if (!formsOnly)
+            return std::nullopt;
+        out.append(line.substr(body));
+        const std::uint64_t total = characters + (line.size() - body);
+        return Counts{total, replaced, total - replaced};
+    }
+
+    // A character of two to four bytes, for a look-up among the forms: a sequence that is not
+    // UTF-8 gives no character or one that no form is (a surrogate, or beyond Unicode).
+    static int DecodeForm(const unsigned char* p, std::size_t avail, char32_t& c) {
+        const auto more = [p](int i) { return static_cast<char32_t>(p[i] & 0x3F); };
+        if (p[0] >= 0xF0 && avail >= 4) {
+            std::uint32_t bytes;
+            std::memcpy(&bytes, p, 4);
+            // The three bytes after the first continue it.
+            constexpr bool little = std::endian::native == std::endian::little;
+            constexpr std::uint32_t mask = little ? 0xC0C0C000u : 0x00C0C0C0u;
+            constexpr std::uint32_t continued = little ? 0x80808000u : 0x00808080u;
+            if ((bytes & mask) != continued)
+                return 0;
+            c = (static_cast<char32_t>(p[0] & 0x07) << 18) | (more(1) << 12) | (more(2) << 6) |
+                more(3);
+            return p[0] <= 0xF4 && c >= 0x10000 ? 4 : 0;
+        }
+        const auto continues = [p](int i) { return (p[i] & 0xC0) == 0x80; };
+        if (p[0] >= 0xE0 && p[0] < 0xF0 && avail >= 3 && continues(1) && continues(2)) {
+            c = (static_cast<char32_t>(p[0] & 0x0F) << 12) | (more(1) << 6) | more(2);
+            return c >= 0x800 ? 3 : 0;
+        }
+        if (p[0] >= 0xC2 && p[0] < 0xE0 && avail >= 2 && continues(1)) {
+            c = (static_cast<char32_t>(p[0] & 0x1F) << 6) | more(1);
+            return 2;
+        }
+        return 0;
     }
 
     // The base before a run of strike-through and underline marks is a letter or a digit.
@@ -614,7 +828,9 @@ private:
             return false;
         if (u.flags & kDropped)
             return true;
-        return IsLetter(u.c) || IsAsciiDigit(u.c) || IsMark(u.c) || IsTableSign(*FData, u.c);
+        if (u.c < 0x80)
+            return IsLetter(u.c) || IsAsciiDigit(u.c) || IsTableSign(*FData, u.c);
+        return IsLetter(u.c) || IsMark(u.c) || IsTableSign(*FData, u.c);
     }
 
     // The line backwards by characters, marks after their base, each turned form back.
@@ -629,9 +845,8 @@ private:
             for (std::size_t i = begin; i < end; ++i) {
                 Unit u = FUnits[i];
                 if (!(u.flags & kInvalid)) {
-                    if (const auto found = FData->upsideBack.find(u.c);
-                        found != FData->upsideBack.end()) {
-                        u.c = found->second;
+                    if (const char32_t back = FData->upsideBack.Find(u.c); back != 0) {
+                        u.c = back;
                         u.flags |= kChanged;
                     }
                 }
@@ -719,6 +934,7 @@ private:
     std::vector<std::shared_ptr<const CharMap>> FUser;
     std::string FScratch;
     std::vector<Unit> FUnits;
+    UndoRoom FUndoRoom;
     std::unordered_map<char32_t, char32_t> FLookAlikes;
 };
 
