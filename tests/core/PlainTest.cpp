@@ -228,6 +228,14 @@ const Case kCases[] = {
      "\xFF"
      "a\xC3 \xE2\x82",
      {6, 1, 5}},
+    {"a word without a form in a line of forms is still a table's", "𝐤ı$ ı$", "kı$ ış", {6, 2, 4}},
+    {"a sign of a table beside forms", "𝐚 Ñ", "a N", {3, 2, 1}},
+    {"a form cut short, or written too long, is no form",
+     "\xF0\x9D\x90𝐚 \xF0\x82\x93\x90",
+     "\xF0\x9D\x90"
+     "a \xF0\x82\x93\x90",
+     {9, 1, 8}},
+    {"a turned form among forms turns the line", "𝐚 ɐ", "a a", {3, 2, 1}},
     {"empty", "", "", {0, 0, 0}},
     {"no line break at the end", "𝐚\n𝐛", "a\nb", {3, 2, 1}},
 };
