@@ -23,12 +23,13 @@ std::size_t ReverseNoLines(const unsigned char*, std::size_t, unsigned char*) {
     return 0;
 }
 
-constexpr Kernel kScalar{"scalar", HackBytesScalar, HackUtf8Whole, StyleAsciiScalar,
-                         ReverseNoLines};
+constexpr Kernel kScalar{"scalar",         HackBytesScalar, HackUtf8Whole,
+                         StyleAsciiScalar, ReverseNoLines,  FindMarkedScalar};
 #if defined(__x86_64__)
-constexpr Kernel kAvx2{"avx2", HackBytesAvx2, HackUtf8Avx2, StyleAsciiScalar, ReverseNoLines};
-constexpr Kernel kAvx512{"avx512", HackBytesAvx512, HackUtf8Avx512, StyleAsciiAvx512,
-                         ReverseAsciiLinesAvx512};
+constexpr Kernel kAvx2{"avx2",           HackBytesAvx2,  HackUtf8Avx2,
+                       StyleAsciiScalar, ReverseNoLines, FindMarkedAvx2};
+constexpr Kernel kAvx512{"avx512",         HackBytesAvx512,         HackUtf8Avx512,
+                         StyleAsciiAvx512, ReverseAsciiLinesAvx512, FindMarkedAvx512};
 #endif
 
 // Every name that VADODUVO_ISA may give on some processor.

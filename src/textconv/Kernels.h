@@ -55,6 +55,10 @@ using StyleAsciiFn = AsciiProgress (*)(const NarrowAscii& style, const unsigned 
 // line's end. `to` has room for n + kOutSlack. A kernel that has no such loop does none.
 using ReverseLinesFn = std::size_t (*)(const unsigned char* in, std::size_t n, unsigned char* to);
 
+// The first place from `from` in n bytes that plain must look at, or n: a byte beyond ASCII,
+// `$` or `|`, a digit next to an ASCII letter, or a `?` before a letter, a digit, `$`, `|` or `?`.
+using FindMarkedFn = std::size_t (*)(const unsigned char* in, std::size_t n, std::size_t from);
+
 struct Kernel {
     // What VADODUVO_ISA calls it: "scalar", "avx2" or "avx512".
     const char* name;
@@ -62,6 +66,7 @@ struct Kernel {
     HackUtf8Fn utf8;
     StyleAsciiFn styleAscii;
     ReverseLinesFn reverseAsciiLines;
+    FindMarkedFn findMarked;
 };
 
 // The kernels this processor can run, scalar first and the best last.

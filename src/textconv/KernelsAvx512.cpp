@@ -260,4 +260,43 @@ TARGET std::size_t ReverseAsciiLinesAvx512(const unsigned char* in, std::size_t 
     return begin;
 }
 
+namespace {
+
+// Bytes from `low` to `low + count - 1`.
+TARGET __mmask64 Within(__m512i v, char low, char count) {
+    return _mm512_cmplt_epu8_mask(_mm512_sub_epi8(v, _mm512_set1_epi8(low)),
+                                  _mm512_set1_epi8(count));
+}
+
+TARGET __mmask64 Letters(__m512i v) {
+    return Within(_mm512_or_si512(v, _mm512_set1_epi8(0x20)), 'a', 26);
+}
+
+TARGET __mmask64 Is(__m512i v, char c) {
+    return _mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8(c));
+}
+
+} // namespace
+
+TARGET std::size_t FindMarkedAvx512(const unsigned char* in, std::size_t n, std::size_t from) {
+    std::size_t at = from;
+    if (at == 0 && n > 0) {
+        if (MarkedAt(in, n, 0))
+            return 0;
+        at = 1;
+    }
+    for (; at + 65 <= n; at += 64) {
+        const __m512i v = Load(in + at), before = Load(in + at - 1), after = Load(in + at + 1);
+        const __mmask64 letterAfter = Letters(after);
+        const __mmask64 wordAfter =
+            letterAfter | Within(after, '0', 10) | Is(after, '$') | Is(after, '|') | Is(after, '?');
+        const __mmask64 marked = (Within(v, '0', 10) & (Letters(before) | letterAfter)) |
+                                 Is(v, '$') | Is(v, '|') | (Is(v, '?') & wordAfter) |
+                                 _mm512_movepi8_mask(v);
+        if (marked != 0)
+            return at + static_cast<std::size_t>(__builtin_ctzll(marked));
+    }
+    return FindMarkedScalar(in, n, at);
+}
+
 } // namespace textconv::detail

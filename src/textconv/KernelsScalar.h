@@ -6,6 +6,9 @@
 #include <array>
 #include <bit>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace textconv::detail {
 
@@ -216,6 +219,73 @@ inline Utf8Progress HackUtf8Blocks(const SubstitutionTable& table, const unsigne
         HackUtf8Scalar(table, cur, end, end, final);
     }
     return Progress(cur, in, out);
+}
+
+inline bool IsAsciiLetterByte(unsigned char b) {
+    return static_cast<unsigned char>((b | 0x20) - 'a') < 26;
+}
+
+inline bool IsDigitByte(unsigned char b) {
+    return static_cast<unsigned char>(b - '0') < 10;
+}
+
+// Whether byte i of n is one that FindMarkedFn looks for.
+inline bool MarkedAt(const unsigned char* in, std::size_t n, std::size_t i) {
+    const unsigned char b = in[i];
+    if (b >= 0x80 || b == '$' || b == '|')
+        return true;
+    const bool letterAfter = i + 1 < n && IsAsciiLetterByte(in[i + 1]);
+    if (IsDigitByte(b))
+        return letterAfter || (i > 0 && IsAsciiLetterByte(in[i - 1]));
+    if (b == '?' && i + 1 < n) {
+        const unsigned char a = in[i + 1];
+        return letterAfter || IsDigitByte(a) || a == '$' || a == '|' || a == '?';
+    }
+    return false;
+}
+
+// Sixteen bytes a step where SSE2 is there (every x86-64 processor has it).
+inline std::size_t FindMarkedScalar(const unsigned char* in, std::size_t n, std::size_t from) {
+    std::size_t at = from;
+    if (at == 0 && n > 0) {
+        if (MarkedAt(in, n, 0))
+            return 0;
+        at = 1;
+    }
+#if defined(__SSE2__)
+    const auto load = [in](std::size_t i) {
+        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+    };
+    // Bytes from `low` to `low + count - 1` move to the smallest signed bytes.
+    const auto within = [](__m128i v, char low, char count) {
+        return _mm_cmplt_epi8(_mm_add_epi8(v, _mm_set1_epi8(static_cast<char>(0x80 - low))),
+                              _mm_set1_epi8(static_cast<char>(0x80 + count)));
+    };
+    const auto letters = [&](__m128i v) {
+        return within(_mm_or_si128(v, _mm_set1_epi8(0x20)), 'a', 26);
+    };
+    const auto is = [](__m128i v, char c) { return _mm_cmpeq_epi8(v, _mm_set1_epi8(c)); };
+    for (; at + 17 <= n; at += 16) {
+        const __m128i v = load(at), before = load(at - 1), after = load(at + 1);
+        const __m128i digitAfter = within(after, '0', 10), letterAfter = letters(after);
+        const __m128i wordAfter = _mm_or_si128(
+            _mm_or_si128(letterAfter, digitAfter),
+            _mm_or_si128(_mm_or_si128(is(after, '$'), is(after, '|')), is(after, '?')));
+        const __m128i marked =
+            _mm_or_si128(_mm_or_si128(_mm_and_si128(within(v, '0', 10),
+                                                    _mm_or_si128(letters(before), letterAfter)),
+                                      _mm_or_si128(is(v, '$'), is(v, '|'))),
+                         _mm_and_si128(is(v, '?'), wordAfter));
+        const int mask = _mm_movemask_epi8(_mm_or_si128(marked, v));
+        if (mask != 0)
+            return at + static_cast<std::size_t>(std::countr_zero(static_cast<unsigned>(mask)));
+    }
+#endif
+    for (; at < n; ++at) {
+        if (MarkedAt(in, n, at))
+            return at;
+    }
+    return n;
 }
 
 } // namespace textconv::detail

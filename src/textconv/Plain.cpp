@@ -1,6 +1,7 @@
 #include "textconv/Plain.h"
 
 #include "textconv/CharMap.h"
+#include "textconv/Kernels.h"
 #include "textconv/LetterForms.h"
 #include "textconv/Tables.h"
 #include "textconv/Utf8.h"
@@ -431,28 +432,47 @@ public:
 private:
     Counts LastLine(std::string_view line, std::string& out) override { return Line(line, out); }
 
-    // Stretches of lines where no byte could matter are copied at once.
+    // Stretches where no byte could matter are copied at once, and so are ASCII words that
+    // stay as they are: only the words that change, and the lines with a character beyond
+    // ASCII, are written on their own.
     Counts Lines(std::string_view text, std::string& out) override {
-        Counts counts;
-        std::size_t done = 0;
-        while (done < text.size()) {
-            const std::size_t hit = FUser.empty() ? FindWordToLookAt(text, done) : done;
-            if (hit == text.size()) {
-                out.append(text.substr(done));
-                counts += {text.size() - done, 0, text.size() - done};
+        Counts lines;
+        std::uint64_t lineBytes = 0, wordsReplaced = 0;
+        std::size_t copied = 0, at = 0, asciiLineEnd = 0;
+        while (at < text.size()) {
+            const std::size_t hit = FUser.empty() ? FindWordToLookAt(text, at) : at;
+            if (hit == text.size())
                 break;
+            if (hit >= asciiLineEnd) {
+                std::size_t begin = text.rfind('\n', hit);
+                begin = begin == std::string_view::npos || begin < at ? at : begin + 1;
+                const std::size_t end = text.find('\n', hit) + 1; // the text ends with a break
+                if (!FUser.empty() || BeyondAscii(text.substr(hit, end - hit))) {
+                    out.append(text.substr(copied, begin - copied));
+                    lines += Line(text.substr(begin, end - begin), out);
+                    lineBytes += end - begin;
+                    copied = at = end;
+                    continue;
+                }
+                asciiLineEnd = end;
             }
-            std::size_t begin = text.rfind('\n', hit);
-            begin = begin == std::string_view::npos || begin < done ? done : begin + 1;
-            const std::size_t end = text.find('\n', hit) + 1; // the text ends with a break
-            out.append(text.substr(done, begin - done));
-            counts += {begin - done, 0, begin - done};
-            const std::string_view line = text.substr(begin, end - begin);
-            const bool ascii = !BeyondAscii(text.substr(hit, end - hit));
-            counts += ascii && FUser.empty() ? AsciiLine(line, out, hit - begin) : Line(line, out);
-            done = end;
+            std::size_t begin = hit, end = hit + 1;
+            while (begin > at && InWord(static_cast<unsigned char>(text[begin - 1])))
+                --begin;
+            while (end < asciiLineEnd && InWord(static_cast<unsigned char>(text[end])))
+                ++end;
+            if (const std::uint64_t replaced = UndoAsciiWord(text.substr(begin, end - begin))) {
+                out.append(text.substr(copied, begin - copied));
+                out.append(FWord);
+                copied = end;
+                wordsReplaced += replaced;
+            }
+            at = end;
         }
-        return counts;
+        out.append(text.substr(copied));
+        const std::uint64_t total = text.size() - lineBytes + lines.total;
+        const std::uint64_t replaced = wordsReplaced + lines.replaced;
+        return {total, replaced, total - replaced};
     }
 
     // From `from`, the first byte beyond ASCII or of a word that the tables may have marked:
@@ -460,70 +480,9 @@ private:
     // those that has letters has one such byte, so the lines before it read the same in
     // plain; numbers and questions pass without a look.
     static std::size_t FindWordToLookAt(std::string_view text, std::size_t from) {
-        const auto* p = reinterpret_cast<const unsigned char*>(text.data());
-        std::size_t at = from;
-#if defined(__SSE2__)
-        const auto load = [&](std::size_t i) {
-            return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-        };
-        // Bytes from `low` to `low + count - 1` move to the smallest signed bytes.
-        const auto within = [](__m128i v, char low, char count) {
-            return _mm_cmplt_epi8(_mm_add_epi8(v, _mm_set1_epi8(static_cast<char>(0x80 - low))),
-                                  _mm_set1_epi8(static_cast<char>(0x80 + count)));
-        };
-        const auto letters = [&](__m128i v) {
-            return within(_mm_or_si128(v, _mm_set1_epi8(0x20)), 'a', 26);
-        };
-        const __m128i dollar = _mm_set1_epi8('$'), bar = _mm_set1_epi8('|'),
-                      question = _mm_set1_epi8('?');
-        if (at == 0 && !text.empty() && kByteKinds[p[0]] != 0)
-            return 0;
-        for (at = std::max<std::size_t>(at, 1); at + 17 <= text.size(); at += 16) {
-            const __m128i v = load(at), before = load(at - 1), after = load(at + 1);
-            const __m128i digits = within(v, '0', 10);
-            const __m128i nextInWord =
-                _mm_or_si128(_mm_or_si128(letters(after), within(after, '0', 10)),
-                             _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(after, dollar),
-                                                       _mm_cmpeq_epi8(after, bar)),
-                                          _mm_cmpeq_epi8(after, question)));
-            const __m128i marked = _mm_or_si128(
-                _mm_or_si128(_mm_and_si128(digits, _mm_or_si128(letters(before), letters(after))),
-                             _mm_or_si128(_mm_cmpeq_epi8(v, dollar), _mm_cmpeq_epi8(v, bar))),
-                _mm_and_si128(_mm_cmpeq_epi8(v, question), nextInWord));
-            const int mask = _mm_movemask_epi8(_mm_or_si128(marked, v));
-            if (mask != 0)
-                return at + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
-        }
-#endif
-        return FindCandidate(text, at);
-    }
-
-    // The first byte from `from` that is beyond ASCII or one of the tables' ASCII signs.
-    static std::size_t FindCandidate(std::string_view text, std::size_t from) {
-        const auto* p = reinterpret_cast<const unsigned char*>(text.data());
-        std::size_t at = from;
-#if defined(__SSE2__)
-        const __m128i shift = _mm_set1_epi8(static_cast<char>(0x80 - '0'));
-        const __m128i digitLimit = _mm_set1_epi8(static_cast<char>(0x80 + 10));
-        const __m128i dollar = _mm_set1_epi8('$'), bar = _mm_set1_epi8('|'),
-                      question = _mm_set1_epi8('?');
-        for (; at + 16 <= text.size(); at += 16) {
-            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at));
-            // '0' to '9' move to the 10 smallest signed bytes.
-            const __m128i digits = _mm_cmplt_epi8(_mm_add_epi8(v, shift), digitLimit);
-            const __m128i signs =
-                _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, dollar), _mm_cmpeq_epi8(v, bar)),
-                             _mm_or_si128(_mm_cmpeq_epi8(v, question), digits));
-            const int mask = _mm_movemask_epi8(_mm_or_si128(signs, v));
-            if (mask != 0)
-                return at + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
-        }
-#endif
-        for (; at < text.size(); ++at) {
-            if (kByteKinds[p[at]] != 0)
-                return at;
-        }
-        return text.size();
+        static const detail::Kernel& kernel = detail::ChosenKernel();
+        return kernel.findMarked(reinterpret_cast<const unsigned char*>(text.data()), text.size(),
+                                 from);
     }
 
     // One line with its break, if any.
@@ -559,7 +518,7 @@ private:
             return {n, 0, n};
         }
         if (kinds == kAsciiSign)
-            return AsciiLine(line, out, 0);
+            return AsciiLine(line, out);
         return AnyLine(line, out);
     }
 
@@ -586,55 +545,61 @@ private:
 
     // Only the tables can have left marks in ASCII, and only in the words with one of their
     // ASCII signs: those are looked at, the rest is copied.
-    // `from`: no word before it needs a look.
-    Counts AsciiLine(std::string_view line, std::string& out, std::size_t from) {
+    Counts AsciiLine(std::string_view line, std::string& out) {
         std::uint64_t replaced = 0;
-        std::size_t done = 0;
-        for (std::size_t at = FindWordToLookAt(line, from); at < line.size();
-             at = FindWordToLookAt(line, at)) {
+        std::size_t copied = 0;
+        for (std::size_t at = FindWordToLookAt(line, 0); at < line.size();) {
             std::size_t begin = at, end = at + 1;
-            while (begin > done && InWord(static_cast<unsigned char>(line[begin - 1])))
+            while (begin > 0 && InWord(static_cast<unsigned char>(line[begin - 1])))
                 --begin;
             while (end < line.size() && InWord(static_cast<unsigned char>(line[end])))
                 ++end;
-            out.append(line.substr(done, begin - done));
-            const std::string_view word = line.substr(begin, end - begin);
-            // A word with letters that both tables would have replaced was left by both, as
-            // most words are; one with no letter is a number, and one without a sign of the
-            // tables (a question mark that ends it is none) a question.
-            std::uint8_t replacedBy = 0;
-            bool letters = false;
-            for (const char ch : word) {
-                replacedBy |= FData->replacedBy[static_cast<unsigned char>(ch)];
-                letters = letters || IsLetter(static_cast<unsigned char>(ch));
+            if (const std::uint64_t n = UndoAsciiWord(line.substr(begin, end - begin))) {
+                out.append(line.substr(copied, begin - copied));
+                out.append(FWord);
+                copied = end;
+                replaced += n;
             }
-            const auto evidence = [word] {
-                return word.find_first_of("0123456789$|") != std::string_view::npos ||
-                       word.substr(0, word.size() - 1).find('?') != std::string_view::npos;
-            };
-            if (replacedBy == (kDigitReplaces | kGlyphReplaces) || !letters || !evidence()) {
-                out.append(word);
-            } else {
-                FUnits.clear();
-                for (const char ch : word)
-                    FUnits.push_back({static_cast<unsigned char>(ch), 0});
-                UndoTables(0, FUnits.size());
-                for (const Unit& u : FUnits) {
-                    AppendUtf8(out, u.c);
-                    replaced += u.flags & kChanged ? 1 : 0;
-                }
-            }
-            done = at = end;
-            if (at == line.size())
-                break;
+            at = end < line.size() ? FindWordToLookAt(line, end) : end;
         }
-        out.append(line.substr(done));
+        out.append(line.substr(copied));
         return {line.size(), replaced, line.size() - replaced};
     }
 
-    static bool InWord(unsigned char b) {
-        return kAsciiWord[b];
+    // The tables undone in a word of ASCII letters, digits and signs, into FWord; gives how
+    // many characters changed, and 0 leaves FWord as it was.
+    std::uint64_t UndoAsciiWord(std::string_view word) {
+        // A word with letters that both tables would have replaced was left by both, as
+        // most words are; one with no letter is a number, and one without a sign of the
+        // tables (a question mark that ends it is none) a question.
+        std::uint8_t replacedBy = 0;
+        bool letters = false;
+        for (const char ch : word) {
+            replacedBy |= FData->replacedBy[static_cast<unsigned char>(ch)];
+            letters = letters || IsLetter(static_cast<unsigned char>(ch));
+        }
+        const auto evidence = [word] {
+            return word.find_first_of("0123456789$|") != std::string_view::npos ||
+                   word.substr(0, word.size() - 1).find('?') != std::string_view::npos;
+        };
+        if (replacedBy == (kDigitReplaces | kGlyphReplaces) || !letters || !evidence())
+            return 0;
+        FUnits.clear();
+        for (const char ch : word)
+            FUnits.push_back({static_cast<unsigned char>(ch), 0});
+        UndoTables(0, FUnits.size());
+        std::uint64_t replaced = 0;
+        for (const Unit& u : FUnits)
+            replaced += u.flags & kChanged ? 1 : 0;
+        if (replaced != 0) {
+            FWord.clear();
+            for (const Unit& u : FUnits)
+                AppendUtf8(FWord, u.c);
+        }
+        return replaced;
     }
+
+    static bool InWord(unsigned char b) { return kAsciiWord[b]; }
 
     void UndoTables(std::size_t begin, std::size_t end) {
         for (const bool strong : {true, false}) {
@@ -934,6 +899,7 @@ private:
     std::vector<std::shared_ptr<const CharMap>> FUser;
     std::string FScratch;
     std::vector<Unit> FUnits;
+    std::string FWord;
     UndoRoom FUndoRoom;
     std::unordered_map<char32_t, char32_t> FLookAlikes;
 };

@@ -298,6 +298,43 @@ TEST_P(Kernels, TurnAsciiLinesRound) {
     }
 }
 
+// Where plain must look: a byte beyond ASCII, `$` or `|`, a digit beside an ASCII letter, or a
+// `?` before a letter, digit, `$`, `|` or `?`. Texts of those bytes and their neighbours, every
+// length around the vector widths, searched from every start.
+TEST_P(Kernels, FindWhatPlainLooksAt) {
+    const auto letter = [](unsigned char b) { return (b | 0x20) >= 'a' && (b | 0x20) <= 'z'; };
+    const auto digit = [](unsigned char b) { return b >= '0' && b <= '9'; };
+    const auto marked = [&](const std::string& t, std::size_t i) {
+        const auto b = static_cast<unsigned char>(t[i]);
+        const auto at = [&](std::size_t j) { return static_cast<unsigned char>(t[j]); };
+        const bool after = i + 1 < t.size();
+        return b >= 0x80 || b == '$' || b == '|' ||
+               (digit(b) && ((i > 0 && letter(at(i - 1))) || (after && letter(at(i + 1))))) ||
+               (b == '?' && after &&
+                (letter(at(i + 1)) || digit(at(i + 1)) ||
+                 std::string("$|?").find(t[i + 1]) != std::string::npos));
+    };
+    const std::string alphabet = "aZ09$|?- .\n\x7f@[`{/:";
+    std::mt19937 rng(11);
+    std::uniform_int_distribution<std::size_t> pick(0, alphabet.size()), sparse(0, 40);
+    for (std::size_t n = 0; n < 200; ++n) {
+        std::string text;
+        for (std::size_t i = 0; i < n; ++i) {
+            // Mostly bytes that mark nothing, so that the vector loops run on.
+            const std::size_t k = sparse(rng) == 0 ? pick(rng) : 7 + pick(rng) % 8;
+            text += k == alphabet.size() ? '\xC3' : alphabet[k];
+        }
+        const auto* in = reinterpret_cast<const unsigned char*>(text.data());
+        for (std::size_t from = 0; from <= n; ++from) {
+            std::size_t expected = from;
+            while (expected < n && !marked(text, expected))
+                ++expected;
+            ASSERT_EQ(GetParam().findMarked(in, n, from), expected)
+                << "from " << from << " in \"" << text << "\"";
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Available, Kernels,
                          testing::ValuesIn(textconv::detail::AvailableKernels().begin(),
                                            textconv::detail::AvailableKernels().end()),
@@ -308,10 +345,10 @@ INSTANTIATE_TEST_SUITE_P(Available, Kernels,
 // The choice goes by name alone, so kernels that run nothing stand in for a processor's.
 TEST(ChooseKernel, PinsAnAvailableKernelAndSaysWhyItCannot) {
     using textconv::detail::ChooseKernel;
-    const std::vector<Kernel> scalarOnly{{"scalar", nullptr, nullptr, nullptr, nullptr}};
-    const std::vector<Kernel> all{{"scalar", nullptr, nullptr, nullptr, nullptr},
-                                  {"avx2", nullptr, nullptr, nullptr, nullptr},
-                                  {"avx512", nullptr, nullptr, nullptr, nullptr}};
+    const std::vector<Kernel> scalarOnly{{"scalar", nullptr, nullptr, nullptr, nullptr, nullptr}};
+    const std::vector<Kernel> all{{"scalar", nullptr, nullptr, nullptr, nullptr, nullptr},
+                                  {"avx2", nullptr, nullptr, nullptr, nullptr, nullptr},
+                                  {"avx512", nullptr, nullptr, nullptr, nullptr, nullptr}};
     struct Case {
         const char* pinned;
         const std::vector<Kernel>& available;
