@@ -144,7 +144,7 @@ private:
     std::vector<std::array<char32_t, 256>> FPages;
 };
 
-constexpr std::uint8_t kDigitReplaces = 1, kGlyphReplaces = 2;
+constexpr std::uint8_t kDigitReplaces = 1, kGlyphReplaces = 2, kDigitSign = 4, kGlyphSign = 8;
 
 // Everything that does not depend on the user's styles, built once.
 struct Data {
@@ -157,8 +157,9 @@ struct Data {
     // look-up each; 0 for the block's characters that are no form or only upside-down's.
     static constexpr char32_t kMathFirst = 0x1D400, kMathEnd = 0x1D800;
     std::array<char, kMathEnd - kMathFirst> mathBack{};
-    // Of each ASCII letter, the tables that replace it: kDigitReplaces, kGlyphReplaces.
-    std::array<std::uint8_t, 128> replacedBy{};
+    // Of each ASCII character, the tables that replace it (kDigitReplaces, kGlyphReplaces) and
+    // those that write it (kDigitSign, kGlyphSign).
+    std::array<std::uint8_t, 128> asciiRoles{};
     USpoofChecker* spoof = nullptr;
     std::vector<bool> known; // of the Basic Multilingual Plane
 
@@ -204,8 +205,10 @@ struct Data {
         }
         for (char32_t c = 0; c < 0x80; ++c) {
             if (IsLetter(c))
-                replacedBy[c] = (digit.Replaces(c) ? kDigitReplaces : 0) |
+                asciiRoles[c] = (digit.Replaces(c) ? kDigitReplaces : 0) |
                                 (glyph.Replaces(c) ? kGlyphReplaces : 0);
+            asciiRoles[c] |= static_cast<std::uint8_t>((digit.FindSign(c) ? kDigitSign : 0) |
+                                                       (glyph.FindSign(c) ? kGlyphSign : 0));
         }
         for (char32_t c = kMathFirst; c < kMathEnd; ++c) {
             if (!upsideOnly.Contains(c))
@@ -569,20 +572,22 @@ private:
     // The tables undone in a word of ASCII letters, digits and signs, into FWord; gives how
     // many characters changed, and 0 leaves FWord as it was.
     std::uint64_t UndoAsciiWord(std::string_view word) {
-        // A word with letters that both tables would have replaced was left by both, as
-        // most words are; one with no letter is a number, and one without a sign of the
-        // tables (a question mark that ends it is none) a question.
-        std::uint8_t replacedBy = 0;
+        // A table left a word with none of its signs, or with a letter that it replaces, as
+        // it leaves most words; one with no letter is a number, and one whose only sign is a
+        // question mark that ends it a question.
+        std::uint8_t roles = 0;
         bool letters = false;
         for (const char ch : word) {
-            replacedBy |= FData->replacedBy[static_cast<unsigned char>(ch)];
+            roles |= FData->asciiRoles[static_cast<unsigned char>(ch)];
             letters = letters || IsLetter(static_cast<unsigned char>(ch));
         }
+        const bool digit = (roles & (kDigitSign | kDigitReplaces)) == kDigitSign;
+        const bool glyph = (roles & (kGlyphSign | kGlyphReplaces)) == kGlyphSign;
         const auto evidence = [word] {
             return word.find_first_of("0123456789$|") != std::string_view::npos ||
                    word.substr(0, word.size() - 1).find('?') != std::string_view::npos;
         };
-        if (replacedBy == (kDigitReplaces | kGlyphReplaces) || !letters || !evidence())
+        if (!(digit || glyph) || !letters || !evidence())
             return 0;
         FUnits.clear();
         for (const char ch : word)
