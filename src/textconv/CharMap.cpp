@@ -201,20 +201,25 @@ const CharMap::LongKey* CharMap::Longest(const unsigned char* in, std::size_t n,
 
 std::size_t CharMap::Convert(const unsigned char* in, std::size_t n, bool final, std::string& out,
                              Counts& counts) const {
-    // Written straight into `out`, grown ahead by what a block can give at most and cut back
-    // at the end: no second copy of the output.
-    const std::size_t base = out.size();
-    char* o = nullptr;
-    char* limit = nullptr;
+    // Written into a buffer of its own and appended from there: growing `out` ahead of the
+    // writes would clear every byte it grew by, a pass more over the output than the copy.
+    std::array<char, kBuffer + 4 * kSlack> buffer;
+    char* o = buffer.data();
+    const auto flush = [&] {
+        out.append(buffer.data(), static_cast<std::size_t>(o - buffer.data()));
+        o = buffer.data();
+    };
+    // `need` is at most kBuffer and the kernels' slack.
     const auto room = [&](std::size_t need) {
-        if (static_cast<std::size_t>(limit - o) >= need)
-            return;
-        const std::size_t used = o == nullptr ? base : static_cast<std::size_t>(o - out.data());
-        out.resize(used + std::max(need, kBuffer) + kSlack);
-        o = out.data() + used;
-        limit = out.data() + out.size() - kSlack;
+        if (static_cast<std::size_t>(buffer.data() + buffer.size() - o) < need)
+            flush();
     };
     const auto put = [&](const char* bytes, std::size_t size) {
+        if (size > kBuffer) {
+            flush();
+            out.append(bytes, size);
+            return;
+        }
         room(size);
         std::memcpy(o, bytes, size);
         o += size;
@@ -339,7 +344,7 @@ std::size_t CharMap::Convert(const unsigned char* in, std::size_t n, bool final,
             put(bytes, static_cast<std::size_t>(len));
         }
     }
-    out.resize(static_cast<std::size_t>(o - out.data()));
+    flush();
     counts += {characters, replaced, characters - replaced};
     return i;
 }

@@ -225,9 +225,11 @@ TARGET std::size_t ReverseAsciiLinesAvx512(const unsigned char* in, std::size_t 
     std::size_t begin = 0;
     while (begin < n) {
         std::size_t end = n, next = n;
+        bool turnedAtOnce = false;
         for (std::size_t at = begin; at < n; at += 64) {
+            // A masked load costs more than a whole one: it is kept for the last bytes.
             const __mmask64 live = FirstBytes(n - at);
-            const __m512i x = _mm512_maskz_loadu_epi8(live, in + at);
+            const __m512i x = n - at >= 64 ? Load(in + at) : _mm512_maskz_loadu_epi8(live, in + at);
             const __mmask64 breaks = _mm512_cmpeq_epi8_mask(x, newline) & live;
             const __mmask64 high = _mm512_movepi8_mask(x) & live;
             if (breaks != 0) {
@@ -235,10 +237,30 @@ TARGET std::size_t ReverseAsciiLinesAvx512(const unsigned char* in, std::size_t 
                     return begin;
                 end = at + static_cast<std::size_t>(__builtin_ctzll(breaks));
                 next = end + 1;
+                if (at == begin) {
+                    // The line and its break in the bytes at hand, as most are: turned round
+                    // from them at once.
+                    std::size_t body = end;
+                    if (body > begin && in[body - 1] == '\r')
+                        --body;
+                    const std::size_t size = body - begin;
+                    const __m512i index =
+                        _mm512_sub_epi8(_mm512_set1_epi8(static_cast<char>(size - 1)), iota);
+                    const __mmask64 turned = FirstBytes(size);
+                    _mm512_storeu_si512(
+                        to + begin,
+                        _mm512_mask_blend_epi8(
+                            turned, x, _mm512_maskz_permutexvar_epi8(~__mmask64{0}, index, x)));
+                    turnedAtOnce = true;
+                }
                 break;
             }
             if (high != 0)
                 return begin;
+        }
+        if (turnedAtOnce) {
+            begin = next;
+            continue;
         }
         std::size_t body = end;
         if (body > begin && in[body - 1] == '\r')
