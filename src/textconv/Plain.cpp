@@ -43,6 +43,15 @@ bool IsLetter(char32_t c) {
     return u_isalpha(static_cast<UChar32>(c)) != 0;
 }
 
+// Case, asked of every letter of a word that a table may have written: mostly ASCII.
+bool IsUpper(char32_t c) {
+    return c < 0x80 ? c >= 'A' && c <= 'Z' : u_isupper(static_cast<UChar32>(c)) != 0;
+}
+
+bool IsLower(char32_t c) {
+    return c < 0x80 ? c >= 'a' && c <= 'z' : u_islower(static_cast<UChar32>(c)) != 0;
+}
+
 bool IsAsciiDigit(char32_t c) {
     return c >= '0' && c <= '9';
 }
@@ -384,9 +393,9 @@ bool UndoTable(const TableBack& table, UndoRoom& room, std::vector<Unit>& units,
             return 0;
         if (std::find(twoWay.begin(), twoWay.end(), i) != twoWay.end())
             return 0;
-        if (u_isupper(static_cast<UChar32>(u.c)))
+        if (IsUpper(u.c))
             return 2;
-        if (u_islower(static_cast<UChar32>(u.c)))
+        if (IsLower(u.c))
             return 1;
         return 0;
     };
@@ -408,9 +417,7 @@ bool UndoTable(const TableBack& table, UndoRoom& room, std::vector<Unit>& units,
     // A sign of one letter between letters of the other case was put in their case with them
     // ("HÂ©K"); at a word's edge it keeps its own, as a capital that starts a word does.
     const auto caseOf = [&](std::size_t i) {
-        return u_isupper(static_cast<UChar32>(units[i].c))   ? 2
-               : u_islower(static_cast<UChar32>(units[i].c)) ? 1
-                                                             : 0;
+        return IsUpper(units[i].c) ? 2 : IsLower(units[i].c) ? 1 : 0;
     };
     for (const std::size_t i : oneWay) {
         int before = 0, after = 0;
@@ -645,7 +652,8 @@ private:
             upsideOnly = upsideOnly || FData->upsideOnly.Contains(c);
         }
         const std::uint64_t total = FUnits.size() + (line.size() - body);
-        if (upsideOnly && !upsideForbidden)
+        const bool turned = upsideOnly && !upsideForbidden;
+        if (turned)
             TurnBack();
         for (std::size_t i = 0; i < FUnits.size(); ++i) {
             Unit& u = FUnits[i];
@@ -677,6 +685,12 @@ private:
             }
         }
         std::uint64_t kept = line.size() - body;
+        if (!turned && std::none_of(FUnits.begin(), FUnits.end(), [](const Unit& u) {
+                return u.flags & (kChanged | kDropped);
+            })) {
+            out.append(line);
+            return {total, 0, total};
+        }
         for (const Unit& u : FUnits) {
             if (u.flags & kDropped)
                 continue;
