@@ -718,6 +718,9 @@ private:
         char* to = first;
         std::uint64_t replaced = 0, characters = 0;
         bool sign = false, other = false;
+        // Held here: a write through `to` could change any memory, as the compiler sees it.
+        const Data& data = *FData;
+        const char* const math = data.mathBack.data();
         std::size_t at = 0;
         for (; at < body; ++characters) {
             if (p[at] < 0x80) {
@@ -731,8 +734,7 @@ private:
             if (p[at] == 0xF0 && body - at >= 4 && p[at + 1] == 0x9D &&
                 static_cast<unsigned>(p[at + 2] - 0x90) < 0x10 && (p[at + 3] & 0xC0) == 0x80) {
                 const char back =
-                    FData->mathBack[static_cast<std::size_t>((p[at + 2] - 0x90) << 6) |
-                                    (p[at + 3] & 0x3Fu)];
+                    math[static_cast<std::size_t>((p[at + 2] - 0x90) << 6) | (p[at + 3] & 0x3Fu)];
                 if (back != 0) {
                     *to++ = back;
                     ++replaced;
@@ -742,12 +744,12 @@ private:
             }
             char32_t c = 0;
             const int len = DecodeForm(p + at, body - at, c);
-            if (len <= 0 || FData->upsideOnly.Contains(c))
+            if (len <= 0 || data.upsideOnly.Contains(c))
                 break;
-            if (const char32_t back = FData->formsBack.Find(c); back != 0) {
+            if (const char32_t back = data.formsBack.Find(c); back != 0) {
                 *to++ = static_cast<char>(back);
                 ++replaced;
-            } else if (FData->Known(c)) {
+            } else if (data.Known(c)) {
                 break;
             } else {
                 std::memcpy(to, p + at, static_cast<std::size_t>(len));
