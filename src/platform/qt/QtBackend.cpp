@@ -2,6 +2,7 @@
 
 #include "platform/clipboard/ClipboardKeeper.h"
 #include "platform/clipboard/X11Clipboard.h"
+#include "platform/qt/Accessible.h"
 #include "platform/qt/ApplicationStart.h"
 #include "platform/qt/KeepRestored.h"
 #include "platform/qt/Logging.h"
@@ -132,6 +133,7 @@ QtBackend::QtBackend(int& argc, char** argv, void (*noDisplay)()) {
     FWarmUp.StartSessionBus();
     // The layer ends the program, not the last window.
     QApplication::setQuitOnLastWindowClosed(false);
+    InstallAccessibleFactory();
     FTray = std::make_unique<QtTray>(FSink);
     // While the session bus connects on its thread (the name claim waits for it), the fonts
     // are matched and loaded that the first text measured would wait for: the layouts' default
@@ -259,6 +261,10 @@ TSize QtBackend::TextExtent(std::string_view utf8, const FontSpec& font) {
 NativeForm* QtBackend::Find(HWND window) const {
     auto it = FForms.find(window);
     return it == FForms.end() ? nullptr : it->second.get();
+}
+
+void QtBackend::AccessibleChanged(HWND window, std::uintptr_t item, AccessibleChange change) {
+    NotifyAccessible(Find(window), item, change);
 }
 
 void QtBackend::CreateWindow(HWND window, const WindowParams& params) {
