@@ -1,9 +1,12 @@
 """Reads the program's windows from the accessibility bus (AT-SPI), for test_accessibility.sh.
 
   atspi.py tree WINDOW      prints each control of the named window on a line:
-                            role|name|actions|text|value|states (focused, disabled)
+                            role|name|actions|text|value|states (focused, disabled),
+                            line breaks as \\n
   atspi.py press WINDOW NAME  runs the action "press" of the button NAME
-  atspi.py window           prints role|name of each window of the program
+  atspi.py windows          prints role|name of each window of the program
+  atspi.py listen           prints, as they come, the events a screen reader announces from:
+                            event|role|name|text|value of its source ("ready" first)
 
 Run with Debian's /usr/bin/python3, where python3-pyatspi lives.
 """
@@ -75,10 +78,9 @@ def states(node):
 
 
 def line(node):
-    return "|".join(
-        [node.getRoleName(), node.name, ",".join(actions(node)), text(node), value(node),
-         states(node)]
-    )
+    fields = [node.getRoleName(), node.name, ",".join(actions(node)), text(node), value(node),
+              states(node)]
+    return "|".join(fields).replace("\n", "\\n")
 
 
 def main(argv):
@@ -88,6 +90,17 @@ def main(argv):
             w = app.getChildAtIndex(i)
             if w is not None:
                 print(f"{w.getRoleName()}|{w.name}")
+    elif argv[1] == "listen":
+        def heard(event):
+            try:
+                print(f"{event.type}|{line(event.source)}", flush=True)
+            except Exception:  # the source may be gone already
+                pass
+        for kind in ("object:text-changed:insert", "object:property-change:accessible-value",
+                     "object:property-change:accessible-name", "object:state-changed:focused"):
+            pyatspi.Registry.registerEventListener(heard, kind)
+        print("ready", flush=True)
+        pyatspi.Registry.start()
     elif argv[1] == "tree":
         for node in walk(window(argv[2])):
             print(line(node))
