@@ -25,6 +25,8 @@
 #include <QMessageBox>
 #include <QScreen>
 #include <QWindow>
+#include <cmath>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
@@ -44,12 +46,11 @@ bool EnvSet(const char* name) {
 }
 
 // Under Wayland a native client can neither place its own window nor keep it on top, so Qt
-// runs on XWayland. Layouts count screen pixels, so no scaling either.
+// runs on XWayland. Layouts count pixels of the desktop's scale (Xft.dpi, QT_SCALE_FACTOR):
+// everything in a window grows together.
 void PrepareEnvironment() {
     if (!EnvSet("QT_QPA_PLATFORM"))
         setenv("QT_QPA_PLATFORM", "xcb", 1);
-    setenv("QT_ENABLE_HIGHDPI_SCALING", "0", 1);
-    setenv("QT_SCALE_FACTOR", "1", 0);
     // The windows are small: sent over the connection, their pictures cost less than through
     // shared memory, where each repaint waits for the server to be done with the segment (the
     // gauge's hundred repaints during a command took three times as long).
@@ -309,9 +310,13 @@ FrameExtents QtBackend::WindowFrame(HWND window) {
     form->PrepareNative();
     QMargins frame;
     x11::WindowManager* wm = X11WindowManager();
-    if (const auto told = wm ? wm->FrameExtents(X11Window(form)) : std::nullopt)
-        frame = QMargins(told->left, told->top, told->right, told->bottom);
-    else if (const QWindow* native = form->windowHandle())
+    if (const auto told = wm ? wm->FrameExtents(X11Window(form)) : std::nullopt) {
+        // The window manager counts the screen's pixels, the layer those of the scale.
+        const qreal ratio = form->devicePixelRatioF();
+        const auto scaled = [ratio](int v) { return static_cast<int>(std::lround(v / ratio)); };
+        frame = QMargins(scaled(told->left), scaled(told->top), scaled(told->right),
+                         scaled(told->bottom));
+    } else if (const QWindow* native = form->windowHandle())
         frame = native->frameMargins(); // known once the window has been mapped
     return {frame.left(), frame.top(), frame.right(), frame.bottom()};
 }
