@@ -297,37 +297,52 @@ void TForm::KeyInput(const KeyEvent& event) {
 }
 
 namespace {
-void CollectAccessible(const TForm* form, const TWinControl* parent,
-                       std::vector<AccessibleItem>& out) {
+// The controls that assistive technologies see: visible ones with a role, and what those
+// without one hold.
+void CollectAccessible(const TWinControl* parent, std::vector<TControl*>& out) {
     for (TControl* c : parent->Controls()) {
         if (!c->Visible())
             continue;
-        const AccessibleRole role = c->Role();
-        if (role != AccessibleRole::None) {
-            AccessibleItem item;
-            item.id = reinterpret_cast<std::uintptr_t>(c);
-            item.role = role;
-            item.name = c->AccessibleName();
-            item.description = c->AccessibleDescription();
-            item.text = c->AccessibleText();
-            item.value = c->AccessibleValue();
-            const TPoint o = c->OriginInForm();
-            item.bounds = Bounds(o.X, o.Y, c->Width(), c->Height());
-            item.enabled = c->Enabled();
-            item.focusable = c->CanFocus();
-            item.focused = form->ActiveControl() == c;
-            out.push_back(std::move(item));
-        }
-        if (auto* w = dynamic_cast<TWinControl*>(c); w && role == AccessibleRole::None)
-            CollectAccessible(form, w, out);
+        if (c->Role() != AccessibleRole::None)
+            out.push_back(c);
+        else if (auto* w = dynamic_cast<TWinControl*>(c))
+            CollectAccessible(w, out);
     }
+}
+
+std::uintptr_t AccessibleId(const TControl* c) {
+    return reinterpret_cast<std::uintptr_t>(c);
 }
 } // namespace
 
 std::vector<AccessibleItem> TForm::AccessibleItems() const {
+    std::vector<TControl*> controls;
+    CollectAccessible(this, controls);
     std::vector<AccessibleItem> items;
-    CollectAccessible(this, this, items);
+    items.reserve(controls.size());
+    for (const TControl* c : controls) {
+        AccessibleItem& item = items.emplace_back();
+        item.id = AccessibleId(c);
+        item.role = c->Role();
+        item.name = c->AccessibleName();
+        item.description = c->AccessibleDescription();
+        item.text = c->AccessibleText();
+        item.value = c->AccessibleValue();
+        const TPoint o = c->OriginInForm();
+        item.bounds = Bounds(o.X, o.Y, c->Width(), c->Height());
+        item.enabled = c->Enabled();
+        item.focusable = c->CanFocus();
+        item.focused = FActiveControl == c;
+    }
     return items;
+}
+
+TControl* TForm::AccessibleControl(std::uintptr_t id) const {
+    std::vector<TControl*> controls;
+    CollectAccessible(this, controls);
+    auto it = std::find_if(controls.begin(), controls.end(),
+                           [id](const TControl* c) { return AccessibleId(c) == id; });
+    return it == controls.end() ? nullptr : *it;
 }
 
 void TForm::InvalidateRect(const TRect& r) {
@@ -744,11 +759,8 @@ void TApplication::OnAccessibleAction(HWND window, std::uintptr_t item) {
         if (!AcceptsInput(form))
             return;
         // Only a control that the form still shows: the request may come after it went.
-        for (const AccessibleItem& shown : form->AccessibleItems())
-            if (shown.id == item && shown.enabled) {
-                reinterpret_cast<TControl*>(item)->Click();
-                return;
-            }
+        if (TControl* c = form->AccessibleControl(item); c && c->Enabled())
+            c->Click();
     } catch (...) {
         HandleException();
     }

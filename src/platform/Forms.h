@@ -77,6 +77,8 @@ public:
     // The drawn controls that assistive technologies see, in tab order where they have one
     // and in creation order otherwise.
     std::vector<AccessibleItem> AccessibleItems() const;
+    // The control that an item's id names, while the form shows it to them; null otherwise.
+    TControl* AccessibleControl(std::uintptr_t id) const;
 
     void InvalidateRect(const TRect& r);
     void RepaintRect(const TRect& r);
