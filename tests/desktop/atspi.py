@@ -3,7 +3,7 @@
   atspi.py tree WINDOW      prints each control of the named window on a line:
                             role|name|actions|text|value|states (focused, disabled),
                             line breaks as \\n
-  atspi.py press WINDOW NAME  runs the action "press" of the button NAME
+  atspi.py press WINDOW NAME  runs the press action of the button NAME ("Press", as Qt names it)
   atspi.py windows          prints role|name of each window of the program
   atspi.py listen           prints, as they come, the events a screen reader announces from:
                             event|role|name|text|value of its source ("ready" first)
@@ -50,7 +50,7 @@ def actions(node):
         action = node.queryAction()
     except NotImplementedError:
         return []
-    return [action.getName(i).lower() for i in range(action.nActions)]
+    return [action.getName(i) for i in range(action.nActions)]
 
 
 def text(node):
@@ -106,9 +106,8 @@ def main(argv):
             print(line(node))
     elif argv[1] == "press":
         for node in walk(window(argv[2])):
-            if node.name == argv[3] and "press" in actions(node):
-                action = node.queryAction()
-                action.doAction(actions(node).index("press"))
+            if node.name == argv[3] and "Press" in actions(node):
+                node.queryAction().doAction(actions(node).index("Press"))
                 return
         sys.exit(f"no button {argv[3]!r} with a press action")
     else:

@@ -49,17 +49,17 @@ note "the windows of the program"
 
 note "the main window: the six commands and > as buttons, the counters and the gauge"
 tree_is "Korvel Vado Duvo" <<'EOF'
-progress bar|İlerleme|increase,decrease||0|
+progress bar|İlerleme|Increase,Decrease||0|
 label|Tolplam Harf||||
 label|Hacklenen Harf||||
 label|Kalan Harfler||||
-push button|Sakla|press|||
-push button|Vado Duvole (1)|press|||
-push button|Vado Duvole (2)|press|||
-push button|Text Büyüt|press|||
-push button|Text Küçült|press|||
-push button|Hakkında|press|||
-push button|Çıkış|press|||
+push button|Sakla|Press|||
+push button|Vado Duvole (1)|Press|||
+push button|Vado Duvole (2)|Press|||
+push button|Text Büyüt|Press|||
+push button|Text Küçült|Press|||
+push button|Hakkında|Press|||
+push button|Çıkış|Press|||
 EOF
 
 note "press on Vado Duvole (1) converts; the new counts are read and announced"
@@ -68,21 +68,21 @@ desktop_track $!
 wait_for 10 grep -qx ready "$DESKTOP_TMP/events" || fail "the event listener did not start"
 converts "Vado Duvo Şiş" "Vâdø Dµvø \$ì\$" reader press "Korvel Vado Duvo" "Vado Duvole (1)"
 tree_is "Korvel Vado Duvo" <<'EOF'
-progress bar|İlerleme|increase,decrease||100|
+progress bar|İlerleme|Increase,Decrease||100|
 label|Tolplam Harf||13||
 label|Hacklenen Harf||7||
 label|Kalan Harfler||6||
-push button|Sakla|press|||
-push button|Vado Duvole (1)|press|||
-push button|Vado Duvole (2)|press|||
-push button|Text Büyüt|press|||
-push button|Text Küçült|press|||
-push button|Hakkında|press|||
-push button|Çıkış|press|||
+push button|Sakla|Press|||
+push button|Vado Duvole (1)|Press|||
+push button|Vado Duvole (2)|Press|||
+push button|Text Büyüt|Press|||
+push button|Text Küçült|Press|||
+push button|Hakkında|Press|||
+push button|Çıkış|Press|||
 EOF
 for heard in 'object:text-changed:insert|label|Tolplam Harf||13||' \
     'object:text-changed:insert|label|Kalan Harfler||6||' \
-    'object:property-change:accessible-value|progress bar|İlerleme|increase,decrease||100|'; do
+    'object:property-change:accessible-value|progress bar|İlerleme|Increase,Decrease||100|'; do
     wait_for 10 grep -qxF "$heard" "$DESKTOP_TMP/events" ||
         fail "not announced: $heard"$'\n'"heard:"$'\n'"$(cat "$DESKTOP_TMP/events")"
 done
@@ -99,7 +99,7 @@ nothing_focused "Korvel Vado Duvo" || fail "a control has the focus before any k
 xdotool key Tab
 wait_for 10 has_state "Korvel Vado Duvo" "Vado Duvole (1)" focused ||
     fail "Tab did not focus Vado Duvole (1): $(reader tree "Korvel Vado Duvo")"
-wait_for 10 grep -qxF 'object:state-changed:focused|push button|Vado Duvole (1)|press|||focused' \
+wait_for 10 grep -qxF 'object:state-changed:focused|push button|Vado Duvole (1)|Press|||focused' \
     "$DESKTOP_TMP/events" || fail "the focus was not announced: $(cat "$DESKTOP_TMP/events")"
 marked() { [[ $(commands_look) != "$before" ]]; }
 wait_for 10 marked || fail "no focus mark shows"
@@ -143,7 +143,7 @@ label|Programmer : Korvel DARNUP||Programmer : Korvel DARNUP||
 label|Platform : win95,98,NT||Platform : win95,98,NT||
 label|Program adı : Korvel Vado Duvo||Program adı : Korvel Vado Duvo||
 label|Programın Değeri : Bedava||Programın Değeri : Bedava||
-push button|Tamam|press|||focused
+push button|Tamam|Press|||focused
 EOF
 reader press "Hakkında" "Tamam"
 wait_for 10 window_gone "Hakkında" || fail "press on Tamam did not close the About dialog"
@@ -153,9 +153,9 @@ menu_then y
 wait_for 10 window_visible "Yardım" || fail "the help message did not open"
 tree_is "Yardım" <<'EOF'
 image|||||
-label|Programın Kullanımı Cok Basit *\nKopyalıyorsunuz *\nTuslarından *\nTus Kombinasyonuyla *Yapıştırabiliyorsunuz|setfocus|||
+label|Programın Kullanımı Cok Basit *\nKopyalıyorsunuz *\nTuslarından *\nTus Kombinasyonuyla *Yapıştırabiliyorsunuz|SetFocus|||
 panel|||||*
-push button|OK|press,setfocus|||*
+push button|OK|Press,SetFocus|||*
 EOF
 reader press "Yardım" "OK"
 wait_for 10 window_gone "Yardım" || fail "press on OK did not close the help message"
@@ -170,25 +170,25 @@ xdotool key ctrl+alt+g
 tree_is "Kısayol Tuşları" <<'EOF'
 label|Vado Duvole (1)||Vado Duvole (1)||
 text|Vado Duvole (1)||Ctrl+Alt+G||focused
-push button|Sil|press|||
+push button|Sil|Press|||
 label|Vado Duvole (2)||Vado Duvole (2)||
 text|Vado Duvole (2)||Yok||
-push button|Sil|press|||
+push button|Sil|Press|||
 label|Text Büyüt||Text Büyüt||
 text|Text Büyüt||Yok||
-push button|Sil|press|||
+push button|Sil|Press|||
 label|Text Küçült||Text Küçült||
 text|Text Küçült||Yok||
-push button|Sil|press|||
+push button|Sil|Press|||
 label|Geri Al||Geri Al||
 text|Geri Al||Yok||
-push button|Sil|press|||
-push button|Düz Metin ▾|press|||
+push button|Sil|Press|||
+push button|Düz Metin ▾|Press|||
 text|Düz Metin||Yok||
-push button|Sil|press|||
+push button|Sil|Press|||
 label|||||
-push button|Tamam|press|||
-push button|İptal|press|||
+push button|Tamam|Press|||
+push button|İptal|Press|||
 EOF
 xdotool key Tab
 wait_for 10 has_state "Kısayol Tuşları" "Sil" focused || fail "Tab did not reach the first Sil"
