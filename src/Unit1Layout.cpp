@@ -62,6 +62,7 @@ TCamLabel* Command(TForm1* form, const char* name, int top, const char* caption,
     l->SetMoveBackColor(clWhite);
     l->SetCaption(caption);
     l->OnClick = std::move(onClick);
+    l->SetRole(AccessibleRole::Button);
     return l;
 }
 
@@ -122,6 +123,7 @@ void TForm1::LoadLayout() {
     Gauge1->SetForeColor(clAqua);
     Gauge1->SetBackColor(clBlack);
     Gauge1->SetProgress(0);
+    Gauge1->SetAccessibleName("İlerleme");
 
     Label1 = Counter(this, "Label1", 112, 48, 102, "Tolplam Harf            : ", clAqua, true);
     Label2 = Counter(this, "Label2", 112, 64, 102, "Hacklenen Harf       : ", clAqua, true);
@@ -129,6 +131,10 @@ void TForm1::LoadLayout() {
     Label4 = Counter(this, "Label4", 216, 48, 3, "", clAqua, false);
     Label5 = Counter(this, "Label5", 216, 64, 3, "", clAqua, false);
     Label6 = Counter(this, "Label6", 216, 80, 3, "", clRed, false);
+    // A screen reader reads each counter as one label: what it counts, then its value.
+    NameByCaption(Label1, Label4);
+    NameByCaption(Label2, Label5);
+    NameByCaption(Label3, Label6);
 
     SpeedButton4 =
         CommandButton(this, "SpeedButton4", 102, 17, "Hakkında", on(&TForm1::SpeedButton4Click));
@@ -137,6 +143,8 @@ void TForm1::LoadLayout() {
     Label7 = Counter(this, "Label7", 268, 118, 6, ">", clYellow, true);
     Label7->SetCursor(crHandPoint);
     Label7->OnClick = on(&TForm1::Label7Click);
+    Label7->SetRole(AccessibleRole::Button);
+    Label7->SetAccessibleName("Sakla");
 
     SpeedButton5 =
         CommandButton(this, "SpeedButton5", 52, 17, "Text Upper", on(&TForm1::SpeedButton5Click));
@@ -149,6 +157,15 @@ void TForm1::LoadLayout() {
     CamLabel4 = Command(this, "CamLabel4", 66, "Text Küçült", on(&TForm1::CamLabel4Click));
     CamLabel5 = Command(this, "CamLabel5", 82, "Hakkında", on(&TForm1::CamLabel5Click));
     CamLabel6 = Command(this, "CamLabel6", 98, "Çıkış", on(&TForm1::CamLabel6Click));
+    // The keyboard goes down the commands, then to ">".
+    int order = 0;
+    for (TLabel* stop :
+         {static_cast<TLabel*>(CamLabel1), static_cast<TLabel*>(CamLabel2),
+          static_cast<TLabel*>(CamLabel3), static_cast<TLabel*>(CamLabel4),
+          static_cast<TLabel*>(CamLabel5), static_cast<TLabel*>(CamLabel6), Label7}) {
+        stop->SetTabStop(true);
+        stop->SetTabOrder(order++);
+    }
 
     Memo1 = Place<TMemo>(this, "Memo1", 56, 120, 41, 17);
     Memo1->SetVisible(false);

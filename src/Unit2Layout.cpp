@@ -26,9 +26,12 @@ TLabel* Half(TForm2* form, const char* name, int left, int top, int width, const
     return l;
 }
 
+// The lower half is the upper one's shadow: a screen reader reads the line once.
 TLabel* Lower(TForm2* form, const char* name, int left, int top, int width, const char* caption,
               bool transparent) {
-    return Half(form, name, left, top, width, caption, true, transparent);
+    TLabel* l = Half(form, name, left, top, width, caption, true, transparent);
+    l->SetRole(AccessibleRole::None);
+    return l;
 }
 
 TLabel* Upper(TForm2* form, const char* name, int left, int top, int width, const char* caption) {
@@ -69,6 +72,8 @@ void TForm2::LoadLayout() {
     Label6 = Upper(this, "Label6", 47, 112, 134, load);
     Label7 = Upper(this, "Label7", 183, 96, 20, "art%");
     Label8 = Upper(this, "Label8", 184, 112, 20, "art%");
+    NameByCaption(Label5, Label7);
+    NameByCaption(Label6, Label8);
 
     const char* const programmer = "Programmer : Korvel DARNUP";
     const char* const platforms = "Platform : win95,98,NT";

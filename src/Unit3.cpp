@@ -84,6 +84,8 @@ void TForm3::ChooseStyle(const std::string& name) {
                           : style->kind == textconv::StyleKind::Plain ? "Düz Metin"
                                                                       : style->caption;
     Button8->SetCaption(caption + " \u25BE");
+    HotKey6->SetAccessibleName(caption);
+    Button9->SetAccessibleDescription(caption);
 }
 
 void TForm3::Button8Click(TObject*) {

@@ -42,9 +42,11 @@ void TForm3::LoadLayout() {
         (*labels[i])->SetCaption(captions[i]);
         *fields[i] = Place<THotKey>(this, names[i][1], 116, top, 281, 21);
         (*fields[i])->SetTabOrder(2 * i);
+        (*fields[i])->SetAccessibleName(captions[i]);
         *clears[i] = Place<TButton>(this, names[i][2], 404, top, 65, 21);
         (*clears[i])->SetCaption("Sil");
         (*clears[i])->SetTabOrder(2 * i + 1);
+        (*clears[i])->SetAccessibleDescription(captions[i]);
         (*clears[i])->OnClick = [this](TObject* sender) { ClearClick(sender); };
     }
 

@@ -147,6 +147,25 @@ struct MessageBoxRequest {
     bool topmost = false;  // above windows that stay on top, whether or not one shows
 };
 
+// What assistive technologies (screen readers) are told a drawn control is. None keeps it out.
+enum class AccessibleRole { None, Button, Label, ProgressBar, EditField };
+enum class AccessibleChange { Name, Text, Value, Focus, State };
+
+// One drawn control of a window as assistive technologies see it.
+struct AccessibleItem {
+    std::uintptr_t id = 0; // the same for one control as long as it lives
+    AccessibleRole role = AccessibleRole::None;
+    std::string name;
+    std::string description;
+    std::string text;         // what it shows: a label's text, a field's keys
+    std::optional<int> value; // a quantity within 0..100, for a progress bar
+    TRect bounds;             // in the window's client coordinates
+    bool enabled = true;
+    bool focusable = false;
+    bool focused = false;
+    friend bool operator==(const AccessibleItem&, const AccessibleItem&) = default;
+};
+
 // Implemented by the layer; backends call it from within ProcessEvents (and from within
 // nested native loops such as a popup menu or a message box).
 class BackendEvents {
@@ -173,6 +192,10 @@ public:
     virtual void OnClipboardTaken() = 0;
     // The keys of a global shortcut were pressed.
     virtual void OnGlobalShortcut(int id) = 0;
+    // The drawn controls of a window that assistive technologies see, in the order they are
+    // read; and the default action (a click) of one of them, asked by such a technology.
+    virtual std::vector<AccessibleItem> AccessibleItems(HWND window) = 0;
+    virtual void OnAccessibleAction(HWND window, std::uintptr_t item) = 0;
 };
 
 class Backend {
@@ -228,6 +251,10 @@ public:
     // The application is ending: a message box that is open returns at once, and so does any
     // opened later.
     virtual void Quit() = 0;
+
+    // What assistive technologies read of a drawn control has changed (AccessibleItems tells
+    // the new state). A backend that no such technology listens to may ignore it.
+    virtual void AccessibleChanged(HWND window, std::uintptr_t item, AccessibleChange change) = 0;
 
     // Returns whether the request was taken; an added icon shows once a notification area is
     // there.

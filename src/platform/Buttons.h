@@ -19,6 +19,10 @@ public:
     void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
     bool ClicksOnDoublePress() const override { return true; }
     void Paint(TCanvas& canvas) override;
+    std::string AccessibleText() const override { return FCaption; }
+
+protected:
+    AccessibleRole DefaultRole() const override { return AccessibleRole::Button; }
 
 private:
     std::string FCaption;

@@ -36,6 +36,11 @@ void THotKey::SetHotKey(std::string keys) {
         return;
     FHotKey = std::move(keys);
     Invalidate();
+    AccessibleChanged(AccessibleChange::Text);
+}
+
+std::string THotKey::AccessibleText() const {
+    return FHotKey.empty() ? "Yok" : FHotKey;
 }
 
 void THotKey::KeyDown(const KeyEvent& event) {
@@ -60,7 +65,7 @@ void THotKey::Paint(TCanvas& canvas) {
     const bool focused = ParentForm() && ParentForm()->ActiveControl() == this;
     if (focused)
         canvas.FrameRect({r.Left + 1, r.Top + 1, r.Right - 1, r.Bottom - 1}, clBlack);
-    canvas.TextOut(4, 4, FHotKey.empty() ? "Yok" : FHotKey, Font());
+    canvas.TextOut(4, 4, AccessibleText(), Font());
 }
 
 } // namespace platform

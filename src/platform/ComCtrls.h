@@ -20,9 +20,14 @@ public:
     bool CanFocus() const override { return true; }
     void KeyDown(const KeyEvent& event) override;
     void Paint(TCanvas& canvas) override;
+    // The keys as the field shows them.
+    std::string AccessibleText() const override;
 
     // After the user changed the combination.
     TNotifyEvent OnChange;
+
+protected:
+    AccessibleRole DefaultRole() const override { return AccessibleRole::EditField; }
 
 private:
     std::string FHotKey;

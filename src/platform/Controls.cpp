@@ -77,6 +77,32 @@ void TControl::SetEnabled(bool enabled) {
         return;
     FEnabled = enabled;
     Invalidate();
+    AccessibleChanged(AccessibleChange::State);
+}
+
+void TControl::KeyDown(const KeyEvent& event) {
+    if (FTabStop && (event.key == Key::Enter || event.key == Key::Space))
+        Click();
+}
+
+bool TControl::Focused() const {
+    const TForm* form = ParentForm();
+    return form && form->ActiveControl() == this;
+}
+
+void TControl::SetAccessibleName(std::string name) {
+    if (FAccessibleName && *FAccessibleName == name)
+        return;
+    FAccessibleName = std::move(name);
+    AccessibleChanged(AccessibleChange::Name);
+}
+
+void TControl::AccessibleChanged(AccessibleChange change) {
+    TForm* form = ParentForm();
+    if (!form || !form->HandleAllocated() || !Application || Role() == AccessibleRole::None)
+        return;
+    Application->Native().AccessibleChanged(form->Handle(), reinterpret_cast<std::uintptr_t>(this),
+                                            change);
 }
 
 void TControl::SetColor(TColor color) {

@@ -6,6 +6,7 @@
 #include "platform/Classes.h"
 #include "platform/Graphics.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -58,6 +59,37 @@ public:
     TPopupMenu* PopupMenu() const { return FPopupMenu; }
     void SetPopupMenu(TPopupMenu* menu) { FPopupMenu = menu; }
 
+    // The keyboard: a control takes the focus when CanFocus; Tab and Shift+Tab go through a
+    // form's controls by TabOrder. A graphic control is focusable only as a tab stop, and
+    // then Enter and Space click it.
+    virtual bool CanFocus() const { return FTabStop; }
+    bool TabStop() const { return FTabStop; }
+    void SetTabStop(bool v) { FTabStop = v; }
+    int TabOrder() const { return FTabOrder; }
+    void SetTabOrder(int v) { FTabOrder = v; }
+    virtual void KeyDown(const KeyEvent& event);
+    // Return and Escape: a focused control that takes them as its own keeps them from the
+    // form; otherwise the form offers them to its controls, and the one that answers has them.
+    virtual bool OwnsDialogKeys() const { return FTabStop; }
+    bool Focused() const;
+
+    // What assistive technologies are told of the control. By default its class gives the role
+    // and its caption the name; AccessibleRole::None keeps it (and what it holds) out.
+    AccessibleRole Role() const { return FRole ? *FRole : DefaultRole(); }
+    void SetRole(AccessibleRole role) { FRole = role; }
+    std::string AccessibleName() const {
+        return FAccessibleName ? *FAccessibleName : AccessibleText();
+    }
+    void SetAccessibleName(std::string name);
+    const std::string& AccessibleDescription() const { return FAccessibleDescription; }
+    void SetAccessibleDescription(std::string text) { FAccessibleDescription = std::move(text); }
+    // The text shown: a caption without its access-key mark, a field's keys.
+    virtual std::string AccessibleText() const { return {}; }
+    // A value within 0..100 for controls that show a quantity; none for others.
+    virtual std::optional<int> AccessibleValue() const { return std::nullopt; }
+    // Tells assistive technologies that what they read of this control has changed.
+    void AccessibleChanged(AccessibleChange change);
+
     TNotifyEvent OnClick;
     TNotifyEvent OnDblClick;
     TMouseEvent OnMouseDown;
@@ -92,6 +124,7 @@ protected:
     virtual void CMMouseEnter(TMessage& message);
     virtual void CMMouseLeave(TMessage& message);
     virtual void FontChanged() { Invalidate(); }
+    virtual AccessibleRole DefaultRole() const { return AccessibleRole::None; }
     virtual void ParentChanged() {}
     void InheritFont(const TFont& font);
 
@@ -111,6 +144,11 @@ private:
     bool FShowHint = false;
     bool FParentShowHint = true;
     TPopupMenu* FPopupMenu = nullptr;
+    bool FTabStop = false;
+    int FTabOrder = 0;
+    std::optional<AccessibleRole> FRole;
+    std::optional<std::string> FAccessibleName;
+    std::string FAccessibleDescription;
 };
 
 class TGraphicControl : public TControl {
@@ -132,16 +170,10 @@ public:
     // Paints the children in creation order.
     void PaintControls(TCanvas& canvas);
 
-    virtual bool CanFocus() const { return false; }
-    // A key for the focused control; an Alt+character offered to every focusable control.
-    virtual void KeyDown(const KeyEvent&) {}
+    // An Alt+character offered to every focusable control; Return or Escape offered to each
+    // when the focused control does not own them.
     virtual bool DialogChar(char32_t) { return false; }
-    // Return and Escape: a focused control that takes them as its own keeps them from the
-    // form; otherwise the form offers them to its controls, and the one that answers has them.
-    virtual bool OwnsDialogKeys() const { return false; }
     virtual bool DialogKey(Key) { return false; }
-    int TabOrder() const { return FTabOrder; }
-    void SetTabOrder(int v) { FTabOrder = v; }
 
 protected:
     void FontChanged() override;
@@ -149,7 +181,6 @@ protected:
 private:
     friend class TControl;
     std::vector<TControl*> FControls;
-    int FTabOrder = 0;
 };
 
 } // namespace platform

@@ -188,68 +188,161 @@ int TForm::ShowModal() {
     return FModalResult;
 }
 
-void TForm::SetActiveControl(TWinControl* control) {
+void TForm::SetActiveControl(TControl* control) {
     if (control == FActiveControl)
         return;
-    TWinControl* old = FActiveControl;
+    TControl* old = FActiveControl;
     FActiveControl = control;
     if (old)
         old->Invalidate();
-    if (control)
+    if (control) {
         control->Invalidate();
+        control->AccessibleChanged(AccessibleChange::Focus);
+    }
 }
 
 void TForm::ControlLeaving(const TControl* control) {
-    if (FActiveControl && static_cast<const TControl*>(FActiveControl) == control)
+    if (FActiveControl == control)
         FActiveControl = nullptr;
 }
 
 namespace {
-void CollectFocusable(const TWinControl* parent, std::vector<TWinControl*>& out) {
-    for (TControl* c : parent->Controls())
-        if (auto* w = dynamic_cast<TWinControl*>(c)) {
-            if (w->CanFocus() && w->Visible() && w->Enabled())
-                out.push_back(w);
+void CollectFocusable(const TWinControl* parent, std::vector<TControl*>& out) {
+    for (TControl* c : parent->Controls()) {
+        if (!c->Visible())
+            continue;
+        if (c->CanFocus() && c->Enabled())
+            out.push_back(c);
+        if (auto* w = dynamic_cast<TWinControl*>(c))
             CollectFocusable(w, out);
-        }
+    }
+}
+
+std::vector<TControl*> InTabOrder(const TForm* form) {
+    std::vector<TControl*> focusable;
+    CollectFocusable(form, focusable);
+    std::stable_sort(focusable.begin(), focusable.end(),
+                     [](auto* a, auto* b) { return a->TabOrder() < b->TabOrder(); });
+    return focusable;
+}
+
+template <class F> void ForEachDialogControl(const TForm* form, F f) {
+    std::vector<TControl*> controls;
+    CollectFocusable(form, controls);
+    for (TControl* c : controls)
+        if (auto* w = dynamic_cast<TWinControl*>(c); w && f(w))
+            return;
 }
 } // namespace
 
 void TForm::FocusFirst() {
     if (FActiveControl)
         return;
-    std::vector<TWinControl*> focusable;
-    CollectFocusable(this, focusable);
-    auto first = std::min_element(focusable.begin(), focusable.end(),
-                                  [](auto* a, auto* b) { return a->TabOrder() < b->TabOrder(); });
-    if (first != focusable.end())
-        SetActiveControl(*first);
+    const std::vector<TControl*> focusable = InTabOrder(this);
+    if (!focusable.empty())
+        SetActiveControl(focusable.front());
+}
+
+void TForm::SelectNext(bool forward) {
+    const std::vector<TControl*> focusable = InTabOrder(this);
+    if (focusable.empty())
+        return;
+    auto at = std::find(focusable.begin(), focusable.end(), FActiveControl);
+    const auto count = static_cast<std::ptrdiff_t>(focusable.size());
+    std::ptrdiff_t next = 0;
+    if (at == focusable.end())
+        next = forward ? 0 : count - 1;
+    else
+        next = ((at - focusable.begin()) + (forward ? 1 : count - 1)) % count;
+    SetActiveControl(focusable[static_cast<std::size_t>(next)]);
 }
 
 void TForm::KeyInput(const KeyEvent& event) {
     if (!event.down)
         return;
+    if (event.key == Key::Tab && (event.shift & (ssAlt | ssCtrl)) == 0) {
+        SelectNext((event.shift & ssShift) == 0);
+        return;
+    }
+    // The menu key and Shift+F10 open the menu of the focused control where it stands.
+    if (event.keys == "Menu" || event.keys == "Shift+F10") {
+        const TControl* at = FActiveControl ? FActiveControl : this;
+        for (const TControl* c = at; c; c = c->Parent())
+            if (TPopupMenu* menu = c->PopupMenu()) {
+                const TPoint origin = at == this ? TPoint{} : at->OriginInForm();
+                menu->Popup(Left() + origin.X, Top() + origin.Y + (at == this ? 0 : at->Height()));
+                return;
+            }
+    }
     // Alt with a character is an access key; with Ctrl as well it is not (it is how some
     // layouts type a character), and one that no control takes goes on to the focused one.
     if (event.key == Key::Character && (event.shift & ssAlt) && !(event.shift & ssCtrl)) {
-        std::vector<TWinControl*> controls;
-        CollectFocusable(this, controls);
-        for (TWinControl* c : controls)
-            if (c->DialogChar(event.character))
-                return;
+        bool taken = false;
+        ForEachDialogControl(
+            this, [&](TWinControl* c) { return taken = c->DialogChar(event.character); });
+        if (taken)
+            return;
     }
     // Return and Escape are the default and cancel buttons' keys, unless a button has the
     // focus: then Return is its own.
     if ((event.key == Key::Enter || event.key == Key::Escape) &&
         !(FActiveControl && FActiveControl->OwnsDialogKeys())) {
-        std::vector<TWinControl*> controls;
-        CollectFocusable(this, controls);
-        for (TWinControl* c : controls)
-            if (c->DialogKey(event.key))
-                return;
+        bool taken = false;
+        ForEachDialogControl(this, [&](TWinControl* c) { return taken = c->DialogKey(event.key); });
+        if (taken)
+            return;
     }
     if (FActiveControl)
         FActiveControl->KeyDown(event);
+}
+
+namespace {
+// The controls that assistive technologies see: visible ones with a role, and what those
+// without one hold.
+void CollectAccessible(const TWinControl* parent, std::vector<TControl*>& out) {
+    for (TControl* c : parent->Controls()) {
+        if (!c->Visible())
+            continue;
+        if (c->Role() != AccessibleRole::None)
+            out.push_back(c);
+        else if (auto* w = dynamic_cast<TWinControl*>(c))
+            CollectAccessible(w, out);
+    }
+}
+
+std::uintptr_t AccessibleId(const TControl* c) {
+    return reinterpret_cast<std::uintptr_t>(c);
+}
+} // namespace
+
+std::vector<AccessibleItem> TForm::AccessibleItems() const {
+    std::vector<TControl*> controls;
+    CollectAccessible(this, controls);
+    std::vector<AccessibleItem> items;
+    items.reserve(controls.size());
+    for (const TControl* c : controls) {
+        AccessibleItem& item = items.emplace_back();
+        item.id = AccessibleId(c);
+        item.role = c->Role();
+        item.name = c->AccessibleName();
+        item.description = c->AccessibleDescription();
+        item.text = c->AccessibleText();
+        item.value = c->AccessibleValue();
+        const TPoint o = c->OriginInForm();
+        item.bounds = Bounds(o.X, o.Y, c->Width(), c->Height());
+        item.enabled = c->Enabled();
+        item.focusable = c->CanFocus();
+        item.focused = FActiveControl == c;
+    }
+    return items;
+}
+
+TControl* TForm::AccessibleControl(std::uintptr_t id) const {
+    std::vector<TControl*> controls;
+    CollectAccessible(this, controls);
+    auto it = std::find_if(controls.begin(), controls.end(),
+                           [id](const TControl* c) { return AccessibleId(c) == id; });
+    return it == controls.end() ? nullptr : *it;
 }
 
 void TForm::InvalidateRect(const TRect& r) {
@@ -650,6 +743,24 @@ void TApplication::OnGlobalShortcut(int id) {
     try {
         if (OnShortcut)
             OnShortcut(id);
+    } catch (...) {
+        HandleException();
+    }
+}
+
+std::vector<AccessibleItem> TApplication::AccessibleItems(HWND window) {
+    const TForm* form = FindForm(window);
+    return form ? form->AccessibleItems() : std::vector<AccessibleItem>{};
+}
+
+void TApplication::OnAccessibleAction(HWND window, std::uintptr_t item) {
+    try {
+        TForm* form = FindForm(window);
+        if (!AcceptsInput(form))
+            return;
+        // Only a control that the form still shows: the request may come after it went.
+        if (TControl* c = form->AccessibleControl(item); c && c->Enabled())
+            c->Click();
     } catch (...) {
         HandleException();
     }

@@ -65,11 +65,20 @@ public:
     bool CloseEnabled() const { return FCloseEnabled; }
     void SetCloseEnabled(bool enabled);
 
-    TWinControl* ActiveControl() const { return FActiveControl; }
-    void SetActiveControl(TWinControl* control);
+    TControl* ActiveControl() const { return FActiveControl; }
+    void SetActiveControl(TControl* control);
     // A control leaves the form (freed, or given another parent): it holds the focus no more.
     void ControlLeaving(const TControl* control);
     void FocusFirst();
+    // Moves the focus to the next focusable control by tab order, or the one before; from
+    // none, to the first or the last.
+    void SelectNext(bool forward);
+
+    // The drawn controls that assistive technologies see, in tab order where they have one
+    // and in creation order otherwise.
+    std::vector<AccessibleItem> AccessibleItems() const;
+    // The control that an item's id names, while the form shows it to them; null otherwise.
+    TControl* AccessibleControl(std::uintptr_t id) const;
 
     void InvalidateRect(const TRect& r);
     void RepaintRect(const TRect& r);
@@ -92,7 +101,7 @@ private:
     bool FModal = false;
     bool FCloseEnabled = true;
     TModalResult FModalResult = mrNone;
-    TWinControl* FActiveControl = nullptr;
+    TControl* FActiveControl = nullptr;
 };
 
 class TApplication : public TComponent, public BackendEvents, public WindowHost {
@@ -186,6 +195,8 @@ public:
     void OnQuitRequest() override { Terminate(); }
     void OnClipboardTaken() override;
     void OnGlobalShortcut(int id) override;
+    std::vector<AccessibleItem> AccessibleItems(HWND window) override;
+    void OnAccessibleAction(HWND window, std::uintptr_t item) override;
 
     // Another program has put something on the clipboard, which held this program's text.
     TNotifyEvent OnClipboardLost;

@@ -19,8 +19,10 @@ int TGauge::PercentDone() const {
 }
 
 void TGauge::Changed(int oldPercent) {
-    if (PercentDone() != oldPercent)
-        Repaint();
+    if (PercentDone() == oldPercent)
+        return;
+    Repaint();
+    AccessibleChanged(AccessibleChange::Value);
 }
 
 void TGauge::SetMaxValue(std::int64_t v) {

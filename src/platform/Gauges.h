@@ -5,6 +5,8 @@
 #include "platform/Controls.h"
 
 #include <cstdint>
+#include <optional>
+#include <string>
 
 namespace platform {
 
@@ -26,6 +28,10 @@ public:
     void SetBackColor(TColor c);
 
     void Paint(TCanvas& canvas) override;
+    std::optional<int> AccessibleValue() const override { return PercentDone(); }
+
+protected:
+    AccessibleRole DefaultRole() const override { return AccessibleRole::ProgressBar; }
 
 private:
     void Changed(int oldPercent);

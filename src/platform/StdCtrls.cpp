@@ -19,6 +19,11 @@ void TLabel::SetCaption(std::string caption) {
     FCaption = std::move(caption);
     AdjustBounds();
     Invalidate();
+    AccessibleChanged(AccessibleChange::Text);
+}
+
+std::string TLabel::AccessibleText() const {
+    return FShowAccelChar ? StripAccel(FCaption).text : FCaption;
 }
 
 void TLabel::SetAutoSize(bool v) {
@@ -59,6 +64,18 @@ std::vector<std::string_view> Lines(std::string_view text) {
             return lines;
         const std::size_t next = text.compare(end, 2, "\r\n") == 0 ? end + 2 : end + 1;
         text.remove_prefix(next);
+    }
+}
+
+// A dotted focus rectangle: every other pixel of r's edges.
+void DrawFocusRect(TCanvas& canvas, const TRect& f, TColor color) {
+    for (int x = f.Left; x < f.Right; x += 2) {
+        canvas.FillRect({x, f.Top, x + 1, f.Top + 1}, color);
+        canvas.FillRect({x, f.Bottom - 1, x + 1, f.Bottom}, color);
+    }
+    for (int y = f.Top; y < f.Bottom; y += 2) {
+        canvas.FillRect({f.Left, y, f.Left + 1, y + 1}, color);
+        canvas.FillRect({f.Right - 1, y, f.Right, y + 1}, color);
     }
 }
 
@@ -105,6 +122,15 @@ void TLabel::Paint(TCanvas& canvas) {
         }
         y += extent.cy;
     }
+    if (Focused())
+        DrawFocusRect(canvas, ClientRect(), Font().Color());
+}
+
+void NameByCaption(TLabel* caption, TControl* control) {
+    std::string name = caption->AccessibleText();
+    name.erase(name.find_last_not_of(" :") + 1);
+    caption->SetRole(AccessibleRole::None);
+    control->SetAccessibleName(std::move(name));
 }
 
 TMemo::TMemo(TComponent* AOwner) : TWinControl(AOwner) {
@@ -191,6 +217,11 @@ void TButton::SetCaption(std::string caption) {
         return;
     FCaption = std::move(caption);
     Invalidate();
+    AccessibleChanged(AccessibleChange::Name);
+}
+
+std::string TButton::AccessibleText() const {
+    return StripAccel(FCaption).text;
 }
 
 void TButton::Click() {
@@ -278,18 +309,8 @@ void TButton::Paint(TCanvas& canvas) {
     int shift = FDown ? 1 : 0;
     canvas.TextOut((Width() - size.cx) / 2 + shift, (Height() - size.cy) / 2 + shift, FCaption,
                    Font(), clBtnText, true);
-    if (focused) {
-        // A dotted focus rectangle inside the face.
-        TRect f{4, 4, Width() - 4, Height() - 4};
-        for (int x = f.Left; x < f.Right; x += 2) {
-            canvas.FillRect({x, f.Top, x + 1, f.Top + 1}, clBlack);
-            canvas.FillRect({x, f.Bottom - 1, x + 1, f.Bottom}, clBlack);
-        }
-        for (int y = f.Top; y < f.Bottom; y += 2) {
-            canvas.FillRect({f.Left, y, f.Left + 1, y + 1}, clBlack);
-            canvas.FillRect({f.Right - 1, y, f.Right, y + 1}, clBlack);
-        }
-    }
+    if (focused)
+        DrawFocusRect(canvas, {4, 4, Width() - 4, Height() - 4}, clBlack);
 }
 
 } // namespace platform

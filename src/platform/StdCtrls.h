@@ -26,9 +26,11 @@ public:
 
     void Paint(TCanvas& canvas) override;
     bool CapturesMouse() const override { return true; }
+    std::string AccessibleText() const override;
 
 protected:
     void FontChanged() override;
+    AccessibleRole DefaultRole() const override { return AccessibleRole::Label; }
     void ParentChanged() override { AdjustBounds(); }
 
 private:
@@ -40,6 +42,10 @@ private:
     bool FTransparent = false;
     bool FShowAccelChar = true;
 };
+
+// A label that introduces a control drawn beside it ("Toplam Harf : " before a count) is read
+// as that control's name, and not on its own.
+void NameByCaption(TLabel* caption, TControl* control);
 
 // A multi-line edit box that reaches the clipboard. Its length counts characters.
 class TMemo : public TWinControl {
@@ -95,6 +101,10 @@ public:
     void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
     bool ClicksOnDoublePress() const override { return true; }
     void Paint(TCanvas& canvas) override;
+    std::string AccessibleText() const override;
+
+protected:
+    AccessibleRole DefaultRole() const override { return AccessibleRole::Button; }
 
 private:
     void SetDown(bool down);

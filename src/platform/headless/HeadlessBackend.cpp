@@ -346,6 +346,13 @@ void HeadlessBackend::OtherProgramCopies(std::optional<std::string> text) {
     });
 }
 
+void HeadlessBackend::AccessibleAction(HWND window, std::uintptr_t item) {
+    FQueue.push_back([this, window, item] {
+        if (FSink)
+            FSink->OnAccessibleAction(window, item);
+    });
+}
+
 void HeadlessBackend::PressKeys(std::string keys) {
     FQueue.push_back([this, keys = std::move(keys)] {
         for (const GlobalShortcut& s : shortcuts)

@@ -134,6 +134,15 @@ public:
     void OtherProgramCopies(std::optional<std::string> text);
     // The user presses keys; a global shortcut bound to them reaches the program.
     void PressKeys(std::string keys);
+    // An assistive technology asks for a drawn control's default action.
+    void AccessibleAction(HWND window, std::uintptr_t item);
+    // What the layer told of changes for assistive technologies, in order.
+    struct AccessibleNotice {
+        HWND window;
+        std::uintptr_t item;
+        AccessibleChange change;
+    };
+    std::vector<AccessibleNotice> accessibleChanges;
     // Runs an arbitrary step in event order (e.g. to check state inside a modal loop).
     void Queue(std::function<void()> step);
     bool Pending() const { return !FQueue.empty(); }
@@ -174,6 +183,9 @@ public:
     MessageButton MessageBox(HWND owner, const MessageBoxRequest& request) override;
     void Quit() override { quit = true; }
     bool Tray(const TrayRequest& request) override;
+    void AccessibleChanged(HWND window, std::uintptr_t item, AccessibleChange change) override {
+        accessibleChanges.push_back({window, item, change});
+    }
     std::vector<ShortcutBinding>
     SetGlobalShortcuts(const std::vector<GlobalShortcut>& requested) override;
     std::optional<std::string> ReadSetting(const std::string& group,

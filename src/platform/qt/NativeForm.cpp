@@ -325,6 +325,17 @@ void NativeForm::keyPressEvent(QKeyEvent* e) {
         sink->OnKey(FHwnd, Translate(*e));
 }
 
+std::vector<AccessibleItem> NativeForm::AccessibleItems() const {
+    BackendEvents* sink = Sink();
+    return sink ? sink->AccessibleItems(FHwnd) : std::vector<AccessibleItem>{};
+}
+
+void NativeForm::AccessibleAction(std::uintptr_t item) {
+    BackendEvents* sink = Sink();
+    if (sink && !FBlockedBy)
+        sink->OnAccessibleAction(FHwnd, item);
+}
+
 void NativeForm::closeEvent(QCloseEvent* e) {
     e->ignore(); // the layer decides, and destroys the window itself
     if (!FCloseEnabled || FBlockedBy)

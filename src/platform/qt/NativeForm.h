@@ -1,6 +1,7 @@
 // One top-level native window of the layer. It owns no Qt child widgets: it paints through
 // the layer and forwards raw input (pointer in screen coordinates, keys, close requests,
-// hints, moves that the window manager made) to the layer's event sink.
+// hints, moves that the window manager made) to the layer's event sink, and tells assistive
+// technologies what the layer draws on it.
 //
 // A window with an owner is a window of its owner for the window manager (WM_TRANSIENT_FOR).
 // A window with a dialog frame is a fixed dialog that offers no icon and is never left
@@ -8,6 +9,7 @@
 #pragma once
 
 #include "platform/Backend.h"
+#include "platform/qt/Accessible.h"
 
 #include <QPoint>
 #include <QPointer>
@@ -16,7 +18,7 @@
 
 namespace platform::qt {
 
-class NativeForm final : public QWidget {
+class NativeForm final : public QWidget, public AccessibleSource {
 public:
     NativeForm(HWND hwnd, const WindowParams& params, NativeForm* owner,
                BackendEvents* const& sink);
@@ -37,6 +39,10 @@ public:
     void HideForm();
     // Called when the layer destroys the window; no more events reach the layer from it.
     void Detach() { FDetached = true; }
+
+    // AccessibleSource: the layer's controls on this window.
+    std::vector<AccessibleItem> AccessibleItems() const override;
+    void AccessibleAction(std::uintptr_t item) override;
 
 protected:
     bool event(QEvent* e) override;

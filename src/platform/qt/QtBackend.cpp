@@ -2,6 +2,7 @@
 
 #include "platform/clipboard/ClipboardKeeper.h"
 #include "platform/clipboard/X11Clipboard.h"
+#include "platform/qt/Accessible.h"
 #include "platform/qt/ApplicationStart.h"
 #include "platform/qt/KeepRestored.h"
 #include "platform/qt/Logging.h"
@@ -24,6 +25,8 @@
 #include <QMessageBox>
 #include <QScreen>
 #include <QWindow>
+#include <cmath>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
@@ -43,12 +46,11 @@ bool EnvSet(const char* name) {
 }
 
 // Under Wayland a native client can neither place its own window nor keep it on top, so Qt
-// runs on XWayland. Layouts count screen pixels, so no scaling either.
+// runs on XWayland. Layouts count pixels of the desktop's scale (Xft.dpi, QT_SCALE_FACTOR):
+// everything in a window grows together.
 void PrepareEnvironment() {
     if (!EnvSet("QT_QPA_PLATFORM"))
         setenv("QT_QPA_PLATFORM", "xcb", 1);
-    setenv("QT_ENABLE_HIGHDPI_SCALING", "0", 1);
-    setenv("QT_SCALE_FACTOR", "1", 0);
     // The windows are small: sent over the connection, their pictures cost less than through
     // shared memory, where each repaint waits for the server to be done with the segment (the
     // gauge's hundred repaints during a command took three times as long).
@@ -132,6 +134,7 @@ QtBackend::QtBackend(int& argc, char** argv, void (*noDisplay)()) {
     FWarmUp.StartSessionBus();
     // The layer ends the program, not the last window.
     QApplication::setQuitOnLastWindowClosed(false);
+    InstallAccessibleFactory();
     FTray = std::make_unique<QtTray>(FSink);
     // While the session bus connects on its thread (the name claim waits for it), the fonts
     // are matched and loaded that the first text measured would wait for: the layouts' default
@@ -261,6 +264,10 @@ NativeForm* QtBackend::Find(HWND window) const {
     return it == FForms.end() ? nullptr : it->second.get();
 }
 
+void QtBackend::AccessibleChanged(HWND window, std::uintptr_t item, AccessibleChange change) {
+    NotifyAccessible(Find(window), item, change);
+}
+
 void QtBackend::CreateWindow(HWND window, const WindowParams& params) {
     DestroyWindow(window);
     FForms[window] = std::make_unique<NativeForm>(window, params, Find(params.owner), FSink);
@@ -303,9 +310,13 @@ FrameExtents QtBackend::WindowFrame(HWND window) {
     form->PrepareNative();
     QMargins frame;
     x11::WindowManager* wm = X11WindowManager();
-    if (const auto told = wm ? wm->FrameExtents(X11Window(form)) : std::nullopt)
-        frame = QMargins(told->left, told->top, told->right, told->bottom);
-    else if (const QWindow* native = form->windowHandle())
+    if (const auto told = wm ? wm->FrameExtents(X11Window(form)) : std::nullopt) {
+        // The window manager counts the screen's pixels, the layer those of the scale.
+        const qreal ratio = form->devicePixelRatioF();
+        const auto scaled = [ratio](int v) { return static_cast<int>(std::lround(v / ratio)); };
+        frame = QMargins(scaled(told->left), scaled(told->top), scaled(told->right),
+                         scaled(told->bottom));
+    } else if (const QWindow* native = form->windowHandle())
         frame = native->frameMargins(); // known once the window has been mapped
     return {frame.left(), frame.top(), frame.right(), frame.bottom()};
 }

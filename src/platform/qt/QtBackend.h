@@ -97,6 +97,7 @@ public:
     void Quit() override;
 
     bool Tray(const TrayRequest& request) override;
+    void AccessibleChanged(HWND window, std::uintptr_t item, AccessibleChange change) override;
 
     std::vector<ShortcutBinding>
     SetGlobalShortcuts(const std::vector<GlobalShortcut>& shortcuts) override;

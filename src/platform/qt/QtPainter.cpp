@@ -74,7 +74,16 @@ void QtPainter::Text(int x, int y, std::string_view utf8, const FontSpec& font, 
 
 void QtPainter::Icon(int x, int y, int size, const IconData& icon) {
     const QImage image = IconImage(icon, size);
-    if (!image.isNull())
+    if (image.isNull())
+        return;
+    // On a scaled screen the place of that picture takes the one for its size in the screen's
+    // pixels, where the icon has a larger one.
+    const qreal ratio = FPainter.device() ? FPainter.device()->devicePixelRatioF() : 1.0;
+    const QImage sharper =
+        ratio > 1.0 ? IconImage(icon, static_cast<int>(std::ceil(image.width() * ratio))) : image;
+    if (sharper.width() > image.width())
+        FPainter.drawImage(QRect(QPoint(x, y), image.size()), sharper);
+    else
         FPainter.drawImage(QPoint(x, y), image);
 }
 

@@ -153,6 +153,8 @@ public:
     void OnQuitRequest() override { Say("quit"); }
     void OnClipboardTaken() override { Say("clipboard taken"); }
     void OnGlobalShortcut(int id) override { Say("shortcut %d", id); }
+    std::vector<AccessibleItem> AccessibleItems(HWND) override { return {}; }
+    void OnAccessibleAction(HWND, std::uintptr_t) override {}
 
     void Say(const char* format, ...) __attribute__((format(printf, 2, 3))) {
         va_list args;
