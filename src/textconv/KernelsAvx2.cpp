@@ -68,11 +68,8 @@ TARGET __m256i Load(const unsigned char* p) {
 
 TARGET std::size_t FindMarkedAvx2(const unsigned char* in, std::size_t n, std::size_t from) {
     std::size_t at = from;
-    if (at == 0 && n > 0) {
-        if (MarkedAt(in, n, 0))
-            return 0;
-        at = 1;
-    }
+    if (FirstMarked(in, n, at))
+        return 0;
     for (; at + 33 <= n; at += 32) {
         const __m256i v = Load(in + at), before = Load(in + at - 1), after = Load(in + at + 1);
         const __m256i letterAfter = Letters(after);

@@ -302,11 +302,8 @@ TARGET __mmask64 Is(__m512i v, char c) {
 
 TARGET std::size_t FindMarkedAvx512(const unsigned char* in, std::size_t n, std::size_t from) {
     std::size_t at = from;
-    if (at == 0 && n > 0) {
-        if (MarkedAt(in, n, 0))
-            return 0;
-        at = 1;
-    }
+    if (FirstMarked(in, n, at))
+        return 0;
     for (; at + 65 <= n; at += 64) {
         const __m512i v = Load(in + at), before = Load(in + at - 1), after = Load(in + at + 1);
         const __mmask64 letterAfter = Letters(after);

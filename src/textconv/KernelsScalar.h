@@ -244,14 +244,22 @@ inline bool MarkedAt(const unsigned char* in, std::size_t n, std::size_t i) {
     return false;
 }
 
+// The vector loops look at the byte before each: a search from the first byte looks at it
+// alone. True when it is marked; else `at` moves past it.
+inline bool FirstMarked(const unsigned char* in, std::size_t n, std::size_t& at) {
+    if (at != 0 || n == 0)
+        return false;
+    if (MarkedAt(in, n, 0))
+        return true;
+    at = 1;
+    return false;
+}
+
 // Sixteen bytes a step where SSE2 is there (every x86-64 processor has it).
 inline std::size_t FindMarkedScalar(const unsigned char* in, std::size_t n, std::size_t from) {
     std::size_t at = from;
-    if (at == 0 && n > 0) {
-        if (MarkedAt(in, n, 0))
-            return 0;
-        at = 1;
-    }
+    if (FirstMarked(in, n, at))
+        return 0;
 #if defined(__SSE2__)
     const auto load = [in](std::size_t i) {
         return _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
