@@ -722,14 +722,38 @@ private:
         const Data& data = *FData;
         const char* const math = data.mathBack.data();
         std::size_t at = 0;
-        for (; at < body; ++characters) {
+        while (at < body) {
             if (p[at] < 0x80) {
                 if (IsLetter(p[at]))
                     break;
                 sign = sign || kByteKinds[p[at]] == kAsciiSign;
                 *to++ = static_cast<char>(p[at++]);
+                ++characters;
                 continue;
             }
+#if defined(__SSE2__)
+            // Four of the block's forms in a row, as a styled word mostly is: one test for them.
+            while (body - at >= 16) {
+                const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at));
+                const __m128i fixed = _mm_set1_epi32(static_cast<int>(0xC0F0FFFFu));
+                const __m128i want = _mm_set1_epi32(static_cast<int>(0x80909DF0u));
+                if (_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(v, fixed), want)) != 0xFFFF)
+                    break;
+                char backs[4];
+                for (int k = 0; k < 4; ++k)
+                    backs[k] = math[static_cast<std::size_t>((p[at + 4 * k + 2] - 0x90) << 6) |
+                                    (p[at + 4 * k + 3] & 0x3Fu)];
+                if (backs[0] == 0 || backs[1] == 0 || backs[2] == 0 || backs[3] == 0)
+                    break;
+                std::memcpy(to, backs, 4);
+                to += 4;
+                at += 16;
+                characters += 4;
+                replaced += 4;
+            }
+            if (at == body || p[at] < 0x80)
+                continue;
+#endif
             // U+1D400 to U+1D7FF: F0 9D 90-9F 80-BF.
             if (p[at] == 0xF0 && body - at >= 4 && p[at + 1] == 0x9D &&
                 static_cast<unsigned>(p[at + 2] - 0x90) < 0x10 && (p[at + 3] & 0xC0) == 0x80) {
@@ -738,6 +762,7 @@ private:
                 if (back != 0) {
                     *to++ = back;
                     ++replaced;
+                    ++characters;
                     at += 4;
                     continue;
                 }
@@ -756,6 +781,7 @@ private:
                 to += len;
                 other = true;
             }
+            ++characters;
             at += static_cast<std::size_t>(len);
         }
         const bool formsOnly = at == body && !(sign && other);
