@@ -521,6 +521,10 @@ private:
     }
 
     Counts Rest(std::string_view line, std::string& out) {
+        // Most lines beyond ASCII in look-alike text are in one of the forms; the others
+        // leave this at their first ASCII letter or character that plain knows.
+        if (const auto counts = FormsOnlyLine(line, BodyOf(line), out))
+            return *counts;
         const unsigned kinds = KindsOf(line);
         if (kinds == 0 || (kinds == kBeyondAscii && !AnyKnown(line))) {
             out.append(line);
@@ -621,15 +625,19 @@ private:
         }
     }
 
-    Counts AnyLine(std::string_view line, std::string& out) {
-        // The units of the line, its break apart.
+    // A line without its break.
+    static std::size_t BodyOf(std::string_view line) {
         std::size_t body = line.size();
         if (body > 0 && line[body - 1] == '\n')
             --body;
         if (body > 0 && line[body - 1] == '\r')
             --body;
-        if (const auto counts = FormsOnlyLine(line, body, out))
-            return *counts;
+        return body;
+    }
+
+    Counts AnyLine(std::string_view line, std::string& out) {
+        // The units of the line, its break apart.
+        const std::size_t body = BodyOf(line);
         FUnits.clear();
         const auto* p = reinterpret_cast<const unsigned char*>(line.data());
         bool foreign = false, upsideOnly = false, upsideForbidden = false;
