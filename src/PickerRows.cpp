@@ -16,11 +16,7 @@ std::string SourceCaption(TextSource source) {
     return source == TextSource::Clipboard ? "Pano" : "Seçili metin";
 }
 
-std::string NoTextMessage(TextSource source) {
-    return source == TextSource::Clipboard ? "the clipboard holds no text" : "no text is selected";
-}
-
-std::string FirstLineCut(std::string_view text, std::size_t most) {
+LineCut FirstLineCut(std::string_view text, std::size_t most) {
     const std::size_t end = text.find_first_of("\r\n");
     const std::string_view line = text.substr(0, end);
     std::size_t at = 0;
@@ -32,10 +28,7 @@ std::string FirstLineCut(std::string_view text, std::size_t most) {
         at += length > 0 ? static_cast<std::size_t>(length) : 1;
         ++characters;
     }
-    std::string cut(line.substr(0, at));
-    if (at < line.size())
-        cut += "…";
-    return cut;
+    return {std::string(line.substr(0, at)), at < line.size()};
 }
 
 char32_t RowKey(std::size_t row) {
@@ -59,7 +52,7 @@ std::optional<std::size_t> RowOfKey(char32_t key, std::size_t rows) {
 
 std::vector<PickerRow> PickerRows(const textconv::StyleCatalogue& catalogue,
                                   std::string_view source) {
-    const std::string line = FirstLineCut(source);
+    const LineCut first = FirstLineCut(source);
     std::vector<PickerRow> rows;
     for (const textconv::StyleInfo& style : catalogue.Styles()) {
         PickerRow row;
@@ -68,8 +61,11 @@ std::vector<PickerRow> PickerRows(const textconv::StyleCatalogue& catalogue,
         row.key = RowKey(rows.size());
         auto opened = catalogue.Open(style.name);
         if (auto* converter = std::get_if<std::unique_ptr<textconv::Converter>>(&opened))
-            textconv::ConvertWhole(**converter, line, row.text);
-        row.readable = textconv::ReadsAsPlain(row.text, line);
+            textconv::ConvertWhole(**converter, first.line, row.text);
+        // Before the ellipsis, which screen readers read as three dots.
+        row.readable = textconv::ReadsAsPlain(row.text, first.line);
+        if (first.cut)
+            row.text += "…";
         rows.push_back(std::move(row));
     }
     return rows;

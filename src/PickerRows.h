@@ -17,15 +17,19 @@
 enum class TextSource { Clipboard, Selection };
 
 TextSource OtherSource(TextSource source);
-// The header's words for a source, and for a source without text.
+// The header's words for a source.
 std::string SourceCaption(TextSource source);
-std::string NoTextMessage(TextSource source);
 
 // How much of the first line the rows show, in characters.
 inline constexpr std::size_t RowTextLength = 60;
 
-// The text's first line, cut after `most` characters with an ellipsis after it.
-std::string FirstLineCut(std::string_view text, std::size_t most = RowTextLength);
+// The text's first line, up to `most` characters, and whether it went on beyond them.
+struct LineCut {
+    std::string line;
+    bool cut = false;
+    friend bool operator==(const LineCut&, const LineCut&) = default;
+};
+LineCut FirstLineCut(std::string_view text, std::size_t most = RowTextLength);
 
 // The key of a row: 1 to 9, then a to z; none (0) beyond.
 char32_t RowKey(std::size_t row);
@@ -35,7 +39,7 @@ struct PickerRow {
     std::string name;    // what converts: the style's name
     std::string caption; // "Düz Metin" for plain text
     char32_t key = 0;
-    std::string text;      // the cut line in this style
+    std::string text;      // the cut line in this style, an ellipsis after it where it was cut
     bool readable = false; // a screen reader reads text as the cut line itself
 };
 

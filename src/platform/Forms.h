@@ -19,7 +19,9 @@
 
 namespace platform {
 
-enum class TBorderStyle { bsNone, bsDialog };
+// bsPopup: no frame; the window holds the keyboard and the pointer while it shows, and a click
+// outside it closes it.
+enum class TBorderStyle { bsNone, bsDialog, bsPopup };
 enum class TPosition { poDesigned, poScreenCenter };
 enum class TFormStyle { fsNormal, fsStayOnTop };
 
@@ -122,6 +124,10 @@ public:
     // Shows the main form, then dispatches messages until the application is told to end.
     void Run();
     void ShowMainForm();
+    // Whether Run shows the main form first; a program that starts with another window (or
+    // none) leaves it hidden until it is shown.
+    bool ShowMainFormAtRun() const { return FShowMainFormAtRun; }
+    void SetShowMainFormAtRun(bool show) { FShowMainFormAtRun = show; }
     void HandleMessage();
     void ProcessMessages();
     void Terminate() {
@@ -209,6 +215,7 @@ private:
     TIcon FIcon;
     TForm* FMainForm = nullptr;
     bool FTerminated = false;
+    bool FShowMainFormAtRun = true;
     bool FShowingException = false;
     std::deque<std::string> FWaitingExceptions;
     std::vector<TForm*> FModalStack; // innermost last; null for a message box

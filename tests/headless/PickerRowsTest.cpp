@@ -13,19 +13,20 @@ TEST(FirstLineCut, KeepsTheFirstLineUpToItsLength) {
     const struct {
         std::string text;
         std::size_t most;
-        std::string cut;
+        LineCut cut;
     } cases[] = {
-        {"Vado Duvo", 60, "Vado Duvo"},
-        {"ilk satır\nikinci", 60, "ilk satır"},
-        {"windows\r\nline", 60, "windows"},
-        {"\nafter an empty first line", 60, ""},
-        {"çğışöü ÇĞİŞÖÜ", 6, "çğışöü…"}, // characters, not bytes
-        {"𝐕𝐚𝐝𝐨", 2, "𝐕𝐚…"},              // four bytes each
-        {"abc", 3, "abc"},               // exactly the length: nothing cut
-        {std::string(200, 'x'), 60, std::string(60, 'x') + "…"},
+        {"Vado Duvo", 60, {"Vado Duvo", false}},
+        {"ilk satır\nikinci", 60, {"ilk satır", false}},
+        {"windows\r\nline", 60, {"windows", false}},
+        {"\nafter an empty first line", 60, {"", false}},
+        {"çğışöü ÇĞİŞÖÜ", 6, {"çğışöü", true}}, // characters, not bytes
+        {"𝐕𝐚𝐝𝐨", 2, {"𝐕𝐚", true}},              // four bytes each
+        {"abc", 3, {"abc", false}},             // exactly the length: nothing cut
+        {std::string(200, 'x'), 60, {std::string(60, 'x'), true}},
         {"a\xff\xfe"
          "b",
-         3, "a\xff\xfe…"}, // a stray byte is a character of its own
+         3,
+         {"a\xff\xfe", true}}, // a stray byte is a character of its own
     };
     for (const auto& c : cases)
         EXPECT_EQ(FirstLineCut(c.text, c.most), c.cut) << c.text;
@@ -55,6 +56,8 @@ TEST(PickerRows, EveryStyleInMenuOrderWithTheLineInIt) {
     ASSERT_TRUE(catalogue.Add(own));
 
     const auto rows = PickerRows(catalogue, "Vado Duvo\nsecond line");
+    const std::string longer = "Vado Duvo " + std::string(60, 'x');
+    const auto cut = PickerRows(catalogue, longer);
     ASSERT_EQ(rows.size(), catalogue.Styles().size());
     for (std::size_t i = 0; i < rows.size(); ++i) {
         EXPECT_EQ(rows[i].name, catalogue.Styles()[i].name);
@@ -83,6 +86,11 @@ TEST(PickerRows, EveryStyleInMenuOrderWithTheLineInIt) {
         EXPECT_EQ(row(c.name).text, c.text) << c.name;
         EXPECT_EQ(row(c.name).readable, c.readable) << c.name;
     }
+    // A cut line ends with an ellipsis in every style, and is readable as it was before the cut.
+    for (const PickerRow& r : cut)
+        EXPECT_TRUE(r.text.ends_with("…")) << r.name;
+    EXPECT_TRUE(cut.front().readable);
+    EXPECT_EQ(cut.front().text, longer.substr(0, 60) + "…");
 }
 
 KeyEvent Pressed(Key key, char32_t character = 0, std::string keys = {},

@@ -25,6 +25,10 @@ namespace {
 constexpr std::size_t kMaxPendingEchoes = 64;
 
 Qt::WindowFlags FlagsFor(const WindowParams& params) {
+    // A popup is above every other window anyway, and grabs the keyboard and pointer while
+    // it shows: it needs no window manager to get the focus.
+    if (params.frame == FrameStyle::Popup)
+        return Qt::Popup | Qt::FramelessWindowHint;
     Qt::WindowFlags flags = params.frame == FrameStyle::None
                                 ? Qt::Window | Qt::FramelessWindowHint
                                 : Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
@@ -299,6 +303,11 @@ void NativeForm::Pointer(QMouseEvent* e, PointerKind kind) {
 }
 
 void NativeForm::mousePressEvent(QMouseEvent* e) {
+    // A popup holds the pointer: a press anywhere else on the screen comes here.
+    if (windowType() == Qt::Popup && !rect().contains(e->position().toPoint())) {
+        close();
+        return;
+    }
     Pointer(e, PointerKind::Down);
 }
 
