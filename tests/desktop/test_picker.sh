@@ -4,7 +4,7 @@
 # with Enter, and a click convert the clipboard with that row's style (the counters, one undo);
 # Escape and a click elsewhere close it with the clipboard as it was; a second `pick` raises
 # the open picker and says so; a clipboard without text opens nothing, says so in one line and
-# ends with status 1. The menu item and keys of the picker's own open it too.
+# ends with status 1. The menu item, keys of the picker's own and Pick on D-Bus open it too.
 source "$(dirname "$0")/lib.sh"
 VADODUVO=$(realpath "$1")
 CLI=$(dirname "$VADODUVO")/cli/vadoduvo-cli
@@ -99,6 +99,20 @@ run 0 pick
 [[ $(pickers | wc -l) == 1 ]] || fail "a second picker showed"
 xdotool key Escape
 wait_for 10 picker_gone || fail "Escape did not close the picker"
+
+note "D-Bus: Pick, introspected, opens the picker; a source it does not know is refused"
+NAME=io.github.korvel.vadoduvo
+call() { timeout 30 gdbus call --session --dest $NAME --object-path /io/github/korvel/vadoduvo --method "$NAME.$1" "${@:2}"; }
+introspected=$(timeout 30 gdbus introspect --session --dest $NAME --object-path /io/github/korvel/vadoduvo)
+[[ $introspected == *"Pick(in  s source,"*"out s outcome);"* ]] || fail "introspection lacks Pick: $introspected"
+put "$text"
+[[ $(call Pick clipboard) == "('opened',)" ]] || fail "Pick did not open the picker"
+wait_for 10 picker_shows || fail "Pick showed no picker"
+[[ $(call Pick clipboard) == "('raised',)" ]] || fail "a second Pick did not raise the picker"
+xdotool key Escape
+wait_for 10 picker_gone || fail "Escape did not close the picker"
+reply=$(call Pick primary 2>&1) && fail "Pick primary succeeded: $reply"
+[[ $reply == *org.freedesktop.DBus.Error.InvalidArgs* ]] || fail "Pick primary: $reply"
 
 note "the running program, a clipboard without text: one line, status 1"
 clip_put "$DESKTOP_TMP/picture" image/png
