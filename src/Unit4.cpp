@@ -32,6 +32,9 @@ remote::Picked TForm4::Open(TextSource source) {
         SetForegroundWindow(Handle());
         return remote::Picked::Raised;
     }
+    // It would hold the keyboard and the pointer, and the dialog would let it take neither.
+    if (Application->InModalLoop())
+        return remote::Picked::DialogOpen;
     const std::optional<std::string> text = SourceText(source);
     if (!text || text->empty())
         return remote::Picked::NoText;

@@ -164,6 +164,8 @@ public:
     }
     bool SendToUtilityWindow(HWND handle, TMessage& message);
 
+    // Whether a form or a message box is modal now: no other window takes input.
+    bool InModalLoop() const { return !FModalStack.empty(); }
     // Modal loops nest: the one that ends is the innermost (a null form for a message box).
     void PushModal(TForm* form) { FModalStack.push_back(form); }
     void PopModal([[maybe_unused]] const TForm* form) {

@@ -18,10 +18,11 @@ constexpr std::array<std::pair<Command, std::string_view>, 9> Names{{
     {Command::Pick, "pick"},
 }};
 
-constexpr std::array<std::pair<Picked, std::string_view>, 3> PickedWords{{
+constexpr std::array<std::pair<Picked, std::string_view>, 4> PickedWords{{
     {Picked::Opened, "opened"},
     {Picked::Raised, "raised"},
     {Picked::NoText, "no-text"},
+    {Picked::DialogOpen, "dialog-open"},
 }};
 
 } // namespace

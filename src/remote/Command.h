@@ -26,9 +26,10 @@ bool IsConversion(Command command);
 // and hyphens, joined by commas. Whether such styles exist only the catalogue knows.
 bool IsStyleWord(std::string_view word);
 
-// What `pick` came to: the picker opened, it was open already and came to the front, or the
-// source held no text and nothing opened.
-enum class Picked { Opened, Raised, NoText };
+// What `pick` came to: the picker opened, it was open already and came to the front, the
+// source held no text, or a dialog of the program is open (one that lets no other window take
+// input); in the last two nothing opened.
+enum class Picked { Opened, Raised, NoText, DialogOpen };
 // As Pick answers on the bus.
 std::string_view WordOf(Picked picked);
 std::optional<Picked> PickedNamed(std::string_view word);

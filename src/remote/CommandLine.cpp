@@ -98,6 +98,9 @@ int AnswerPicked(Picked picked, std::string_view source) {
                      source == SelectionSource ? "no text is selected"
                                                : "the clipboard holds no text");
         return 1;
+    case Picked::DialogOpen:
+        std::fputs("vadoduvo: a dialog of the program is open; close it, then pick\n", stderr);
+        return 1;
     }
     return 0;
 }

@@ -41,7 +41,7 @@ std::optional<int> AnswerDirectly(const ParsedCommandLine& parsed);
 std::optional<int> AnswerNotRunning(Command command);
 
 // What `pick` says of what it came to, for the source named (the clipboard when empty), and its
-// exit status: 1 when the source held no text.
+// exit status: 1 when nothing opened.
 int AnswerPicked(Picked picked, std::string_view source);
 
 // One line that shows every form of the command line.

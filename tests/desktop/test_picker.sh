@@ -4,7 +4,7 @@
 # with Enter, and a click convert the clipboard with that row's style (the counters, one undo);
 # Escape and a click elsewhere close it with the clipboard as it was; a second `pick` raises
 # the open picker and says so; a clipboard without text opens nothing, says so in one line and
-# ends with status 1. The menu item, keys of the picker's own and Pick on D-Bus open it too.
+# ends with status 1, and so does one while a dialog of the program is open. The menu item, keys of the picker's own and Pick on D-Bus open it too.
 source "$(dirname "$0")/lib.sh"
 VADODUVO=$(realpath "$1")
 CLI=$(dirname "$VADODUVO")/cli/vadoduvo-cli
@@ -114,6 +114,20 @@ wait_for 10 picker_gone || fail "Escape did not close the picker"
 reply=$(call Pick primary 2>&1) && fail "Pick primary succeeded: $reply"
 [[ $reply == *org.freedesktop.DBus.Error.InvalidArgs* ]] || fail "Pick primary: $reply"
 
+note "a dialog of the program is open: one line, status 1, no picker"
+run 0 show
+wait_for 10 window_visible "Korvel Vado Duvo" || fail "show did not show the window"
+w=$(window_id "Korvel Vado Duvo")
+read -r wx wy _ _ <<<"$(window_geometry "$w")"
+menu_then h
+wait_for 10 window_visible "Hakkında" || fail "the About dialog did not open"
+run 1 pick
+[[ $(said) == "vadoduvo: a dialog of the program is open; close it, then pick" ]] ||
+    fail "pick with a dialog open said: $(cat "$err")"
+picker_gone || fail "a picker showed over the dialog"
+xdotool key Return
+wait_for 10 window_gone "Hakkında" || fail "the About dialog did not close"
+
 note "the running program, a clipboard without text: one line, status 1"
 clip_put "$DESKTOP_TMP/picture" image/png
 run 1 pick
@@ -121,10 +135,6 @@ run 1 pick
 picker_gone || fail "a picker showed without text"
 
 note "the menu item Önizleme..."
-run 0 show
-wait_for 10 window_visible "Korvel Vado Duvo" || fail "show did not show the window"
-w=$(window_id "Korvel Vado Duvo")
-read -r wx wy _ _ <<<"$(window_geometry "$w")"
 put "$text"
 before=$(counters)
 menu_then n

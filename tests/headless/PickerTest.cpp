@@ -120,6 +120,20 @@ TEST_F(PickerTest, NoTextOpensNothingAndASecondPickRaisesTheOpenOne) {
     EXPECT_EQ(backend.foreground.back(), Form4->Handle()) << "raised";
 }
 
+TEST_F(PickerTest, NothingOpensWhileADialogIsModal) {
+    backend.clipboard = Original;
+    std::optional<Picked> picked;
+    backend.Queue([&picked] {
+        picked = RunRemoteCommand(Command::Pick, "clipboard").picked;
+        Form2->Button1->Click();
+    });
+    Form1->Hakknda1->Click();
+    EXPECT_EQ(picked, Picked::DialogOpen);
+    EXPECT_FALSE(PickerShown());
+    EXPECT_EQ(RunRemoteCommand(Command::Pick, "clipboard").picked, Picked::Opened)
+        << "once the dialog has closed";
+}
+
 TEST_F(PickerTest, TabSwitchesTheSourceAndBack) {
     backend.clipboard = Original;
     Form1->nizleme1->Click();
