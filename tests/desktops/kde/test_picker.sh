@@ -2,8 +2,8 @@
 # The style picker on KDE Plasma (Wayland), the program on XWayland: `vadoduvo pick` shows the
 # picker above the focused window, another program's X11 one or Plasma's desktop (a Wayland
 # surface, which leaves XWayland without the keyboard), and keys pressed on the real keyboard (through KWin) reach
-# it: a row's key converts the clipboard with its style, Escape closes it with the clipboard as
-# it was.
+# it: a row's key converts the clipboard with its style, Escape and a click elsewhere close it
+# with the clipboard as it was.
 source "$(dirname "$0")/lib.sh"
 VADODUVO=$(realpath "$1")
 CLI=$(dirname "$VADODUVO")/cli/vadoduvo-cli
@@ -58,6 +58,19 @@ for focused in x11 wayland; do
     wait_for 10 picker_gone || fail "Escape did not close the picker"
     wl_is "$text" || fail "Escape changed the clipboard to '$(wl_text)'"
 done
+
+note "a click elsewhere closes it with the clipboard as it was"
+wl_put_text "$text"
+wait_for 10 wl_is "$text" || fail "the copy did not reach the clipboard"
+run pick
+wait_for 10 picker_shows || fail "the picker did not show: $(cat "$err")"
+# Beside the picker, on the side with room.
+read -r px py pw _ <<<"$(window_geometry "$(pickers | head -n1)")"
+read -r sw _ < <(xdpyinfo | sed -n 's/.*dimensions: *\([0-9]*\)x\([0-9]*\).*/\1 \2/p')
+if ((px + pw + 40 < sw)); then x=$((px + pw + 20)); else x=$((px - 20)); fi
+input "at:$x,$((py + 10))" click:left
+wait_for 10 picker_gone || fail "a click elsewhere did not close the picker"
+wl_is "$text" || fail "a click elsewhere changed the clipboard to '$(wl_text)'"
 
 exits_with_zero_after timeout 10 "$VADODUVO" quit
 echo PASS
