@@ -3,11 +3,24 @@
 #include "ProgramStyles.h"
 #include "Unit1.h"
 #include "Unit2.h"
+#include "remote/CommandLine.h"
 
 using namespace platform;
 
 int Project1() {
     CreateProgram();
+    return RunProgram();
+}
+
+int Project1Picking(TextSource source) {
+    CreateProgram();
+    Application->SetShowMainFormAtRun(false);
+    Form1->Sakla1->Click();
+    const remote::Picked picked = Form1->OpenPicker(source);
+    if (picked == remote::Picked::NoText)
+        return remote::AnswerPicked(picked, source == TextSource::Selection
+                                                ? remote::SelectionSource
+                                                : remote::ClipboardSource);
     return RunProgram();
 }
 

@@ -36,6 +36,10 @@ remote::Outcome RunRemoteCommand(Command command, const std::string& style) {
     case Command::Quit:
         Application->Terminate();
         break;
+    case Command::Pick:
+        outcome.picked = Form1->OpenPicker(
+            style == remote::SelectionSource ? TextSource::Selection : TextSource::Clipboard);
+        break;
     }
     outcome.counts = Form1->Counters();
     return outcome;

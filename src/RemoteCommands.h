@@ -9,7 +9,8 @@
 #include <string>
 #include <vector>
 
-// Runs one command in the program (for Command::Style, the style or chain named), as the menu's
+// Runs one command in the program (for Command::Style, the style or chain named; for
+// Command::Pick, the source), as the menu's
 // "Stiller" items run a style; before the main window exists or after it has gone, does
 // nothing. Errors of the command's handler go on to the caller.
 remote::Outcome RunRemoteCommand(remote::Command command, const std::string& style = {});

@@ -14,7 +14,7 @@ constexpr const char* Group = "Shortcuts";
 
 // As the labels and the menu item name the commands.
 constexpr std::array<const char*, FixedShortcutCommands.size()> Descriptions = {
-    "Vado Duvole (1)", "Vado Duvole (2)", "Text Büyüt", "Text Küçült", "Geri Al"};
+    "Vado Duvole (1)", "Vado Duvole (2)", "Text Büyüt", "Text Küçült", "Geri Al", "Önizleme"};
 
 std::string KeyOf(std::size_t index) {
     return std::string(remote::NameOf(FixedShortcutCommands[index]));

@@ -13,9 +13,9 @@
 #include <vector>
 
 // The commands with a row of their own in the dialog.
-inline constexpr std::array<remote::Command, 5> FixedShortcutCommands = {
-    remote::Command::Glyph, remote::Command::Digit, remote::Command::Upper, remote::Command::Lower,
-    remote::Command::Undo};
+inline constexpr std::array<remote::Command, 6> FixedShortcutCommands = {
+    remote::Command::Glyph, remote::Command::Digit, remote::Command::Upper,
+    remote::Command::Lower, remote::Command::Undo,  remote::Command::Pick};
 
 // The dialog's messages: keys that another program holds, keys the desktop did not bind, a
 // desktop that lets no program hold keys of its own, and settings that could not be written.

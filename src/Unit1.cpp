@@ -4,6 +4,7 @@
 #include "ProgramStyles.h"
 #include "Unit2.h"
 #include "Unit3.h"
+#include "Unit4.h"
 #include "WindowSnap.h"
 #include "platform/HugePages.h"
 #include "platform/SysUtils.h"
@@ -305,6 +306,17 @@ void TForm1::KsayolTular1Click(TObject*) {
         // A try that "Tamam" made and the user then cancelled is undone.
         FShortcutOutcome = BindShortcuts(FShortcuts);
     }
+}
+
+remote::Picked TForm1::OpenPicker(TextSource source) {
+    // Made on first use, like the shortcut dialog: most runs never open it.
+    if (!Form4)
+        Application->CreateForm(Form4);
+    return Form4->Open(source);
+}
+
+void TForm1::nizleme1Click(TObject*) {
+    OpenPicker(TextSource::Clipboard);
 }
 
 void TForm1::OturumlaBalat1Click(TObject*) {

@@ -2,6 +2,7 @@
 // gauge and three counters for the last hack, a context menu and a tray icon.
 #pragma once
 
+#include "PickerRows.h"
 #include "Shortcuts.h"
 #include "components/CamLabel.h"
 #include "components/cmpTrayIcon.h"
@@ -65,6 +66,8 @@ public:
     platform::TMenuItem* OturumlaBalat1;
     // "Stiller": plain text, the built-in styles, the user's own; rebuilt when they change.
     platform::TMenuItem* Stiller1;
+    // "Önizleme...": the picker, every style of the clipboard's text at once.
+    platform::TMenuItem* nizleme1;
 
     void SpeedButton1Click(platform::TObject* Sender);
     void Yardm1Click(platform::TObject* Sender);
@@ -97,6 +100,7 @@ public:
     void GeriAl1Click(platform::TObject* Sender);
     void KsayolTular1Click(platform::TObject* Sender);
     void OturumlaBalat1Click(platform::TObject* Sender);
+    void nizleme1Click(platform::TObject* Sender);
 
     explicit TForm1(platform::TComponent* AOwner);
     ~TForm1() override;
@@ -108,6 +112,9 @@ public:
     // Converts the clipboard with a style or a chain of them, as a label's hack runs: the gauge,
     // the counters, one undo. A name the program's styles do not know is an error.
     void ConvertStyle(const std::string& nameOrChain);
+
+    // Opens the style picker on the source's text, made on first use; raises one that shows.
+    remote::Picked OpenPicker(TextSource source);
 
     // What the counters show: the characters of the last hack, none before the first.
     const textconv::Counts& Counters() const { return FCounters; }

@@ -187,6 +187,7 @@ void TForm1::LoadLayout() {
     GeriAl1->SetEnabled(false);
     Stiller1 = Item(this, root, "Stiller1", "&Stiller");
     FillStyleMenu();
+    nizleme1 = Item(this, root, "nizleme1", "Ö&nizleme...", on(&TForm1::nizleme1Click));
     N1 = Item(this, root, "N1", "-");
     Ayarlar1 = Item(this, root, "Ayarlar1", "&Ayarlar");
     Daimastte1 = Item(this, Ayarlar1, "Daimastte1", "D&aima Üstte", on(&TForm1::Daimastte1Click));

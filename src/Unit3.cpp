@@ -11,7 +11,7 @@ TForm3::TForm3(TComponent* AOwner) : TForm(AOwner) {
 }
 
 std::array<THotKey*, FixedShortcutCommands.size()> TForm3::Fields() const {
-    return {HotKey1, HotKey2, HotKey3, HotKey4, HotKey5};
+    return {HotKey1, HotKey2, HotKey3, HotKey4, HotKey5, HotKey7};
 }
 
 ShortcutKeys TForm3::Keys() const {
@@ -94,7 +94,7 @@ void TForm3::Button8Click(TObject*) {
 
 void TForm3::ClearClick(TObject* Sender) {
     const std::array<TButton*, FixedShortcutCommands.size()> buttons = {Button1, Button2, Button3,
-                                                                        Button4, Button5};
+                                                                        Button4, Button5, Button10};
     const auto fields = Fields();
     for (std::size_t i = 0; i < buttons.size(); ++i)
         if (Sender == buttons[i])

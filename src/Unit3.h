@@ -1,4 +1,5 @@
-// The shortcut dialog: one key field for each fixed command that a global shortcut can run, and
+// The shortcut dialog: one key field for each fixed command that a global shortcut can run (the
+// picker among them), and
 // one for a style chosen from a menu of the program's styles, each with a button that empties
 // it, and a message that says which keys the desktop does not hold
 // and why, from the moment the dialog opens. "Tamam" holds and saves the keys; a field whose keys
@@ -34,6 +35,9 @@ public:
     platform::TLabel* Label5;
     platform::THotKey* HotKey5;
     platform::TButton* Button5;
+    platform::TLabel* Label7;
+    platform::THotKey* HotKey7; // the picker's keys
+    platform::TButton* Button10;
     platform::TButton* Button8; // shows the chosen style; opens PopupMenu1 to choose another
     platform::THotKey* HotKey6; // the keys of the chosen style
     platform::TButton* Button9;

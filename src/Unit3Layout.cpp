@@ -18,7 +18,7 @@ T* Place(TForm3* form, const char* name, int left, int top, int width, int heigh
 void TForm3::LoadLayout() {
     SetCaption("Kısayol Tuşları");
     SetBorderStyle(TBorderStyle::bsDialog);
-    SetBounds(0, 0, 481, 261);
+    SetBounds(0, 0, 481, 289);
     SetPosition(TPosition::poScreenCenter);
     Font().SetName("MS Sans Serif");
     Font().SetHeight(-11);
@@ -26,17 +26,16 @@ void TForm3::LoadLayout() {
     Font().SetBold(false);
     SetColor(clBtnFace);
 
-    const char* const names[][3] = {{"Label1", "HotKey1", "Button1"},
-                                    {"Label2", "HotKey2", "Button2"},
-                                    {"Label3", "HotKey3", "Button3"},
-                                    {"Label4", "HotKey4", "Button4"},
-                                    {"Label5", "HotKey5", "Button5"}};
+    const char* const names[][3] = {
+        {"Label1", "HotKey1", "Button1"}, {"Label2", "HotKey2", "Button2"},
+        {"Label3", "HotKey3", "Button3"}, {"Label4", "HotKey4", "Button4"},
+        {"Label5", "HotKey5", "Button5"}, {"Label7", "HotKey7", "Button10"}};
     const char* const captions[] = {"Vado Duvole (1)", "Vado Duvole (2)", "Text Büyüt",
-                                    "Text Küçült", "Geri Al"};
-    TLabel** labels[] = {&Label1, &Label2, &Label3, &Label4, &Label5};
-    THotKey** fields[] = {&HotKey1, &HotKey2, &HotKey3, &HotKey4, &HotKey5};
-    TButton** clears[] = {&Button1, &Button2, &Button3, &Button4, &Button5};
-    for (int i = 0; i < 5; ++i) {
+                                    "Text Küçült",     "Geri Al",         "Önizleme"};
+    TLabel** labels[] = {&Label1, &Label2, &Label3, &Label4, &Label5, &Label7};
+    THotKey** fields[] = {&HotKey1, &HotKey2, &HotKey3, &HotKey4, &HotKey5, &HotKey7};
+    TButton** clears[] = {&Button1, &Button2, &Button3, &Button4, &Button5, &Button10};
+    for (int i = 0; i < 6; ++i) {
         const int top = 12 + 28 * i;
         *labels[i] = Place<TLabel>(this, names[i][0], 12, top + 4, 100, 13);
         (*labels[i])->SetCaption(captions[i]);
@@ -50,29 +49,29 @@ void TForm3::LoadLayout() {
         (*clears[i])->OnClick = [this](TObject* sender) { ClearClick(sender); };
     }
 
-    // A sixth row for one style at a time, chosen from a menu of them.
-    Button8 = Place<TButton>(this, "Button8", 12, 152, 100, 21);
-    Button8->SetTabOrder(10);
+    // A seventh row for one style at a time, chosen from a menu of them.
+    Button8 = Place<TButton>(this, "Button8", 12, 180, 100, 21);
+    Button8->SetTabOrder(12);
     Button8->OnClick = [this](TObject* sender) { Button8Click(sender); };
-    HotKey6 = Place<THotKey>(this, "HotKey6", 116, 152, 281, 21);
-    HotKey6->SetTabOrder(11);
-    Button9 = Place<TButton>(this, "Button9", 404, 152, 65, 21);
+    HotKey6 = Place<THotKey>(this, "HotKey6", 116, 180, 281, 21);
+    HotKey6->SetTabOrder(13);
+    Button9 = Place<TButton>(this, "Button9", 404, 180, 65, 21);
     Button9->SetCaption("Sil");
-    Button9->SetTabOrder(12);
+    Button9->SetTabOrder(14);
     Button9->OnClick = [this](TObject* sender) { ClearClick(sender); };
     PopupMenu1 = Make<TPopupMenu>(this, "PopupMenu1");
 
-    Label6 = Place<TLabel>(this, "Label6", 12, 188, 457, 13);
+    Label6 = Place<TLabel>(this, "Label6", 12, 216, 457, 13);
     Label6->SetCaption("");
 
-    Button6 = Place<TButton>(this, "Button6", 300, 226, 81, 25);
+    Button6 = Place<TButton>(this, "Button6", 300, 254, 81, 25);
     Button6->SetCaption("&Tamam");
     Button6->SetDefault(true);
-    Button6->SetTabOrder(13);
+    Button6->SetTabOrder(15);
     Button6->OnClick = [this](TObject* sender) { Button6Click(sender); };
-    Button7 = Place<TButton>(this, "Button7", 388, 226, 81, 25);
+    Button7 = Place<TButton>(this, "Button7", 388, 254, 81, 25);
     Button7->SetCaption("İptal");
     Button7->SetCancel(true);
     Button7->SetModalResult(mrCancel);
-    Button7->SetTabOrder(14);
+    Button7->SetTabOrder(16);
 }

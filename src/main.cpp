@@ -65,7 +65,7 @@ int RunConversion(platform::QtBackend& backend, const remote::CommandLine& line,
 
 // The window and its icon, unless the session has its instance already: that one shows its
 // window instead.
-int RunInstance() {
+int RunInstance(const remote::CommandLine& line) {
     // Taken first and given back last, after the name: while it is free, no instance runs.
     remote::InstanceLock lock;
     lock.TryAcquire();
@@ -96,6 +96,9 @@ int RunInstance() {
     case remote::DBusService::Claim::NoBus:
         break;
     }
+    if (line.command == remote::Command::Pick)
+        return Project1Picking(line.style == remote::SelectionSource ? TextSource::Selection
+                                                                     : TextSource::Clipboard);
     return Project1();
 }
 
@@ -144,7 +147,7 @@ int Main(int argc, char** argv) {
     if (line.command && remote::IsConversion(*line.command))
         return RunConversion(backend, line, style.get());
     platform::InitPlatform(backend);
-    const int status = RunInstance();
+    const int status = RunInstance(line);
     platform::DonePlatform();
     return status;
 }

@@ -1,10 +1,12 @@
 // Starts a program and times it to its first mapped (viewable) top-level window of a title.
 //
-// Usage: map-timer [--painted] TITLE PROGRAM [ARGS...]
+// Usage: map-timer [--painted] [--shown-again] TITLE PROGRAM [ARGS...]
 // Prints "pid PID" once the program runs, then "mapped MILLISECONDS" when a window titled
 // TITLE is viewable; status 1 when none is within 60 s. The program keeps running.
 // --painted: then waits for the first drawing into that window (the X server's Damage
 // extension) and prints "painted MILLISECONDS": the window on the screen with what it shows.
+// --shown-again: the window may exist already, withdrawn, and may be one that no window manager
+// frames (a popup): it counts once it is mapped after the start.
 //
 // Events, not polling: the root's CreateNotify names each new top-level window, and every
 // MapNotify (the client's, then its frame's from the window manager) is a moment to look.
@@ -40,13 +42,19 @@ bool Viewable(xcb_connection_t* c, xcb_window_t w) {
 } // namespace
 
 int main(int argc, char** argv) {
-    const bool painted = argc > 1 && std::string(argv[1]) == "--painted";
-    if (painted) {
-        --argc;
-        ++argv;
+    bool painted = false;
+    bool shownAgain = false;
+    for (; argc > 1; --argc, ++argv) {
+        if (std::string(argv[1]) == "--painted")
+            painted = true;
+        else if (std::string(argv[1]) == "--shown-again")
+            shownAgain = true;
+        else
+            break;
     }
     if (argc < 3) {
-        std::fprintf(stderr, "usage: map-timer [--painted] TITLE PROGRAM [ARGS...]\n");
+        std::fprintf(stderr,
+                     "usage: map-timer [--painted] [--shown-again] TITLE PROGRAM [ARGS...]\n");
         return 2;
     }
     const std::string title = argv[1];
@@ -73,6 +81,23 @@ int main(int argc, char** argv) {
     std::free(xcb_request_check(
         c, xcb_change_window_attributes_checked(c, root, XCB_CW_EVENT_MASK, &rootMask)));
 
+    std::vector<xcb_window_t> candidates;
+    const auto watch = [&](xcb_window_t w) {
+        candidates.push_back(w);
+        const std::uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+        xcb_change_window_attributes(c, w, XCB_CW_EVENT_MASK, &mask);
+        if (painted)
+            xcb_damage_create(c, xcb_generate_id(c), w, XCB_DAMAGE_REPORT_LEVEL_RAW_RECTANGLES);
+    };
+    if (shownAgain) {
+        const auto tree = Take(xcb_query_tree_reply(c, xcb_query_tree(c, root), nullptr));
+        const xcb_window_t* children = tree ? xcb_query_tree_children(tree.get()) : nullptr;
+        for (int i = 0; tree && i < xcb_query_tree_children_length(tree.get()); ++i)
+            if (!Viewable(c, children[i]))
+                watch(children[i]);
+        std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr)); // all set
+    }
+
     const auto start = std::chrono::steady_clock::now();
     const pid_t pid = fork();
     if (pid == 0) {
@@ -88,7 +113,6 @@ int main(int argc, char** argv) {
     auto since = [&](Clock::time_point t) {
         return std::chrono::duration<double, std::milli>(t - start).count();
     };
-    std::vector<xcb_window_t> candidates;
     auto found = [&] {
         for (const xcb_window_t w : candidates) {
             if (!Viewable(c, w))
@@ -114,14 +138,9 @@ int main(int argc, char** argv) {
             const auto type = e->response_type & 0x7F;
             if (type == XCB_CREATE_NOTIFY) {
                 const auto* create = reinterpret_cast<xcb_create_notify_event_t*>(e);
-                if (create->parent != root || create->override_redirect)
+                if (create->parent != root || (create->override_redirect && !shownAgain))
                     continue;
-                candidates.push_back(create->window);
-                const std::uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
-                xcb_change_window_attributes(c, create->window, XCB_CW_EVENT_MASK, &mask);
-                if (painted)
-                    xcb_damage_create(c, xcb_generate_id(c), create->window,
-                                      XCB_DAMAGE_REPORT_LEVEL_RAW_RECTANGLES);
+                watch(create->window);
                 look = true; // it may have been mapped before the mask took effect
             } else if (type == XCB_MAP_NOTIFY) {
                 look = true;

@@ -46,6 +46,8 @@ const char* MethodOf(remote::Command command) {
         return "Hide";
     case remote::Command::Quit:
         return "Quit";
+    case remote::Command::Pick:
+        return "Pick";
     default:
         return "Hack";
     }
@@ -168,6 +170,11 @@ Forwarded Forward(remote::Command command, const std::string& style) {
         const char* value = name.c_str();
         if (!dbus->message_append_args(call.get(), DBUS_TYPE_STRING, &value, DBUS_TYPE_INVALID))
             return Failure("Out of memory");
+    } else if (command == remote::Command::Pick) {
+        const std::string source = style.empty() ? std::string(remote::ClipboardSource) : style;
+        const char* value = source.c_str();
+        if (!dbus->message_append_args(call.get(), DBUS_TYPE_STRING, &value, DBUS_TYPE_INVALID))
+            return Failure("Out of memory");
     }
     // Logged in, the connection sends without waiting: libdbus's own timeout holds from here.
     Message reply(dbus->connection_send_with_reply_and_block(
@@ -197,6 +204,13 @@ Forwarded Forward(remote::Command command, const std::string& style) {
         read = dbus->message_get_args(reply.get(), &error.value, DBUS_TYPE_BOOLEAN, &restored,
                                       DBUS_TYPE_INVALID);
         done.outcome.restored = restored;
+    } else if (command == remote::Command::Pick) {
+        const char* word = nullptr;
+        read = dbus->message_get_args(reply.get(), &error.value, DBUS_TYPE_STRING, &word,
+                                      DBUS_TYPE_INVALID);
+        const auto picked = read ? remote::PickedNamed(word) : std::nullopt;
+        read = picked.has_value();
+        done.outcome.picked = picked.value_or(remote::Picked::Opened);
     }
     if (!read)
         return Failure("unexpected answer from the running program: " + error.Text());

@@ -22,7 +22,8 @@ struct Forwarded {
     std::string error; // for Failed: the error's text
 };
 
-// style: for remote::Command::Style, the style's name or chain.
+// style: for remote::Command::Style, the style's name or chain; for remote::Command::Pick, the
+// source (the clipboard when empty).
 Forwarded Forward(remote::Command command, const std::string& style = {});
 
 // Where the session bus listens: the address the session names, else the bus socket in the

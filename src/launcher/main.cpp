@@ -30,6 +30,8 @@ int Run(const remote::CommandLine& line) {
             std::fputs("vadoduvo: nothing to undo\n", stderr);
             return 1;
         }
+        if (command == Command::Pick)
+            return remote::AnswerPicked(forwarded.outcome.picked, line.style);
         if (line.stats)
             std::fputs(textconv::CountsReport(forwarded.outcome.counts).c_str(), stderr);
         return 0;

@@ -25,7 +25,9 @@ struct Capabilities {
     bool keepOnTop = false;   // the stay-on-top state is honoured
 };
 
-enum class FrameStyle { None, Dialog };
+// A popup has no frame, holds the pointer and the keyboard while it shows, and a press outside it
+// asks it to close.
+enum class FrameStyle { None, Dialog, Popup };
 
 struct FontSpec {
     std::string name;

@@ -85,7 +85,17 @@ void TForm::CreateHandle() {
     FHandle = Application->NewHandle();
     Application->RegisterForm(FHandle, this);
     WindowParams params;
-    params.frame = FBorderStyle == TBorderStyle::bsNone ? FrameStyle::None : FrameStyle::Dialog;
+    switch (FBorderStyle) {
+    case TBorderStyle::bsNone:
+        params.frame = FrameStyle::None;
+        break;
+    case TBorderStyle::bsDialog:
+        params.frame = FrameStyle::Dialog;
+        break;
+    case TBorderStyle::bsPopup:
+        params.frame = FrameStyle::Popup;
+        break;
+    }
     params.title = FCaption;
     params.client = BoundsRect();
     params.topmost = FFormStyle == TFormStyle::fsStayOnTop;
@@ -111,7 +121,13 @@ void TForm::SetVisible(bool visible) {
     if (visible == Visible())
         return;
     TControl::SetVisible(visible);
-    if (visible && !FShownOnce) {
+    Handle();
+    SetShowing(visible, visible);
+}
+
+void TForm::SetShowing(bool showing, bool activate) {
+    // Placed when it first maps, whether shown as a form or told so by the window system.
+    if (showing && !FShownOnce) {
         FShownOnce = true;
         if (FPosition == TPosition::poScreenCenter) {
             // The whole window is centred, frame and all.
@@ -123,11 +139,6 @@ void TForm::SetVisible(bool visible) {
                       Height());
         }
     }
-    Handle();
-    SetShowing(visible, visible);
-}
-
-void TForm::SetShowing(bool showing, bool activate) {
     FShowing = showing;
     Application->Native().ShowWindow(Handle(), showing, activate);
 }
@@ -400,7 +411,8 @@ void TApplication::ShowMainForm() {
 }
 
 void TApplication::Run() {
-    ShowMainForm();
+    if (FShowMainFormAtRun)
+        ShowMainForm();
     while (!FTerminated) {
         try {
             HandleMessage();

@@ -19,7 +19,9 @@
 
 namespace platform {
 
-enum class TBorderStyle { bsNone, bsDialog };
+// bsPopup: no frame; the window holds the keyboard and the pointer while it shows, and a click
+// outside it closes it.
+enum class TBorderStyle { bsNone, bsDialog, bsPopup };
 enum class TPosition { poDesigned, poScreenCenter };
 enum class TFormStyle { fsNormal, fsStayOnTop };
 
@@ -131,6 +133,10 @@ public:
     // Shows the main form, then dispatches messages until the application is told to end.
     void Run();
     void ShowMainForm();
+    // Whether Run shows the main form first; a program that starts with another window (or
+    // none) leaves it hidden until it is shown.
+    bool ShowMainFormAtRun() const { return FShowMainFormAtRun; }
+    void SetShowMainFormAtRun(bool show) { FShowMainFormAtRun = show; }
     void HandleMessage();
     void ProcessMessages();
     void Terminate() {
@@ -167,6 +173,8 @@ public:
     }
     bool SendToUtilityWindow(HWND handle, TMessage& message);
 
+    // Whether a form or a message box is modal now: no other window takes input.
+    bool InModalLoop() const { return !FModalStack.empty(); }
     // Modal loops nest: the one that ends is the innermost (a null form for a message box).
     void PushModal(TForm* form) { FModalStack.push_back(form); }
     void PopModal([[maybe_unused]] const TForm* form) {
@@ -220,6 +228,7 @@ private:
     TIcon FIcon;
     TForm* FMainForm = nullptr;
     bool FTerminated = false;
+    bool FShowMainFormAtRun = true;
     bool FShowingException = false;
     std::deque<std::string> FWaitingExceptions;
     std::vector<TForm*> FModalStack; // innermost last; null for a message box

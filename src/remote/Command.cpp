@@ -6,7 +6,7 @@
 namespace remote {
 namespace {
 
-constexpr std::array<std::pair<Command, std::string_view>, 8> Names{{
+constexpr std::array<std::pair<Command, std::string_view>, 9> Names{{
     {Command::Glyph, "glyph"},
     {Command::Digit, "digit"},
     {Command::Upper, "upper"},
@@ -15,6 +15,14 @@ constexpr std::array<std::pair<Command, std::string_view>, 8> Names{{
     {Command::Show, "show"},
     {Command::Hide, "hide"},
     {Command::Quit, "quit"},
+    {Command::Pick, "pick"},
+}};
+
+constexpr std::array<std::pair<Picked, std::string_view>, 4> PickedWords{{
+    {Picked::Opened, "opened"},
+    {Picked::Raised, "raised"},
+    {Picked::NoText, "no-text"},
+    {Picked::DialogOpen, "dialog-open"},
 }};
 
 } // namespace
@@ -58,8 +66,23 @@ bool IsStyleWord(std::string_view word) {
     return !partEmpty;
 }
 
+std::string_view WordOf(Picked picked) {
+    for (const auto& [p, word] : PickedWords)
+        if (p == picked)
+            return word;
+    return {};
+}
+
+std::optional<Picked> PickedNamed(std::string_view word) {
+    for (const auto& [p, w] : PickedWords)
+        if (w == word)
+            return p;
+    return std::nullopt;
+}
+
 int AnswerWithinMs(Command command) {
-    return IsConversion(command) ? 15000 : 3000;
+    // The picker reads the whole clipboard to count it, as a conversion does.
+    return IsConversion(command) || command == Command::Pick ? 15000 : 3000;
 }
 
 std::string ProgramSilent(std::optional<std::uint32_t> process) {

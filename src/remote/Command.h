@@ -12,8 +12,8 @@
 namespace remote {
 
 // Style converts with a style of the program's catalogue, or a chain of them, named beside the
-// command; the others are fixed words.
-enum class Command { Glyph, Digit, Upper, Lower, Undo, Show, Hide, Quit, Style };
+// command; the others are fixed words. Pick opens the style picker.
+enum class Command { Glyph, Digit, Upper, Lower, Undo, Show, Hide, Quit, Style, Pick };
 
 // The command's word on the command line; conversions take the filter's table names. Style has
 // no word of its own.
@@ -26,11 +26,24 @@ bool IsConversion(Command command);
 // and hyphens, joined by commas. Whether such styles exist only the catalogue knows.
 bool IsStyleWord(std::string_view word);
 
-// What a command leaves for its caller: the counters after a conversion, and whether an
-// undo found something to put back.
+// What `pick` came to: the picker opened, it was open already and came to the front, the
+// source held no text, or a dialog of the program is open (one that lets no other window take
+// input); in the last two nothing opened.
+enum class Picked { Opened, Raised, NoText, DialogOpen };
+// As Pick answers on the bus.
+std::string_view WordOf(Picked picked);
+std::optional<Picked> PickedNamed(std::string_view word);
+
+// Where `pick` takes its text from, as Pick takes it on the bus.
+inline constexpr std::string_view ClipboardSource = "clipboard";
+inline constexpr std::string_view SelectionSource = "selection";
+
+// What a command leaves for its caller: the counters after a conversion, whether an undo found
+// something to put back, and what a pick came to.
 struct Outcome {
     textconv::Counts counts;
     bool restored = false;
+    Picked picked = Picked::Opened;
 };
 
 // How long a caller gives the session bus to let it in, and to name the running program's

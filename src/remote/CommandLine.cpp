@@ -7,7 +7,7 @@
 namespace remote {
 
 const char* const Usage =
-    "usage: vadoduvo [glyph|digit|upper|lower|undo|show|hide|quit|STYLE|CHAIN] [--stats] "
+    "usage: vadoduvo [glyph|digit|upper|lower|undo|show|hide|quit|pick|STYLE|CHAIN] [--stats] "
     "[--display NAME]";
 
 const char* const Help =
@@ -25,6 +25,7 @@ const char* const Help =
     "  show     shows the window, starting the program when none runs\n"
     "  hide     hides the window\n"
     "  quit     ends the program\n"
+    "  pick     shows the clipboard's text in every style, to choose one (Önizleme)\n"
     "  STYLE    converts with a style: plain (look-alike text back to plain text), bold,\n"
     "           italic, script, fraktur, circled, small-caps, upside-down, upper-tr, trim,\n"
     "           the user's own...; 'vadoduvo-cli --list' lists them all\n"
@@ -83,6 +84,25 @@ std::optional<int> AnswerNotRunning(Command command) {
     default:
         return std::nullopt;
     }
+}
+
+int AnswerPicked(Picked picked, std::string_view source) {
+    switch (picked) {
+    case Picked::Opened:
+        break;
+    case Picked::Raised:
+        std::fputs("vadoduvo: the picker is open already; it comes to the front\n", stderr);
+        break;
+    case Picked::NoText:
+        std::fprintf(stderr, "vadoduvo: %s\n",
+                     source == SelectionSource ? "no text is selected"
+                                               : "the clipboard holds no text");
+        return 1;
+    case Picked::DialogOpen:
+        std::fputs("vadoduvo: a dialog of the program is open; close it, then pick\n", stderr);
+        return 1;
+    }
+    return 0;
 }
 
 ParsedCommandLine ParseCommandLine(const std::vector<std::string_view>& args) {

@@ -40,6 +40,10 @@ std::optional<int> AnswerDirectly(const ParsedCommandLine& parsed);
 // says so on standard error and gives the exit status; nullopt for the others.
 std::optional<int> AnswerNotRunning(Command command);
 
+// What `pick` says of what it came to, for the source named (the clipboard when empty), and its
+// exit status: 1 when nothing opened.
+int AnswerPicked(Picked picked, std::string_view source);
+
 // One line that shows every form of the command line.
 extern const char* const Usage;
 extern const char* const Help;

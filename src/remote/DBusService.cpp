@@ -58,6 +58,10 @@ const char* const InterfaceXml = "  <interface name=\"io.github.korvel.vadoduvo\
                                  "    <method name=\"Show\"/>\n"
                                  "    <method name=\"Hide\"/>\n"
                                  "    <method name=\"Quit\"/>\n"
+                                 "    <method name=\"Pick\">\n"
+                                 "      <arg name=\"source\" type=\"s\" direction=\"in\"/>\n"
+                                 "      <arg name=\"outcome\" type=\"s\" direction=\"out\"/>\n"
+                                 "    </method>\n"
                                  "    <method name=\"Styles\">\n"
                                  "      <arg name=\"styles\" type=\"a(sss)\" direction=\"out\"/>\n"
                                  "    </method>\n"
@@ -183,6 +187,8 @@ private:
                   << static_cast<qulonglong>(outcome.counts.kept);
         } else if (call.command == Command::Undo) {
             reply << outcome.restored;
+        } else if (call.command == Command::Pick) {
+            reply << QString::fromUtf8(WordOf(outcome.picked));
         }
         call.connection.send(reply);
     }

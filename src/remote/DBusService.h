@@ -24,7 +24,8 @@ struct StyleListing {
 
 class DBusService {
 public:
-    // run carries a command out (with the style's name or chain for Command::Style) and may
+    // run carries a command out (with the style's name or chain for Command::Style, the source
+    // for Command::Pick) and may
     // throw; failed hears the error's text once the caller has had it as a D-Bus error. styles
     // tells Hack which names it takes; list gives what Styles() answers.
     DBusService(std::function<Outcome(Command, const std::string&)> run,

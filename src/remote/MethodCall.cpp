@@ -69,6 +69,16 @@ CallReading ReadMethodCall(const MethodCall& call, const StyleNames& styles) {
                            " characters");
         return Refused(HackTakes(styles) + "'" + named + "'");
     }
+    if (call.member == "Pick") {
+        if (call.signature != "s")
+            return Refused("Pick takes the source of the text: clipboard or selection");
+        const std::string source =
+            call.text.size() > LongestName ? std::string() : ToUtf8(call.text);
+        if (source != ClipboardSource && source != SelectionSource)
+            return Refused("Pick takes clipboard or selection, not '" +
+                           source.substr(0, QuotedAtMost) + "'");
+        return {Command::Pick, source, false, {}, {}};
+    }
     if (call.member == "Styles") {
         if (!call.signature.empty())
             return Refused("Styles takes no arguments");

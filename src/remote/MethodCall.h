@@ -23,7 +23,8 @@ struct MethodCall {
 // of them, the object has no such method and the bus library answers for it.
 struct CallReading {
     std::optional<Command> command;
-    std::string style; // for Command::Style: the name or chain that Hack was given
+    // For Command::Style: the name or chain that Hack was given; for Command::Pick, the source.
+    std::string style;
     bool listStyles = false;
     std::string errorName;
     std::string errorText;

@@ -79,7 +79,7 @@ export DISPLAY=:97
 
 # line | "=" the candidates are exactly these, "~" they include these | words
 CASES=(
-    'vadoduvo |=|bold bold-italic digit glyph hide lower plain quit runik show trim undo upper'
+    'vadoduvo |=|bold bold-italic digit glyph hide lower pick plain quit runik show trim undo upper'
     'vadoduvo u|=|undo upper'
     'vadoduvo b|=|bold bold-italic'
     'vadoduvo r|=|runik'
@@ -92,12 +92,14 @@ CASES=(
     'vadoduvo lower -|=|--display --stats -display'
     'vadoduvo undo -|=|--display -display'
     'vadoduvo show |=|--display -display'
+    'vadoduvo pick -|=|--display -display'
+    'vadoduvo p|=|pick plain'
     'vadoduvo glyph --stats -|=|--display -display'
     'vadoduvo glyph upper|=|'
     'vadoduvo --help |=|'
     'vadoduvo --display |~|:97'
     'vadoduvo -display :9|~|97'
-    'vadoduvo --display :97 |=|bold bold-italic digit glyph hide lower plain quit runik show trim undo upper'
+    'vadoduvo --display :97 |=|bold bold-italic digit glyph hide lower pick plain quit runik show trim undo upper'
     'vadoduvo --display :97 digit -|=|--stats'
     'vadoduvo -display :97 -|=|--help --version'
     'vadoduvo-cli |=|bold bold-italic digit glyph lower plain runik trim upper'

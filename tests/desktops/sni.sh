@@ -53,6 +53,10 @@ exported_menu() {
     printf '%s\n' "$lines"
 }
 
+# menu_has PATTERN: a line of the exported menu matches PATTERN (grep -x); the export follows a
+# change a moment later, so callers poll it.
+menu_has() { exported_menu | grep -qx -- "$1"; }
+
 # styles_in_place: the menu with the entries of "_Stiller" as one line "  (the styles)" when
 # they are the styles that the filter beside $VADODUVO lists, in its order (plain text as
 # "_Düz Metin", each other caption with its sample after a tab, lines between groups aside);
@@ -91,6 +95,7 @@ Vado Duvo [_2]
 _Geri Al [off]
 _Stiller
   (the styles)
+Ö_nizleme...
 -
 _Ayarlar
   D_aima Üstte [x]

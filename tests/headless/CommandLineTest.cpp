@@ -34,6 +34,7 @@ TEST(CommandLineTest, CommandsAndOptions) {
         {{"show"}, Command::Show, false},
         {{"hide"}, Command::Hide, false},
         {{"quit"}, Command::Quit, false},
+        {{"pick"}, Command::Pick, false},
         {{"-display", ":3", "glyph"}, Command::Glyph, false, ":3"},
         {{"glyph", "--display", "hide"}, Command::Glyph, false, "hide"},    // any name will do
         {{"-display", ":3", "--display", ":4"}, std::nullopt, false, ":4"}, // the last one counts
@@ -72,6 +73,7 @@ TEST(CommandLineTest, MistakesAreUsageErrorsThatSayWhat) {
         {{"--display"}, "option '--display' needs a display name"},
         {{"--stats"}, "'--stats' goes with glyph, digit, upper, lower or a style"},
         {{"undo", "--stats"}, "'--stats' goes with glyph, digit, upper, lower or a style"},
+        {{"pick", "--stats"}, "'--stats' goes with glyph, digit, upper, lower or a style"},
         {{"Bold"}, "unknown command 'Bold'"},
         {{"trim,,glyph"}, "unknown command 'trim,,glyph'"},
         {{"trim,"}, "unknown command 'trim,'"},

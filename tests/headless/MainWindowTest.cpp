@@ -70,16 +70,11 @@ TEST_F(ProgramTest, LayoutPlacesEveryComponentInCreationOrder) {
     for (TComponent* c : Form1->Components())
         if (!c->Name().starts_with("Stil_") && !c->Name().starts_with("StilN"))
             names.push_back(c->Name());
-    const std::vector<std::string> tail = {"PopupMenu1",   "N5",
-                                           "Sakla1",       "Gster1",
-                                           "N4",           "VadoDuvo11",
-                                           "VadoDuvo21",   "GeriAl1",
-                                           "Stiller1",     "N1",
-                                           "Ayarlar1",     "Daimastte1",
-                                           "KsayolTular1", "OturumlaBalat1",
-                                           "N3",           "Yardm1",
-                                           "Hakknda1",     "N2",
-                                           "k1",           "TrayIcon1"};
+    const std::vector<std::string> tail = {
+        "PopupMenu1", "N5",           "Sakla1",         "Gster1",   "N4",     "VadoDuvo11",
+        "VadoDuvo21", "GeriAl1",      "Stiller1",       "nizleme1", "N1",     "Ayarlar1",
+        "Daimastte1", "KsayolTular1", "OturumlaBalat1", "N3",       "Yardm1", "Hakknda1",
+        "N2",         "k1",           "TrayIcon1"};
     EXPECT_EQ(std::vector<std::string>(names.end() - static_cast<long>(tail.size()), names.end()),
               tail);
 }
@@ -198,6 +193,7 @@ TEST_F(ProgramTest, MenuHasItsItemsStatesAndAccessKeys) {
         {"Vado Duvo [&2]", false, true, false},
         {"&Geri Al", false, false, false},
         {"&Stiller", false, true, false},
+        {"Ö&nizleme...", false, true, false},
         {"-", true, true, false},
         {"&Ayarlar", false, true, false},
         {"-", true, true, false},
@@ -214,7 +210,7 @@ TEST_F(ProgramTest, MenuHasItsItemsStatesAndAccessKeys) {
         EXPECT_EQ(entries[i].enabled, rows[i].enabled);
         EXPECT_EQ(entries[i].checked, rows[i].checked);
     }
-    const std::vector<MenuEntry>& settings = entries[9].children;
+    const std::vector<MenuEntry>& settings = entries[10].children;
     ASSERT_EQ(settings.size(), 3u);
     EXPECT_EQ(settings[0].caption, "D&aima Üstte");
     EXPECT_TRUE(settings[0].checked);

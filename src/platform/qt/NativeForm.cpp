@@ -18,13 +18,33 @@
 #include <QWindow>
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 namespace platform::qt {
 namespace {
 
 constexpr std::size_t kMaxPendingEchoes = 64;
 
+// Under a Wayland compositor the X server (XWayland) gets keys only while the compositor gives
+// the focus to one of its windows, which it never does for a window that no window manager
+// frames: a grab there holds nothing while a Wayland window has the focus.
+bool UnderWaylandCompositor() {
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    return wayland && *wayland;
+}
+
+bool PopupWindow(const WindowParams& params) {
+    return params.frame == FrameStyle::Popup && UnderWaylandCompositor();
+}
+
 Qt::WindowFlags FlagsFor(const WindowParams& params) {
+    // A popup is above every other window anyway, and grabs the keyboard and pointer while
+    // it shows: it needs no window manager to get the focus. Where a grab holds nothing, it is
+    // a frameless window that the window manager activates, and it closes when it loses the
+    // focus, as a popup closes on a click elsewhere.
+    if (params.frame == FrameStyle::Popup)
+        return PopupWindow(params) ? Qt::Window | Qt::FramelessWindowHint
+                                   : Qt::Popup | Qt::FramelessWindowHint;
     Qt::WindowFlags flags = params.frame == FrameStyle::None
                                 ? Qt::Window | Qt::FramelessWindowHint
                                 : Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
@@ -121,7 +141,8 @@ KeyEvent Translate(const QKeyEvent& e) {
 NativeForm::NativeForm(HWND hwnd, const WindowParams& params, NativeForm* owner,
                        BackendEvents* const& sink)
     : QWidget(nullptr, FlagsFor(params)), FHwnd(hwnd), FSink(sink),
-      FDialog(params.frame == FrameStyle::Dialog), FOwner(owner), FTopmost(params.topmost) {
+      FDialog(params.frame == FrameStyle::Dialog), FPopupWindow(PopupWindow(params)), FOwner(owner),
+      FTopmost(params.topmost) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_NoSystemBackground);
     setAttribute(Qt::WA_DeleteOnClose, false);
@@ -229,6 +250,10 @@ bool NativeForm::event(QEvent* e) {
             });
         }
         break;
+    case QEvent::WindowDeactivate:
+        if (FPopupWindow && isVisible())
+            close();
+        break;
     case QEvent::ToolTip: {
         if (FBlockedBy)
             return true;
@@ -299,6 +324,11 @@ void NativeForm::Pointer(QMouseEvent* e, PointerKind kind) {
 }
 
 void NativeForm::mousePressEvent(QMouseEvent* e) {
+    // A popup holds the pointer: a press anywhere else on the screen comes here.
+    if (windowType() == Qt::Popup && !rect().contains(e->position().toPoint())) {
+        close();
+        return;
+    }
     Pointer(e, PointerKind::Down);
 }
 

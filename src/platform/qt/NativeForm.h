@@ -63,6 +63,8 @@ private:
     HWND FHwnd;
     BackendEvents* const& FSink;
     const bool FDialog;
+    // A popup that is a plain window (see FlagsFor): it closes when it loses the focus.
+    const bool FPopupWindow;
     QPointer<NativeForm> FOwner;
     QPointer<QWidget> FBlockedBy;
     WId FPrepared = 0;          // the native window that got its hints

@@ -96,7 +96,7 @@ menu_at_icon
 choose Sakla
 wait_for 5 window_unmapped "$w" || fail "Sakla did not hide the window"
 menu_at_icon
-exported_menu | grep -qx 'Sakla \[off\]' || fail "Sakla is not greyed: $(exported_menu)"
+wait_for 5 menu_has 'Sakla \[off\]' || fail "Sakla is not greyed: $(exported_menu)"
 choose Göster
 wait_for 5 window_mapped "$w" || fail "Göster did not show the window"
 
@@ -108,7 +108,7 @@ choose _Ayarlar
 wait_for 5 drawn_apart_from "$closed" || fail "the submenu did not open"
 choose "D_aima Üstte" open
 wait_for 5 is_not_above "$w" || fail "Daima Üstte did not turn staying on top off"
-exported_menu | grep -qx '  D_aima Üstte' || fail "Daima Üstte is still checked: $(exported_menu)"
+wait_for 5 menu_has '  D_aima Üstte' || fail "Daima Üstte is still checked: $(exported_menu)"
 
 note "a single click reaches the program as nothing; a double-click converts"
 put_text "Vado Duvo"

@@ -62,8 +62,8 @@ note "greying follows the window: hidden, Sakla is greyed and Göster is the fir
 run hide
 wait_for 10 window_unmapped "$w" || fail "hide left the window shown"
 menu_at_icon
-exported_menu | grep -qx 'Sakla \[off\]' || fail "Sakla is not greyed: $(exported_menu)"
-exported_menu | grep -qx 'Göster' || fail "Göster is greyed: $(exported_menu)"
+wait_for 5 menu_has 'Sakla \[off\]' || fail "Sakla is not greyed: $(exported_menu)"
+wait_for 5 menu_has 'Göster' || fail "Göster is greyed: $(exported_menu)"
 input down return
 wait_for 5 window_mapped "$w" || fail "Göster did not show the window"
 
@@ -76,7 +76,7 @@ input a
 wait_for 5 more_than asked_on_bus "$before" || fail "plasmashell did not open Ayarlar"
 input a
 wait_for 5 is_not_above "$w" || fail "Daima Üstte did not turn staying on top off"
-exported_menu | grep -qx '  D_aima Üstte' || fail "Daima Üstte is still checked: $(exported_menu)"
+wait_for 5 menu_has '  D_aima Üstte' || fail "Daima Üstte is still checked: $(exported_menu)"
 wait_for 5 answered AboutToShow || fail "the program's answers to plasmashell: $(answered AboutToShow)"
 
 note "a single click does nothing; a double-click converts"

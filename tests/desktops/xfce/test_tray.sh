@@ -44,8 +44,8 @@ note "greying follows the window: hidden, Sakla is greyed and the first entry is
 click $((wx + 271)) $((wy + 124))
 wait_for 5 window_unmapped "$w" || fail "> did not hide the window"
 right_click_menu
-exported_menu | grep -qx 'Sakla \[off\]' || fail "Sakla is not greyed: $(exported_menu)"
-exported_menu | grep -qx 'Göster' || fail "Göster is greyed: $(exported_menu)"
+wait_for 5 menu_has 'Sakla \[off\]' || fail "Sakla is not greyed: $(exported_menu)"
+wait_for 5 menu_has 'Göster' || fail "Göster is greyed: $(exported_menu)"
 xdotool key Down Return
 wait_for 5 window_mapped "$w" || fail "Göster did not show the window"
 
@@ -55,7 +55,7 @@ right_click_menu
 xdotool key a
 xdotool key a
 wait_for 5 is_not_above "$w" || fail "Daima Üstte did not turn staying on top off"
-exported_menu | grep -qx '  D_aima Üstte' || fail "Daima Üstte is still checked: $(exported_menu)"
+wait_for 5 menu_has '  D_aima Üstte' || fail "Daima Üstte is still checked: $(exported_menu)"
 
 note "a single click does nothing; a double-click converts"
 printf 'Vado Duvo' >"$DESKTOP_TMP/in"
