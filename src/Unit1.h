@@ -109,6 +109,11 @@ public:
     // the counters, one undo. A name the program's styles do not know is an error.
     void ConvertStyle(const std::string& nameOrChain);
 
+    // Converts this text in place of the clipboard's, as the command's label (or, for
+    // Command::Style, ConvertStyle) does with the clipboard's: a source other than the
+    // clipboard, read already.
+    void ConvertText(remote::Command command, const std::string& style, std::string text);
+
     // What the counters show: the characters of the last hack, none before the first.
     const textconv::Counts& Counters() const { return FCounters; }
     // Puts back on the clipboard the text that the last conversion replaced, while the
@@ -123,6 +128,8 @@ private:
     // The text that the last conversion replaced, while its result is on the clipboard. Held
     // in memory only.
     std::optional<std::string> FReplaced;
+    // The text that the next conversion takes in place of the clipboard's.
+    std::optional<std::string> FGivenText;
     // The keys of the global shortcuts as they are held.
     ShortcutKeys FShortcuts;
     ShortcutOutcome FShortcutOutcome{}; // how the desktop took FShortcuts
@@ -144,6 +151,8 @@ private:
     // The clipboard's text pasted into Memo1, converted, counted and copied back from Memo2.
     void HackThroughMemos(textconv::Converter& converter);
     void ChangeCase(void (*convert)(std::string&));
+    // The text to convert into Memo1: the one given, else the clipboard's.
+    void PasteSource();
     void KeepReplaced(std::string text);
     void ForgetReplaced();
 };

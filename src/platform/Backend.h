@@ -147,6 +147,27 @@ struct MessageBoxRequest {
     bool topmost = false;  // above windows that stay on top, whether or not one shows
 };
 
+// One form of what the clipboard holds: its bytes under the name of its type (an X target such
+// as UTF8_STRING or image/png, a MIME type on Wayland).
+struct ClipboardForm {
+    std::string type;
+    std::string bytes;
+    friend bool operator==(const ClipboardForm&, const ClipboardForm&) = default;
+};
+// Every form the clipboard's owner offered; empty when the clipboard held nothing.
+using ClipboardContents = std::vector<ClipboardForm>;
+
+// How a paste into the window that had the focus went.
+enum class PasteResult {
+    Pasted,
+    TargetGone, // that window has gone, or another has the focus now: nothing was sent
+    NotOffered, // the desktop lets no program send the paste keys
+};
+struct PasteOutcome {
+    PasteResult result = PasteResult::NotOffered;
+    bool givenBack = false; // the clipboard holds what it held before the conversion again
+};
+
 // Implemented by the layer; backends call it from within ProcessEvents (and from within
 // nested native loops such as a popup menu or a message box).
 class BackendEvents {
@@ -218,6 +239,18 @@ public:
     // The clipboard holds this text, served by this program until another one copies. Throws
     // std::runtime_error when the desktop did not let the clipboard take it.
     virtual void SetClipboardText(std::string utf8) = 0;
+
+    // The primary selection's text (what was selected last); nullopt when it holds none, or the
+    // desktop has none that a program may read. Throws as ClipboardText does.
+    virtual std::optional<std::string> SelectionText() = 0;
+    // The window that has the keyboard focus now is the one that a paste goes to.
+    virtual void NotePasteTarget() = 0;
+    // Every form the clipboard's owner offers now, read whole.
+    virtual ClipboardContents SaveClipboard() = 0;
+    // Pastes the clipboard into the window noted, and once it has read the clipboard (or a
+    // short while has passed), puts `before` back on it, unless another program has copied
+    // meanwhile. Without a paste the clipboard keeps the result.
+    virtual PasteOutcome PasteAndGiveBack(const ClipboardContents& before) = 0;
 
     // Opens a menu at a screen point and returns the id of the chosen entry, 0 for none.
     virtual int PopupMenu(const std::vector<MenuEntry>& entries, TPoint screen) = 0;

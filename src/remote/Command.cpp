@@ -58,6 +58,22 @@ bool IsStyleWord(std::string_view word) {
     return !partEmpty;
 }
 
+std::string_view NameOf(Source source) {
+    return source == Source::Selection ? "selection" : "clipboard";
+}
+
+std::optional<Source> SourceNamed(std::string_view name) {
+    for (const Source source : {Source::Clipboard, Source::Selection})
+        if (NameOf(source) == name)
+            return source;
+    return std::nullopt;
+}
+
+std::string NothingToConvertText(Source source) {
+    return source == Source::Selection ? "the selection holds no text; nothing changed"
+                                       : "the clipboard holds no text; nothing changed";
+}
+
 int AnswerWithinMs(Command command) {
     return IsConversion(command) ? 15000 : 3000;
 }

@@ -212,8 +212,48 @@ void HeadlessBackend::SetClipboardText(std::string utf8) {
     if (beforeClipboardWrite)
         beforeClipboardWrite();
     clipboard = std::move(utf8);
+    otherForms.clear();
     ownsClipboard = true;
     ++clipboardWrites;
+}
+
+std::optional<std::string> HeadlessBackend::SelectionText() {
+    if (beforeClipboardRead)
+        beforeClipboardRead();
+    return selection;
+}
+
+void HeadlessBackend::NotePasteTarget() {
+    pasteTargetNoted = true;
+}
+
+ClipboardContents HeadlessBackend::SaveClipboard() {
+    ClipboardContents contents;
+    if (clipboard)
+        contents.push_back({"text/plain;charset=utf-8", *clipboard});
+    contents.insert(contents.end(), otherForms.begin(), otherForms.end());
+    return contents;
+}
+
+PasteOutcome HeadlessBackend::PasteAndGiveBack(const ClipboardContents& before) {
+    if (!pasteOffered)
+        return {PasteResult::NotOffered, false};
+    if (!pasteTargetNoted || targetGone)
+        return {PasteResult::TargetGone, false};
+    pasted.push_back(clipboard.value_or(std::string()));
+    if (whilePasting)
+        whilePasting();
+    if (!ownsClipboard)
+        return {PasteResult::Pasted, false};
+    clipboard.reset();
+    otherForms.clear();
+    for (const ClipboardForm& form : before) {
+        if (form.type == "text/plain;charset=utf-8")
+            clipboard = form.bytes;
+        else
+            otherForms.push_back(form);
+    }
+    return {PasteResult::Pasted, true};
 }
 
 int HeadlessBackend::PopupMenu(const std::vector<MenuEntry>& entries, TPoint screen) {

@@ -2,11 +2,14 @@
 
 #include "platform/clipboard/ClipboardKeeper.h"
 #include "platform/clipboard/wayland/DataControl.h"
+#include "platform/clipboard/wayland/VirtualKeyboard.h"
 #include "platform/qt/Logging.h"
 #include "platform/qt/QtConvert.h"
 
 #include <QMetaObject>
 #include <QString>
+#include <chrono>
+#include <poll.h>
 
 namespace platform::qt {
 namespace {
@@ -49,6 +52,51 @@ std::optional<std::string> WaylandClipboard::Text() {
         return std::nullopt;
     // As the X11 path reads it: bytes that are not UTF-8 become replacement characters.
     return Utf8Text(std::move(*bytes));
+}
+
+std::optional<std::string> WaylandClipboard::SelectionText() {
+    std::optional<std::string> bytes = FControl->PrimaryText(kOwnerIdleMs, FWhileReading);
+    if (!bytes)
+        return std::nullopt;
+    return Utf8Text(std::move(*bytes));
+}
+
+std::vector<std::pair<std::string, std::string>> WaylandClipboard::Save() {
+    return FControl->Forms(kOwnerIdleMs, FWhileReading);
+}
+
+PasteOutcome WaylandClipboard::PasteAndGiveBack(const ClipboardContents& before) {
+    using Clock = std::chrono::steady_clock;
+    constexpr auto kReaderWait = std::chrono::milliseconds(400);
+    const std::unique_ptr<wayland::VirtualKeyboard> keyboard = wayland::VirtualKeyboard::Connect();
+    if (!keyboard) {
+        qCDebug(lcClipboard) << "the compositor offers no virtual keyboard";
+        return {PasteResult::NotOffered, false};
+    }
+    const unsigned seen = FControl->Requested();
+    if (!keyboard->PasteKeys())
+        return {PasteResult::NotOffered, false};
+    // The reader's request comes on our connection: read here, not by the event loop.
+    const auto end = Clock::now() + kReaderWait;
+    while (FControl->Requested() == seen && FControl->Offering()) {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(end - Clock::now()).count();
+        if (left <= 0)
+            break;
+        pollfd p{FControl->Fd(), POLLIN, 0};
+        if (poll(&p, 1, static_cast<int>(left)) > 0 && !FControl->Dispatch())
+            break;
+    }
+    const bool read = FControl->Requested() != seen;
+    std::vector<std::pair<std::string, std::string>> forms;
+    forms.reserve(before.size());
+    for (const ClipboardForm& form : before)
+        forms.emplace_back(form.type, form.bytes);
+    const bool given = FControl->GiveBack(std::move(forms));
+    qCDebug(lcClipboard) << "pasted through the virtual keyboard"
+                         << (read ? "and read;" : "but not read in time;")
+                         << (given ? "the clipboard was given back"
+                                   : "another program copied meanwhile: nothing given back");
+    return {PasteResult::Pasted, given};
 }
 
 bool WaylandClipboard::SetText(std::string utf8) {
