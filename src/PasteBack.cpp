@@ -20,13 +20,13 @@ remote::Outcome ConvertWithOptions(platform::Backend& backend,
     std::optional<std::string> text = ReadSource(backend, options.source);
     if (!text)
         throw remote::Declined{remote::NothingToConvertText(options.source)};
-    platform::ClipboardContents before;
+    std::optional<platform::ClipboardContents> before;
     if (options.paste)
         before = backend.SaveClipboard();
     const remote::Outcome outcome = convert(std::move(*text));
     if (!options.paste)
         return outcome;
-    switch (backend.PasteAndGiveBack(before).result) {
+    switch (backend.PasteAndGiveBack(before ? &*before : nullptr).result) {
     case PasteResult::Pasted:
         return outcome;
     case PasteResult::TargetGone:

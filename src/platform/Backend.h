@@ -245,12 +245,13 @@ public:
     virtual std::optional<std::string> SelectionText() = 0;
     // The window that has the keyboard focus now is the one that a paste goes to.
     virtual void NotePasteTarget() = 0;
-    // Every form the clipboard's owner offers now, read whole.
-    virtual ClipboardContents SaveClipboard() = 0;
+    // Every form the clipboard's owner offers now, read whole; nullopt when its owner did not
+    // answer (what it held cannot be given back then).
+    virtual std::optional<ClipboardContents> SaveClipboard() = 0;
     // Pastes the clipboard into the window noted, and once it has read the clipboard (or a
     // short while has passed), puts `before` back on it, unless another program has copied
-    // meanwhile. Without a paste the clipboard keeps the result.
-    virtual PasteOutcome PasteAndGiveBack(const ClipboardContents& before) = 0;
+    // meanwhile; with no `before`, the result stays. Without a paste the result stays too.
+    virtual PasteOutcome PasteAndGiveBack(const ClipboardContents* before) = 0;
 
     // Opens a menu at a screen point and returns the id of the chosen entry, 0 for none.
     virtual int PopupMenu(const std::vector<MenuEntry>& entries, TPoint screen) = 0;

@@ -243,11 +243,13 @@ struct X11Clipboard::Reader {
 
     // Every target the owner offers, read whole, but those that only describe the selection
     // or ask the owner to act.
-    std::vector<SavedForm> ReadAll(const WhileReading& waiting) {
+    std::optional<std::vector<SavedForm>> ReadAll(const WhileReading& waiting) {
         Start(waiting, clipboard);
         std::vector<SavedForm> forms;
-        if (Convert(targets) == XCB_ATOM_NONE)
+        if (xcb::SelectionOwner(c, clipboard) == XCB_WINDOW_NONE)
             return forms;
+        if (Convert(targets) == XCB_ATOM_NONE)
+            return std::nullopt;
         const std::vector<xcb_atom_t> offered =
             xcb::PropertyAtoms(xcb::GetProperty(c, window, property, true).get());
         static constexpr const char* Skipped[] = {
@@ -336,9 +338,9 @@ bool X11Clipboard::ReaderUsable() {
     return true;
 }
 
-std::vector<X11Clipboard::SavedForm> X11Clipboard::Save() {
+std::optional<std::vector<X11Clipboard::SavedForm>> X11Clipboard::Save() {
     ReaderUsable();
-    std::vector<SavedForm> forms;
+    std::optional<std::vector<SavedForm>> forms;
     try {
         forms = FReader->ReadAll(FWhileReading);
     } catch (...) {

@@ -52,9 +52,9 @@ public:
         std::string type;
         std::string bytes;
     };
-    // Every target the clipboard's owner offers, read whole; none when no one owns it. Throws
-    // as Read.
-    std::vector<SavedForm> Save();
+    // Every target the clipboard's owner offers, read whole; none when no one owns it, nullopt
+    // when its owner did not answer. Throws as Read.
+    std::optional<std::vector<SavedForm>> Save();
     // Serves these forms in place of our text, while the clipboard is still ours since our
     // last write; none: the clipboard holds nothing again. False, and nothing changed, when
     // another program has copied since.

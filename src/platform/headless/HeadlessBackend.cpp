@@ -227,7 +227,9 @@ void HeadlessBackend::NotePasteTarget() {
     pasteTargetNoted = true;
 }
 
-ClipboardContents HeadlessBackend::SaveClipboard() {
+std::optional<ClipboardContents> HeadlessBackend::SaveClipboard() {
+    if (clipboardOwnerSilent)
+        return std::nullopt;
     ClipboardContents contents;
     if (clipboard)
         contents.push_back({"text/plain;charset=utf-8", *clipboard});
@@ -235,7 +237,7 @@ ClipboardContents HeadlessBackend::SaveClipboard() {
     return contents;
 }
 
-PasteOutcome HeadlessBackend::PasteAndGiveBack(const ClipboardContents& before) {
+PasteOutcome HeadlessBackend::PasteAndGiveBack(const ClipboardContents* before) {
     if (!pasteOffered)
         return {PasteResult::NotOffered, false};
     if (!pasteTargetNoted || targetGone)
@@ -243,11 +245,11 @@ PasteOutcome HeadlessBackend::PasteAndGiveBack(const ClipboardContents& before) 
     pasted.push_back(clipboard.value_or(std::string()));
     if (whilePasting)
         whilePasting();
-    if (!ownsClipboard)
+    if (!ownsClipboard || !before)
         return {PasteResult::Pasted, false};
     clipboard.reset();
     otherForms.clear();
-    for (const ClipboardForm& form : before) {
+    for (const ClipboardForm& form : *before) {
         if (form.type == "text/plain;charset=utf-8")
             clipboard = form.bytes;
         else
@@ -380,6 +382,7 @@ void HeadlessBackend::RequestClose(HWND window) {
 void HeadlessBackend::OtherProgramCopies(std::optional<std::string> text) {
     FQueue.push_back([this, text = std::move(text)] {
         clipboard = text;
+        otherForms.clear();
         const bool owned = std::exchange(ownsClipboard, false);
         if (owned && FSink)
             FSink->OnClipboardTaken();

@@ -92,6 +92,7 @@ public:
     bool pasteOffered = true;
     bool targetGone = false;
     bool pasteTargetNoted = false;
+    bool clipboardOwnerSilent = false; // SaveClipboard hears nothing from the owner
     // Run between the paste and the give-back: a program that copies then keeps the clipboard.
     std::function<void()> whilePasting;
     // Run before every read or write of the clipboard; a test makes one throw to stand for a
@@ -184,8 +185,8 @@ public:
     void SetClipboardText(std::string utf8) override;
     std::optional<std::string> SelectionText() override;
     void NotePasteTarget() override;
-    ClipboardContents SaveClipboard() override;
-    PasteOutcome PasteAndGiveBack(const ClipboardContents& before) override;
+    std::optional<ClipboardContents> SaveClipboard() override;
+    PasteOutcome PasteAndGiveBack(const ClipboardContents* before) override;
     int PopupMenu(const std::vector<MenuEntry>& entries, TPoint screen) override;
     MessageButton MessageBox(HWND owner, const MessageBoxRequest& request) override;
     void Quit() override { quit = true; }

@@ -445,7 +445,7 @@ void QtBackend::NotePasteTarget() {
     qCDebug(lcClipboard) << "the paste goes to window" << Qt::hex << FPasteTarget;
 }
 
-ClipboardContents QtBackend::SaveClipboard() {
+std::optional<ClipboardContents> QtBackend::SaveClipboard() {
     ClipboardContents contents;
     FSavedTypes.clear();
     if (FWayland) {
@@ -453,7 +453,12 @@ ClipboardContents QtBackend::SaveClipboard() {
             contents.push_back({std::move(type), std::move(bytes)});
         return contents;
     }
-    for (clipboard::X11Clipboard::SavedForm& form : FX11->Save()) {
+    std::optional<std::vector<clipboard::X11Clipboard::SavedForm>> saved = FX11->Save();
+    if (!saved) {
+        qCDebug(lcClipboard) << "the clipboard's owner did not answer: nothing to give back";
+        return std::nullopt;
+    }
+    for (clipboard::X11Clipboard::SavedForm& form : *saved) {
         FSavedTypes.emplace_back(form.target, form.type);
         contents.push_back({std::move(form.target), std::move(form.bytes)});
     }
@@ -461,7 +466,7 @@ ClipboardContents QtBackend::SaveClipboard() {
     return contents;
 }
 
-PasteOutcome QtBackend::PasteAndGiveBack(const ClipboardContents& before) {
+PasteOutcome QtBackend::PasteAndGiveBack(const ClipboardContents* before) {
     using Clock = std::chrono::steady_clock;
     // The reader has its data within a few milliseconds of the keys; one that is slower than
     // this would paste what we give back.
@@ -483,9 +488,11 @@ PasteOutcome QtBackend::PasteAndGiveBack(const ClipboardContents& before) {
     const bool read = FX11->WaitForReader(seen, Clock::now() + kReaderWait);
     qCDebug(lcClipboard) << "pasted into" << focused.windowClass.c_str() << "with keys"
                          << static_cast<int>(keys) << (read ? "and read" : "but not read in time");
+    if (!before)
+        return {PasteResult::Pasted, false};
     std::vector<clipboard::X11Clipboard::SavedForm> forms;
-    forms.reserve(before.size());
-    for (const ClipboardForm& form : before) {
+    forms.reserve(before->size());
+    for (const ClipboardForm& form : *before) {
         std::string type = form.type;
         for (const auto& [target, sent] : FSavedTypes)
             if (target == form.type)

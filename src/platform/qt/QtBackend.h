@@ -85,8 +85,8 @@ public:
     void SetClipboardText(std::string utf8) override;
     std::optional<std::string> SelectionText() override;
     void NotePasteTarget() override;
-    ClipboardContents SaveClipboard() override;
-    PasteOutcome PasteAndGiveBack(const ClipboardContents& before) override;
+    std::optional<ClipboardContents> SaveClipboard() override;
+    PasteOutcome PasteAndGiveBack(const ClipboardContents* before) override;
 
     // For a process that ends after one conversion: a keeper process is started before the
     // first write takes the clipboard, and a write fails, leaving the clipboard as it was, when

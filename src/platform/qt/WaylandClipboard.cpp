@@ -65,7 +65,7 @@ std::vector<std::pair<std::string, std::string>> WaylandClipboard::Save() {
     return FControl->Forms(kOwnerIdleMs, FWhileReading);
 }
 
-PasteOutcome WaylandClipboard::PasteAndGiveBack(const ClipboardContents& before) {
+PasteOutcome WaylandClipboard::PasteAndGiveBack(const ClipboardContents* before) {
     using Clock = std::chrono::steady_clock;
     constexpr auto kReaderWait = std::chrono::milliseconds(400);
     const std::unique_ptr<wayland::VirtualKeyboard> keyboard = wayland::VirtualKeyboard::Connect();
@@ -87,9 +87,11 @@ PasteOutcome WaylandClipboard::PasteAndGiveBack(const ClipboardContents& before)
             break;
     }
     const bool read = FControl->Requested() != seen;
+    if (!before)
+        return {PasteResult::Pasted, false};
     std::vector<std::pair<std::string, std::string>> forms;
-    forms.reserve(before.size());
-    for (const ClipboardForm& form : before)
+    forms.reserve(before->size());
+    for (const ClipboardForm& form : *before)
         forms.emplace_back(form.type, form.bytes);
     const bool given = FControl->GiveBack(std::move(forms));
     qCDebug(lcClipboard) << "pasted through the virtual keyboard"

@@ -45,7 +45,7 @@ public:
     // Sends the paste keys through the compositor's virtual keyboard to the surface that has
     // the focus, waits for it to read our clipboard, and gives `before` back (PasteAndGiveBack
     // of Backend.h). Without a virtual keyboard, nothing is sent and the result stays.
-    PasteOutcome PasteAndGiveBack(const ClipboardContents& before);
+    PasteOutcome PasteAndGiveBack(const ClipboardContents* before);
     // Whether the clipboard holds the text once the compositor has answered.
     bool SetText(std::string utf8);
     // At exit: a text of ours on the clipboard goes to a keeper process (the one given, started
