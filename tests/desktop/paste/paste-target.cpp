@@ -6,6 +6,10 @@
 //          "word line X Y" and "word plain X Y", where on the screen the second word of each
 //          lies, then "ready"; then "line TEXT" or "plain TEXT" (line breaks as "\n") on each
 //          change of either, and "closed" when the window closes
+//        paste-target closing TEXT
+//          a window "paste-target closing", active, that owns the primary selection with TEXT
+//          and closes (printing "closed") as soon as the selection is read: a window that
+//          goes before a paste into it
 //        paste-target owner TEXT HTML-FILE PNG-FILE
 //          puts TEXT, the HTML and the PNG (their bytes as they are) on the clipboard as one
 //          copy, prints "ready", and ends when another program takes the clipboard
@@ -103,6 +107,27 @@ private:
     bool FReady = false;
 };
 
+// Closes the window once its text has been asked for, before the text goes out.
+class ClosingSelection : public QMimeData {
+public:
+    ClosingSelection(QString text, QWidget* window) : FText(std::move(text)), FWindow(window) {}
+    QStringList formats() const override { return {QStringLiteral("text/plain")}; }
+
+protected:
+    QVariant retrieveData(const QString& type, QMetaType) const override {
+        if (FWindow) {
+            delete FWindow;
+            FWindow = nullptr;
+            Say(QStringLiteral("closed"));
+        }
+        return type == QLatin1String("text/plain") ? QVariant(FText) : QVariant();
+    }
+
+private:
+    QString FText;
+    mutable QWidget* FWindow;
+};
+
 QByteArray Bytes(const char* path) {
     QFile file(QString::fromLocal8Bit(path));
     if (!file.open(QIODevice::ReadOnly)) {
@@ -123,6 +148,15 @@ int main(int argc, char** argv) {
         editor.activateWindow();
         return app.exec();
     }
+    if (mode == QLatin1String("closing") && argc == 3) {
+        auto* window = new Editor(QString(), QString());
+        window->setWindowTitle(QStringLiteral("paste-target closing"));
+        window->show();
+        window->activateWindow();
+        QGuiApplication::clipboard()->setMimeData(
+            new ClosingSelection(QString::fromUtf8(argv[2]), window), QClipboard::Selection);
+        return app.exec();
+    }
     if (mode == QLatin1String("owner") && argc == 5) {
         auto* data = new QMimeData;
         data->setText(QString::fromUtf8(argv[2]));
@@ -138,6 +172,7 @@ int main(int argc, char** argv) {
         QTimer::singleShot(0, [] { Say(QStringLiteral("ready")); });
         return app.exec();
     }
-    std::fprintf(stderr, "usage: paste-target editor LINE PLAIN | owner TEXT HTML-FILE PNG-FILE\n");
+    std::fprintf(stderr, "usage: paste-target editor LINE PLAIN | closing TEXT | owner TEXT "
+                         "HTML-FILE PNG-FILE\n");
     return 2;
 }
