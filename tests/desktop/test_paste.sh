@@ -187,3 +187,4 @@ wait_for 10 name_owned || fail "the program does not own $NAME"
 in_place --undo
 bad
 forms
+note "passed"

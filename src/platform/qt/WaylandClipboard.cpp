@@ -68,14 +68,19 @@ std::vector<std::pair<std::string, std::string>> WaylandClipboard::Save() {
 PasteOutcome WaylandClipboard::PasteAndGiveBack(const ClipboardContents* before) {
     using Clock = std::chrono::steady_clock;
     constexpr auto kReaderWait = std::chrono::milliseconds(400);
-    const std::unique_ptr<wayland::VirtualKeyboard> keyboard = wayland::VirtualKeyboard::Connect();
-    if (!keyboard) {
+    // Kept for the next paste: each new keyboard is a device that the seat adds, and on a seat
+    // with no keyboard of its own, a capability that its clients learn of only after a while.
+    if (!FKeyboard)
+        FKeyboard = wayland::VirtualKeyboard::Connect();
+    if (!FKeyboard) {
         qCDebug(lcClipboard) << "the compositor offers no virtual keyboard";
         return {PasteResult::NotOffered, false};
     }
     const unsigned seen = FControl->Requested();
-    if (!keyboard->PasteKeys())
+    if (!FKeyboard->PasteKeys()) {
+        FKeyboard.reset();
         return {PasteResult::NotOffered, false};
+    }
     // The reader's request comes on our connection: read here, not by the event loop.
     const auto end = Clock::now() + kReaderWait;
     while (FControl->Requested() == seen && FControl->Offering()) {

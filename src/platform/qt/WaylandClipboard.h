@@ -15,7 +15,8 @@
 
 namespace platform::wayland {
 class DataControl;
-}
+class VirtualKeyboard;
+} // namespace platform::wayland
 
 namespace platform::clipboard {
 class ClipboardKeeper;
@@ -58,6 +59,7 @@ private:
 
     std::unique_ptr<wayland::DataControl> FControl;
     std::function<bool()> FWhileReading;
+    std::unique_ptr<wayland::VirtualKeyboard> FKeyboard; // from the first paste on
     QSocketNotifier FNotifier;
 };
 

@@ -5,7 +5,9 @@
 //          holding PLAIN ("\n" in PLAIN starts a line); once the window is active prints
 //          "word line X Y" and "word plain X Y", where on the screen the second word of each
 //          lies, then "ready"; then "line TEXT" or "plain TEXT" (line breaks as "\n") on each
-//          change of either, and "closed" when the window closes
+//          change of either, and "closed" when the window closes. With PASTE_TARGET_SELECTED
+//          set to line or plain, that field has the focus and its second word is selected
+//          (where no pointer can select it: on a compositor without input devices)
 //        paste-target closing TEXT
 //          a window "paste-target closing", active, that owns the primary selection with TEXT
 //          and closes (printing "closed") as soon as the selection is read: a window that
@@ -92,6 +94,7 @@ protected:
                 QPoint((left.center().x() + right.center().x()) / 2, right.center().y()));
             Say(QStringLiteral("word line %1 %2").arg(line.x()).arg(line.y()));
             Say(QStringLiteral("word plain %1 %2").arg(plain.x()).arg(plain.y()));
+            SelectAsAsked();
             Say(QStringLiteral("ready"));
         }
         return QWidget::event(e);
@@ -102,6 +105,22 @@ protected:
     }
 
 private:
+    void SelectAsAsked() {
+        const QByteArray selected = qgetenv("PASTE_TARGET_SELECTED");
+        if (selected == "line") {
+            const QPoint word = SecondWord(FLine->text());
+            FLine->setSelection(word.x(), word.y());
+            FLine->setFocus();
+        } else if (selected == "plain") {
+            const QPoint word = SecondWord(FPlain->toPlainText());
+            QTextCursor cursor(FPlain->document());
+            cursor.setPosition(word.x());
+            cursor.setPosition(word.x() + word.y(), QTextCursor::KeepAnchor);
+            FPlain->setTextCursor(cursor);
+            FPlain->setFocus();
+        }
+    }
+
     LineEdit* FLine;
     QPlainTextEdit* FPlain;
     bool FReady = false;
