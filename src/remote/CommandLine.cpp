@@ -11,7 +11,8 @@ const char* const Usage =
     "[--from clipboard|selection] [--paste] [--display NAME]";
 
 const char* const Help =
-    "Usage: vadoduvo [COMMAND] [--stats] [--display NAME]\n"
+    "Usage: vadoduvo [COMMAND] [--stats] [--from clipboard|selection] [--paste]\n"
+    "                [--display NAME]\n"
     "Rewrites the text on the clipboard. Without a command, starts the program, or shows the\n"
     "window of the one that runs already.\n"
     "\n"
