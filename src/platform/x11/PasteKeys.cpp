@@ -30,7 +30,7 @@ std::string ClassOf(xcb_connection_t* c, xcb_window_t window) {
     auto reply = xcb::GetProperty(c, window, XCB_ATOM_WM_CLASS, false);
     if (!reply || reply->format != 8)
         return {};
-    const std::string both = xcb::PropertyBytes(reply.get());
+    std::string both = xcb::PropertyBytes(reply.get());
     const std::size_t end = both.find('\0');
     if (end == std::string::npos)
         return both;

@@ -444,8 +444,8 @@ bool DataControl::GiveBack(std::vector<std::pair<std::string, std::string>> form
         FForms.clear();
     } else {
         FForms.clear();
-        for (auto& [type, bytes] : forms)
-            FForms.emplace(type, std::make_shared<const std::string>(std::move(bytes)));
+        for (auto& form : forms)
+            FForms.emplace(form.first, std::make_shared<const std::string>(std::move(form.second)));
         FSource = FRequests->Source(FManager, this);
         for (const auto& [type, bytes] : FForms)
             FRequests->Offer(FSource, type.c_str());
