@@ -140,7 +140,8 @@ bad() {
 }
 
 # forms: a copy of text, HTML and a PNG is on the clipboard before the conversion in place, and
-# every one of its targets is there afterwards, byte for byte.
+# every one of its targets is there afterwards, byte for byte (without the program running,
+# served by the keeper once the command has ended).
 meta='^(TARGETS|TIMESTAMP|MULTIPLE|SAVE_TARGETS)$'
 targets() { timeout 10 xclip -selection clipboard -o -t TARGETS | grep -Ev "$meta" | sort; }
 save_targets() { # save_targets DIR: each target's bytes in DIR/TARGET
@@ -180,6 +181,7 @@ forms() {
 note "without the program running"
 in_place
 bad
+forms
 
 note "with the program running"
 program_start "$VADODUVO"

@@ -460,6 +460,7 @@ void X11Clipboard::Serve() {
         {
             std::lock_guard lock(FMutex);
             FOwnedText.reset();
+            FOwnedForms.clear();
             if (FEnding)
                 return;
         }
@@ -534,6 +535,11 @@ void X11Clipboard::Serve() {
             return;
         }
         if (command == Command::Own) {
+            FOwner->ServeForms({});
+            {
+                std::lock_guard lock(FMutex);
+                FOwnedForms.clear();
+            }
             const bool owned = !xcb_connection_has_error(FConnection) && FOwner->Own(text);
             if (!owned && (xcb_connection_has_error(FConnection) || FOwner->WindowGone())) {
                 std::lock_guard lock(FMutex);
@@ -549,7 +555,7 @@ void X11Clipboard::Serve() {
             std::vector<SavedForm> saved;
             {
                 std::lock_guard lock(FMutex);
-                saved = std::move(FCommandForms);
+                saved = FCommandForms;
             }
             bool given = false;
             if (!xcb_connection_has_error(FConnection) && FOwner->Owned()) {
@@ -573,9 +579,13 @@ void X11Clipboard::Serve() {
             }
             {
                 std::lock_guard lock(FMutex);
-                if (given)
+                if (given) {
                     FOwnedText =
                         FOwner->Owned() && !FOwner->Text()->empty() ? FOwner->Text() : nullptr;
+                    // What a keeper serves after us, should the program end while it is ours.
+                    FOwnedForms = std::move(FCommandForms);
+                }
+                FCommandForms.clear();
             }
             answer(given);
         } else if (command == Command::Save) {
@@ -656,11 +666,14 @@ bool X11Clipboard::WaitForReader(std::uint64_t seen, Clock::time_point deadline)
 bool X11Clipboard::KeepAfterExit(ClipboardKeeper* keeper) {
     std::shared_ptr<const std::string> text;
     uint32_t since = 0;
+    std::vector<KeptForm> forms;
     {
         std::lock_guard lock(FMutex);
         text = FOwnedText;
         since = FOwnedSince;
         FEnding = true;
+        for (const SavedForm& form : FOwnedForms)
+            forms.push_back({form.target, form.type, form.bytes});
     }
     if (!text) {
         Debug(kSubsystem, "at exit: the clipboard is not ours, nothing to hand over");
@@ -676,7 +689,7 @@ bool X11Clipboard::KeepAfterExit(ClipboardKeeper* keeper) {
         keeper = &ours.emplace();
     // The keeper claims the clipboard with our time: the server refuses it once another
     // program has copied since, whatever the hand-over took.
-    switch (keeper->Hand(*text, std::to_string(since), kKeeperStartMs)) {
+    switch (keeper->Hand(*text, std::to_string(since), kKeeperStartMs, forms)) {
     case Kept::Yes:
         Debug(kSubsystem, "no clipboard manager saved the text; the keeper holds it");
         return true;

@@ -104,6 +104,7 @@ private:
     Command FCommand = Command::None;
     std::shared_ptr<const std::string> FCommandText;
     std::vector<SavedForm> FCommandForms;
+    std::vector<SavedForm> FOwnedForms; // given back, while we own the clipboard
     std::uint64_t FDataRequests = 0;
     bool FCommandDone = false, FCommandResult = false;
     std::shared_ptr<const std::string> FOwnedText; // while we own the clipboard

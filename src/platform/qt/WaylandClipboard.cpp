@@ -127,7 +127,10 @@ bool WaylandClipboard::KeepAfterExit(clipboard::ClipboardKeeper* keeper) {
         keeper = &ours.emplace();
     // Our source stays the selection until the keeper's replaces it; the keeper gives up when
     // another program's copy has replaced it first.
-    switch (keeper->Hand(FControl->Offered(), FControl->Mark(), kKeeperStartMs)) {
+    std::vector<clipboard::KeptForm> forms;
+    for (auto& [type, bytes] : FControl->OfferedForms())
+        forms.push_back({type, type, std::move(bytes)});
+    switch (keeper->Hand(FControl->Offered(), FControl->Mark(), kKeeperStartMs, forms)) {
     case clipboard::Kept::Yes:
         return true;
     case clipboard::Kept::Superseded:

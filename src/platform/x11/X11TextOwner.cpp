@@ -77,6 +77,10 @@ X11TextOwner::~X11TextOwner() {
     }
 }
 
+void X11TextOwner::ServeForms(std::vector<Form> forms) {
+    FForms = std::move(forms);
+}
+
 bool X11TextOwner::OwnForms(std::vector<Form> forms) {
     // At the time of our last claim: the server refuses it once anyone has copied since, so
     // that no copy made meanwhile is overwritten.
@@ -121,7 +125,6 @@ bool X11TextOwner::Own(std::shared_ptr<const std::string> utf8) {
         if (FWindowGone)
             return false;
     }
-    FForms.clear();
     return OwnAt(std::move(utf8), time);
 }
 

@@ -48,6 +48,9 @@ public:
         xcb_atom_t type;
         std::shared_ptr<const std::string> bytes;
     };
+    // Serves these forms in place of the text, from now on and through later claims; none:
+    // the text again. A form that is a text (UTF8_STRING) should be the text claimed with.
+    void ServeForms(std::vector<Form> forms);
     // Serves these forms in place of the text from now on, while CLIPBOARD is still ours
     // since our last claim; a form that is a text (UTF8_STRING) is Text() then. False, and
     // nothing changed, when another client has taken CLIPBOARD since.

@@ -461,16 +461,31 @@ bool DataControl::GiveBack(std::vector<std::pair<std::string, std::string>> form
     return Roundtrip();
 }
 
-void DataControl::Offer(std::shared_ptr<const std::string> text) {
+std::vector<std::pair<std::string, std::string>> DataControl::OfferedForms() const {
+    std::vector<std::pair<std::string, std::string>> forms;
+    for (const auto& [type, bytes] : FForms)
+        forms.emplace_back(type, *bytes);
+    return forms;
+}
+
+void DataControl::Offer(std::shared_ptr<const std::string> text,
+                        std::vector<std::pair<std::string, std::string>> forms) {
     // The old source goes only once the new one is the selection: destroyed first, it would
     // leave the selection empty for a moment, and a clipboard manager that keeps the clipboard
     // from being empty (klipper) puts its newest item back, over the new text.
     void* old = FSource;
     FText = std::move(text);
     FForms.clear();
+    for (auto& form : forms)
+        FForms.emplace(form.first, std::make_shared<const std::string>(std::move(form.second)));
     FSource = FRequests->Source(FManager, this);
-    for (const char* type : OfferedTypes)
-        FRequests->Offer(FSource, type);
+    if (FForms.empty()) {
+        for (const char* type : OfferedTypes)
+            FRequests->Offer(FSource, type);
+    } else {
+        for (const auto& [type, bytes] : FForms)
+            FRequests->Offer(FSource, type.c_str());
+    }
     // Tells this source from any other, ours included, to a keeper that takes over from it.
     FMark = "application/x-vadoduvo-source;id=" + std::to_string(getpid()) + "." +
             std::to_string(++FSources);

@@ -63,7 +63,11 @@ public:
 
     // Makes the text the selection, served by this process until another client takes it.
     // Besides the text's types the source offers a mark of its own, unique to it.
-    void Offer(std::shared_ptr<const std::string> text);
+    // forms: offered in place of the text's types, each type with its bytes.
+    void Offer(std::shared_ptr<const std::string> text,
+               std::vector<std::pair<std::string, std::string>> forms = {});
+    // What the source offered last serves in place of its text; none for the text alone.
+    std::vector<std::pair<std::string, std::string>> OfferedForms() const;
     // The mark of the source offered last.
     const std::string& Mark() const { return FMark; }
     // Whether the selection, as the compositor told it last, offers this type.
