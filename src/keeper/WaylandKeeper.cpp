@@ -30,6 +30,7 @@ int KeepOnWayland(platform::wayland::DataControl& control, std::string_view clai
         return 0;
     }
     std::vector<std::pair<std::string, std::string>> types;
+    types.reserve(forms.size());
     for (platform::clipboard::KeptForm& form : forms)
         types.emplace_back(std::move(form.target), std::move(form.bytes));
     control.Offer(std::make_shared<const std::string>(std::move(text)), std::move(types));

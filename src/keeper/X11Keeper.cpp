@@ -62,6 +62,7 @@ public:
     // What another program's copy offered, given back: served in place of the text alone.
     void ServeForms(std::vector<platform::clipboard::KeptForm> forms) {
         std::vector<x11::X11TextOwner::Form> served;
+        served.reserve(forms.size());
         for (platform::clipboard::KeptForm& form : forms)
             served.push_back({xcb::Intern(FConnection, form.target.c_str()),
                               xcb::Intern(FConnection, form.type.c_str()),
