@@ -1,5 +1,6 @@
 #include "RemoteCommands.h"
 
+#include "PasteBack.h"
 #include "ProgramStyles.h"
 #include "Shortcuts.h"
 #include "Unit1.h"
@@ -8,10 +9,16 @@
 using namespace platform;
 using remote::Command;
 
-remote::Outcome RunRemoteCommand(Command command, const std::string& style) {
+remote::Outcome RunRemoteCommand(Command command, const std::string& style,
+                                 const remote::ConversionOptions& options) {
     remote::Outcome outcome;
     if (!Form1)
         return outcome;
+    if (options.given && remote::IsConversion(command))
+        return ConvertWithOptions(Application->Native(), options, [&](std::string text) {
+            Form1->ConvertText(command, style, std::move(text));
+            return remote::Outcome{Form1->Counters(), false};
+        });
     switch (command) {
     case Command::Glyph:
     case Command::Digit:

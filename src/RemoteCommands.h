@@ -10,10 +10,12 @@
 #include <vector>
 
 // Runs one command in the program (for Command::Style, the style or chain named; for
-// Command::Pick, the source), as the menu's
-// "Stiller" items run a style; before the main window exists or after it has gone, does
-// nothing. Errors of the command's handler go on to the caller.
-remote::Outcome RunRemoteCommand(remote::Command command, const std::string& style = {});
+// Command::Pick, the source), as the menu's "Stiller" items run a style; a conversion with
+// options given takes its text from their source and pastes its result (PasteBack.h). Before
+// the main window exists or after it has gone, does nothing. Errors of the command's handler
+// go on to the caller.
+remote::Outcome RunRemoteCommand(remote::Command command, const std::string& style = {},
+                                 const remote::ConversionOptions& options = {});
 
 // The program's styles as the bus hears of them: which names Hack takes, and Styles()' list.
 remote::StyleNames BusStyleNames();

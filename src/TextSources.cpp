@@ -1,8 +1,16 @@
 #include "TextSources.h"
 
+#include "PasteBack.h"
+#include "RemoteCommands.h"
 #include "platform/Forms.h"
 
-#include <stdexcept>
+namespace {
+
+remote::Source SourceOf(TextSource source) {
+    return source == TextSource::Selection ? remote::Source::Selection : remote::Source::Clipboard;
+}
+
+} // namespace
 
 std::optional<std::string> SourceText(TextSource source) {
     if (source == TextSource::Selection)
@@ -11,10 +19,18 @@ std::optional<std::string> SourceText(TextSource source) {
 }
 
 std::optional<std::string> SelectionText() {
-    return std::nullopt;
+    return ReadSource(platform::Application->Native(), remote::Source::Selection);
 }
 
-void ConvertSelectedText(const std::string&) {
-    // Unreached while SelectionText gives nothing: the picker then has no row to choose.
-    throw std::runtime_error("the selected text cannot be read");
+void ConvertSelectedText(const std::string& style) {
+    ConvertFrom(TextSource::Selection, style, false);
+}
+
+void ConvertFrom(TextSource source, const std::string& style, bool paste) {
+    try {
+        RunRemoteCommand(remote::Command::Style, style, {SourceOf(source), paste, true});
+    } catch (const remote::Declined&) {
+        // The source emptied since the picker read it, or the paste found no window to go
+        // to: the clipboard holds what it held, or the result.
+    }
 }

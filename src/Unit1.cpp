@@ -75,7 +75,7 @@ void TForm1::HackClearingOnError(textconv::Converter& converter) {
 
 void TForm1::HackThroughMemos(textconv::Converter& converter) {
     textconv::Counts counts;
-    Memo1->PasteFromClipboard();
+    PasteSource();
     FResult.clear();
     Gauge1->SetMaxValue(static_cast<std::int64_t>(Memo1->GetTextLen()));
     const std::string& text = Memo1->Text();
@@ -109,7 +109,7 @@ void TForm1::HackThroughMemos(textconv::Converter& converter) {
 
 void TForm1::ChangeCase(void (*convert)(std::string&)) {
     try {
-        Memo1->PasteFromClipboard();
+        PasteSource();
         // Copied before the clipboard changes: a lack of memory here leaves the clipboard and
         // the last undo as they were.
         std::string replaced = Memo1->Text();
@@ -143,6 +143,28 @@ void TForm1::ConvertStyle(const std::string& nameOrChain) {
     if (auto* error = std::get_if<std::string>(&opened))
         throw std::runtime_error(*error);
     HackClearingOnError(*std::get<std::unique_ptr<textconv::Converter>>(opened));
+}
+
+void TForm1::ConvertText(remote::Command command, const std::string& style, std::string text) {
+    FGivenText = std::move(text);
+    // Dropped whatever happens: a text the command did not take must not reach the next one.
+    struct Drop {
+        std::optional<std::string>& text;
+        ~Drop() { std::optional<std::string>().swap(text); }
+    } drop{FGivenText};
+    if (command == remote::Command::Style)
+        ConvertStyle(style);
+    else
+        ConversionButton(command)->Click();
+}
+
+void TForm1::PasteSource() {
+    if (!FGivenText) {
+        Memo1->PasteFromClipboard();
+        return;
+    }
+    Memo1->SetText(std::move(*FGivenText));
+    FGivenText.reset();
 }
 
 TSpeedButton* TForm1::ConversionButton(remote::Command command) const {

@@ -115,6 +115,10 @@ public:
 
     // Opens the style picker on the source's text, made on first use; raises one that shows.
     remote::Picked OpenPicker(TextSource source);
+    // Converts this text in place of the clipboard's, as the command's label (or, for
+    // Command::Style, ConvertStyle) does with the clipboard's: a source other than the
+    // clipboard, read already.
+    void ConvertText(remote::Command command, const std::string& style, std::string text);
 
     // What the counters show: the characters of the last hack, none before the first.
     const textconv::Counts& Counters() const { return FCounters; }
@@ -130,6 +134,8 @@ private:
     // The text that the last conversion replaced, while its result is on the clipboard. Held
     // in memory only.
     std::optional<std::string> FReplaced;
+    // The text that the next conversion takes in place of the clipboard's.
+    std::optional<std::string> FGivenText;
     // The keys of the global shortcuts as they are held.
     ShortcutKeys FShortcuts;
     ShortcutOutcome FShortcutOutcome{}; // how the desktop took FShortcuts
@@ -151,6 +157,8 @@ private:
     // The clipboard's text pasted into Memo1, converted, counted and copied back from Memo2.
     void HackThroughMemos(textconv::Converter& converter);
     void ChangeCase(void (*convert)(std::string&));
+    // The text to convert into Memo1: the one given, else the clipboard's.
+    void PasteSource();
     void KeepReplaced(std::string text);
     void ForgetReplaced();
 };

@@ -117,5 +117,5 @@ void TForm4::Convert(const std::string& style) {
 }
 
 void TForm4::ConvertAndPasteBack(const std::string& style) {
-    Convert(style);
+    ConvertFrom(FSource, style, true);
 }

@@ -39,7 +39,8 @@ private:
     void Choose(std::size_t row, bool paste);
     // As the menu's "Stiller" items convert, the source's text.
     void Convert(const std::string& style);
-    // Shift+Enter's conversion: the result is to be pasted into the window that had the focus.
+    // Shift+Enter's conversion: the result is pasted into the window that had the focus, and the
+    // clipboard given back.
     void ConvertAndPasteBack(const std::string& style);
 
     TextSource FSource = TextSource::Clipboard;

@@ -8,10 +8,11 @@
 
 using remote::Command;
 
-remote::Outcome RunWindowless(platform::Backend& backend, Command conversion) {
+remote::Outcome RunWindowless(platform::Backend& backend, Command conversion,
+                              std::optional<std::string> given) {
     assert(remote::IsConversion(conversion));
     const remote::Conversion convert = remote::ConversionOf(conversion);
-    std::string text = backend.ClipboardText().value_or(std::string());
+    std::string text = given ? std::move(*given) : backend.ClipboardText().value_or(std::string());
     remote::Outcome outcome;
     if (convert.table) {
         std::string result;
@@ -29,8 +30,10 @@ remote::Outcome RunWindowless(platform::Backend& backend, Command conversion) {
     return outcome;
 }
 
-remote::Outcome RunWindowless(platform::Backend& backend, textconv::Converter& converter) {
-    const std::string text = backend.ClipboardText().value_or(std::string());
+remote::Outcome RunWindowless(platform::Backend& backend, textconv::Converter& converter,
+                              std::optional<std::string> given) {
+    const std::string text =
+        given ? std::move(*given) : backend.ClipboardText().value_or(std::string());
     remote::Outcome outcome;
     std::string result;
     platform::ReserveWithHugePages(result, text.size() * 2);

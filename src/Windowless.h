@@ -7,7 +7,13 @@
 #include "remote/Command.h"
 #include "textconv/Converter.h"
 
+#include <optional>
+#include <string>
+
 // The counts are those the window's counters would show afterwards: none for a case change.
-remote::Outcome RunWindowless(platform::Backend& backend, remote::Command conversion);
+// text: the text to convert, read from another source already; none: the clipboard's.
+remote::Outcome RunWindowless(platform::Backend& backend, remote::Command conversion,
+                              std::optional<std::string> text = std::nullopt);
 // A style, or a chain of them, opened already.
-remote::Outcome RunWindowless(platform::Backend& backend, textconv::Converter& converter);
+remote::Outcome RunWindowless(platform::Backend& backend, textconv::Converter& converter,
+                              std::optional<std::string> text = std::nullopt);

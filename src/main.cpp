@@ -1,4 +1,5 @@
 #include "Autostart.h"
+#include "PasteBack.h"
 #include "ProgramStyles.h"
 #include "Project1.h"
 #include "RemoteCommands.h"
@@ -50,9 +51,23 @@ std::unique_ptr<textconv::Converter> OpenStyle(const std::string& style) {
 int RunConversion(platform::QtBackend& backend, const remote::CommandLine& line,
                   textconv::Converter* style) {
     backend.KeepWritesBeyondExit();
-    const remote::Outcome outcome =
-        style ? RunWindowless(backend, *style) : RunWindowless(backend, *line.command);
-    if (line.stats)
+    auto convert = [&](std::optional<std::string> text) {
+        return style ? RunWindowless(backend, *style, std::move(text))
+                     : RunWindowless(backend, *line.command, std::move(text));
+    };
+    int status = 0;
+    remote::Outcome outcome;
+    if (!line.options.given) {
+        outcome = convert(std::nullopt);
+    } else {
+        try {
+            outcome = ConvertWithOptions(backend, line.options, convert);
+        } catch (const remote::Declined& declined) {
+            std::fprintf(stderr, "vadoduvo: %s\n", declined.text.c_str());
+            status = 1;
+        }
+    }
+    if (line.stats && status == 0)
         std::fputs(textconv::CountsReport(outcome.counts).c_str(), stderr);
     if (!backend.KeepClipboard()) {
         std::fputs("vadoduvo: the result could not be kept on the clipboard after this command "
@@ -60,7 +75,7 @@ int RunConversion(platform::QtBackend& backend, const remote::CommandLine& line,
                    stderr);
         return 1;
     }
-    return 0;
+    return status;
 }
 
 // The window and its icon, unless the session has its instance already: that one shows its

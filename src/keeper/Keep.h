@@ -7,8 +7,11 @@
 // POSIX.
 #pragma once
 
+#include "platform/clipboard/ClipboardKeeper.h"
+
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform::wayland {
 class DataControl;
@@ -22,10 +25,12 @@ using AnswerFunction = void (*)(char answer);
 // claim: the X server time at which the program acquired CLIPBOARD (the server refuses it
 // once anyone has set the selection since); empty for a fresh claim. Serves until the
 // selection is lost; gives the exit status.
-int KeepOnX11(std::string_view claim, std::string text, AnswerFunction answer);
+// forms: served in place of the text (ClipboardKeeper.h), none for the text alone.
+int KeepOnX11(std::string_view claim, std::string text, AnswerFunction answer,
+              std::vector<platform::clipboard::KeptForm> forms = {});
 
 // claim: the mark of the program's data-control source, which must still be the selection.
 int KeepOnWayland(platform::wayland::DataControl& control, std::string_view claim, std::string text,
-                  AnswerFunction answer);
+                  AnswerFunction answer, std::vector<platform::clipboard::KeptForm> forms = {});
 
 } // namespace keeper

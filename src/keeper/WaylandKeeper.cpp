@@ -19,7 +19,7 @@ constexpr const char* kSubsystem = "vadoduvo.keeper";
 // Serves the text as the selection of a Wayland seat until another client takes it and every
 // reader has had it, or the compositor goes.
 int KeepOnWayland(platform::wayland::DataControl& control, std::string_view claim, std::string text,
-                  AnswerFunction answer) {
+                  AnswerFunction answer, std::vector<platform::clipboard::KeptForm> forms) {
     const std::size_t size = text.size();
     // The program's source is still the selection unless another client copied since; then
     // that copy stays. (Data-control has no stamp that the compositor could check: another
@@ -29,7 +29,11 @@ int KeepOnWayland(platform::wayland::DataControl& control, std::string_view clai
         answer('0');
         return 0;
     }
-    control.Offer(std::make_shared<const std::string>(std::move(text)));
+    std::vector<std::pair<std::string, std::string>> types;
+    types.reserve(forms.size());
+    for (platform::clipboard::KeptForm& form : forms)
+        types.emplace_back(std::move(form.target), std::move(form.bytes));
+    control.Offer(std::make_shared<const std::string>(std::move(text)), std::move(types));
     if (!control.Roundtrip() || !control.Offering()) {
         Debug(kSubsystem, "could not take the clipboard (%zu bytes, %s)", size, control.Protocol());
         return 1;

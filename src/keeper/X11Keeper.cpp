@@ -59,6 +59,17 @@ public:
     }
     std::size_t Size() const { return FText->size(); }
 
+    // What another program's copy offered, given back: served in place of the text alone.
+    void ServeForms(std::vector<platform::clipboard::KeptForm> forms) {
+        std::vector<x11::X11TextOwner::Form> served;
+        served.reserve(forms.size());
+        for (platform::clipboard::KeptForm& form : forms)
+            served.push_back({xcb::Intern(FConnection, form.target.c_str()),
+                              xcb::Intern(FConnection, form.type.c_str()),
+                              std::make_shared<const std::string>(std::move(form.bytes))});
+        FOwner.ServeForms(std::move(served));
+    }
+
     // Serves until the selection is lost and the transfers under way are done, or until the X
     // connection ends.
     void Serve() {
@@ -201,7 +212,8 @@ private:
 
 } // namespace
 
-int KeepOnX11(std::string_view claim, std::string text, AnswerFunction answer) {
+int KeepOnX11(std::string_view claim, std::string text, AnswerFunction answer,
+              std::vector<platform::clipboard::KeptForm> forms) {
     int screen = 0;
     xcb_connection_t* c = xcb_connect(nullptr, &screen);
     if (!c || xcb_connection_has_error(c)) {
@@ -211,6 +223,7 @@ int KeepOnX11(std::string_view claim, std::string text, AnswerFunction answer) {
     int status = 1;
     {
         X11Keeper keeper(c, screen, std::move(text));
+        keeper.ServeForms(std::move(forms));
         if (keeper.Own(claim)) {
             Debug(kSubsystem, "serving %zu bytes as CLIPBOARD", keeper.Size());
             answer('1');

@@ -74,11 +74,16 @@ int Keep() {
         Debug(kSubsystem, "no text was handed over");
         return 0;
     }
-    const std::string claim = text.substr(0, lineEnd);
-    text.erase(0, lineEnd + 1);
+    std::optional<platform::clipboard::ReadClaim> read =
+        platform::clipboard::ReadClaimAndForms(text);
+    if (!read) {
+        Debug(kSubsystem, "the forms handed over are garbled");
+        return 1;
+    }
     if (auto control = platform::wayland::DataControl::Connect())
-        return keeper::KeepOnWayland(*control, claim, std::move(text), Answer);
-    return keeper::KeepOnX11(claim, std::move(text), Answer);
+        return keeper::KeepOnWayland(*control, read->claim, std::move(text), Answer,
+                                     std::move(read->forms));
+    return keeper::KeepOnX11(read->claim, std::move(text), Answer, std::move(read->forms));
 }
 
 } // namespace

@@ -36,7 +36,7 @@ struct UnrefMessage {
 using Connection = std::unique_ptr<DBusConnection, CloseConnection>;
 using Message = std::unique_ptr<DBusMessage, UnrefMessage>;
 
-const char* MethodOf(remote::Command command) {
+const char* MethodOf(remote::Command command, const remote::ConversionOptions& options) {
     switch (command) {
     case remote::Command::Undo:
         return "Undo";
@@ -49,7 +49,7 @@ const char* MethodOf(remote::Command command) {
     case remote::Command::Pick:
         return "Pick";
     default:
-        return "Hack";
+        return options.given ? "Convert" : "Hack";
     }
 }
 
@@ -138,7 +138,8 @@ std::optional<std::string> SessionBusAddress() {
     return address;
 }
 
-Forwarded Forward(remote::Command command, const std::string& style) {
+Forwarded Forward(remote::Command command, const std::string& style,
+                  const remote::ConversionOptions& options) {
     // Without the client library there is no bus to ask, as without a session bus.
     const DBusLibrary* dbus = DBus();
     const auto address = SessionBusAddress();
@@ -158,7 +159,7 @@ Forwarded Forward(remote::Command command, const std::string& style) {
     }
 
     Message call(dbus->message_new_method_call(remote::BusName, remote::ObjectPath,
-                                               remote::Interface, MethodOf(command)));
+                                               remote::Interface, MethodOf(command, options)));
     if (!call)
         return Failure("Out of memory");
     // A program that does not run is started by the launcher itself, with its window.
@@ -170,6 +171,13 @@ Forwarded Forward(remote::Command command, const std::string& style) {
         const char* value = name.c_str();
         if (!dbus->message_append_args(call.get(), DBUS_TYPE_STRING, &value, DBUS_TYPE_INVALID))
             return Failure("Out of memory");
+        if (options.given) {
+            const char* from = remote::NameOf(options.source).data();
+            const dbus_bool_t paste = options.paste ? TRUE : FALSE;
+            if (!dbus->message_append_args(call.get(), DBUS_TYPE_STRING, &from, DBUS_TYPE_BOOLEAN,
+                                           &paste, DBUS_TYPE_INVALID))
+                return Failure("Out of memory");
+        }
     } else if (command == remote::Command::Pick) {
         const std::string source = style.empty() ? std::string(remote::ClipboardSource) : style;
         const char* value = source.c_str();
@@ -186,6 +194,8 @@ Forwarded Forward(remote::Command command, const std::string& style) {
             return {};
         if (error.Is(DBUS_ERROR_NO_REPLY) || error.Is(DBUS_ERROR_TIMEOUT))
             return Unanswered(*dbus, connection.get());
+        if (error.Is(remote::DeclinedError))
+            return {ForwardStatus::Declined, {}, error.Text()};
         if (command == remote::Command::Style && error.Is(DBUS_ERROR_INVALID_ARGS))
             return {ForwardStatus::Refused, {}, error.Text()};
         return Failure(error.Text());

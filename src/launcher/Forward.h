@@ -14,6 +14,7 @@ enum class ForwardStatus {
     NotRunning, // no program serves the name, or there is no session bus to ask on
     Failed,     // the program or the bus answered with an error, or did not answer in time
     Refused,    // the program knows no style of that name
+    Declined,   // a conversion with options did not do all it was asked for (error says what)
 };
 
 struct Forwarded {
@@ -23,8 +24,10 @@ struct Forwarded {
 };
 
 // style: for remote::Command::Style, the style's name or chain; for remote::Command::Pick, the
-// source (the clipboard when empty).
-Forwarded Forward(remote::Command command, const std::string& style = {});
+// source (the clipboard when empty). A conversion with options given goes as Convert, else as
+// Hack.
+Forwarded Forward(remote::Command command, const std::string& style = {},
+                  const remote::ConversionOptions& options = {});
 
 // Where the session bus listens: the address the session names, else the bus socket in the
 // user's runtime directory. None without either: the bus is never launched from here.

@@ -23,7 +23,7 @@ int Run(const remote::CommandLine& line) {
     // program runs it alone without asking.
     if (command == Command::Show && remote::NoInstanceRuns())
         return launcher::RunDesktopProgram(line);
-    const launcher::Forwarded forwarded = launcher::Forward(command, line.style);
+    const launcher::Forwarded forwarded = launcher::Forward(command, line.style, line.options);
     switch (forwarded.status) {
     case launcher::ForwardStatus::Done:
         if (command == Command::Undo && !forwarded.outcome.restored) {
@@ -35,6 +35,7 @@ int Run(const remote::CommandLine& line) {
         if (line.stats)
             std::fputs(textconv::CountsReport(forwarded.outcome.counts).c_str(), stderr);
         return 0;
+    case launcher::ForwardStatus::Declined:
     case launcher::ForwardStatus::Failed:
         std::fprintf(stderr, "vadoduvo: %s\n", forwarded.error.c_str());
         return 1;

@@ -168,6 +168,27 @@ struct AccessibleItem {
     friend bool operator==(const AccessibleItem&, const AccessibleItem&) = default;
 };
 
+// One form of what the clipboard holds: its bytes under the name of its type (an X target such
+// as UTF8_STRING or image/png, a MIME type on Wayland).
+struct ClipboardForm {
+    std::string type;
+    std::string bytes;
+    friend bool operator==(const ClipboardForm&, const ClipboardForm&) = default;
+};
+// Every form the clipboard's owner offered; empty when the clipboard held nothing.
+using ClipboardContents = std::vector<ClipboardForm>;
+
+// How a paste into the window that had the focus went.
+enum class PasteResult {
+    Pasted,
+    TargetGone, // that window has gone, or another has the focus now: nothing was sent
+    NotOffered, // the desktop lets no program send the paste keys
+};
+struct PasteOutcome {
+    PasteResult result = PasteResult::NotOffered;
+    bool givenBack = false; // the clipboard holds what it held before the conversion again
+};
+
 // Implemented by the layer; backends call it from within ProcessEvents (and from within
 // nested native loops such as a popup menu or a message box).
 class BackendEvents {
@@ -243,6 +264,19 @@ public:
     // The clipboard holds this text, served by this program until another one copies. Throws
     // std::runtime_error when the desktop did not let the clipboard take it.
     virtual void SetClipboardText(std::string utf8) = 0;
+
+    // The primary selection's text (what was selected last); nullopt when it holds none, or the
+    // desktop has none that a program may read. Throws as ClipboardText does.
+    virtual std::optional<std::string> SelectionText() = 0;
+    // The window that has the keyboard focus now is the one that a paste goes to.
+    virtual void NotePasteTarget() = 0;
+    // Every form the clipboard's owner offers now, read whole; nullopt when its owner did not
+    // answer (what it held cannot be given back then).
+    virtual std::optional<ClipboardContents> SaveClipboard() = 0;
+    // Pastes the clipboard into the window noted, and once it has read the clipboard (or a
+    // short while has passed), puts `before` back on it, unless another program has copied
+    // meanwhile; with no `before`, the result stays. Without a paste the result stays too.
+    virtual PasteOutcome PasteAndGiveBack(const ClipboardContents* before) = 0;
 
     // Opens a menu at a screen point and returns the id of the chosen entry, 0 for none.
     virtual int PopupMenu(const std::vector<MenuEntry>& entries, TPoint screen) = 0;

@@ -80,6 +80,22 @@ std::optional<Picked> PickedNamed(std::string_view word) {
     return std::nullopt;
 }
 
+std::string_view NameOf(Source source) {
+    return source == Source::Selection ? SelectionSource : ClipboardSource;
+}
+
+std::optional<Source> SourceNamed(std::string_view name) {
+    for (const Source source : {Source::Clipboard, Source::Selection})
+        if (NameOf(source) == name)
+            return source;
+    return std::nullopt;
+}
+
+std::string NothingToConvertText(Source source) {
+    return source == Source::Selection ? "the selection holds no text; nothing changed"
+                                       : "the clipboard holds no text; nothing changed";
+}
+
 int AnswerWithinMs(Command command) {
     // The picker reads the whole clipboard to count it, as a conversion does.
     return IsConversion(command) || command == Command::Pick ? 15000 : 3000;

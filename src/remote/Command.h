@@ -38,6 +38,30 @@ std::optional<Picked> PickedNamed(std::string_view word);
 inline constexpr std::string_view ClipboardSource = "clipboard";
 inline constexpr std::string_view SelectionSource = "selection";
 
+// Where a conversion takes its text from: the clipboard, or the primary selection (the text
+// selected last, on X11 PRIMARY).
+enum class Source { Clipboard, Selection };
+std::string_view NameOf(Source source);
+std::optional<Source> SourceNamed(std::string_view name);
+
+// How a conversion runs beside its command: its source, and whether its result is pasted into
+// the window that has the focus, the clipboard then given back as it was.
+struct ConversionOptions {
+    Source source = Source::Clipboard;
+    bool paste = false;
+    // Options asked for on purpose: an empty source is then an error the caller hears of.
+    bool given = false;
+    friend bool operator==(const ConversionOptions&, const ConversionOptions&) = default;
+};
+
+// A conversion with options did not do all it was asked for: its source held no text (nothing
+// changed), or its result could not be pasted (it stays on the clipboard). The text is the
+// caller's one line, without the program's name; the program itself shows nothing for it.
+struct Declined {
+    std::string text;
+};
+std::string NothingToConvertText(Source source);
+
 // What a command leaves for its caller: the counters after a conversion, whether an undo found
 // something to put back, and what a pick came to.
 struct Outcome {
@@ -64,5 +88,7 @@ std::string ProgramSilent(std::optional<std::uint32_t> process);
 inline constexpr const char* BusName = "io.github.korvel.vadoduvo";
 inline constexpr const char* ObjectPath = "/io/github/korvel/vadoduvo";
 inline constexpr const char* Interface = "io.github.korvel.vadoduvo";
+// The error that answers a conversion that was Declined.
+inline constexpr const char* DeclinedError = "io.github.korvel.vadoduvo.Error.Declined";
 
 } // namespace remote

@@ -8,10 +8,11 @@ namespace remote {
 
 const char* const Usage =
     "usage: vadoduvo [glyph|digit|upper|lower|undo|show|hide|quit|pick|STYLE|CHAIN] [--stats] "
-    "[--display NAME]";
+    "[--from clipboard|selection] [--paste] [--display NAME]";
 
 const char* const Help =
-    "Usage: vadoduvo [COMMAND] [--stats] [--display NAME]\n"
+    "Usage: vadoduvo [COMMAND] [--stats] [--from clipboard|selection] [--paste]\n"
+    "                [--display NAME]\n"
     "Rewrites the text on the clipboard. Without a command, starts the program, or shows the\n"
     "window of the one that runs already.\n"
     "\n"
@@ -34,6 +35,11 @@ const char* const Help =
     "Options:\n"
     "  --stats                after a conversion, prints the total, replaced and kept\n"
     "                         characters to standard error\n"
+    "  --from clipboard|selection\n"
+    "                         the text a conversion takes: the clipboard (the default) or\n"
+    "                         the text selected last (the primary selection)\n"
+    "  --paste                pastes the result into the window that has the focus, in\n"
+    "                         place of its selection, then gives the clipboard back\n"
     "  -display NAME, --display NAME\n"
     "                         the X server to show the window on, in place of $DISPLAY\n"
     "  -h, --help             prints this help and exits\n"
@@ -115,6 +121,24 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string_view>& args) {
             return ShowVersion{};
         if (arg == "--stats") {
             line.stats = true;
+        } else if (arg == "--paste") {
+            line.options.paste = true;
+            line.options.given = true;
+        } else if (arg == "--from" || arg.starts_with("--from=")) {
+            std::string_view name;
+            if (arg == "--from") {
+                if (++i == args.size())
+                    return UsageError{"option '--from' needs clipboard or selection"};
+                name = args[i];
+            } else {
+                name = arg.substr(std::string_view("--from=").size());
+            }
+            const auto source = SourceNamed(name);
+            if (!source)
+                return UsageError{"'--from' takes clipboard or selection, not '" +
+                                  std::string(name) + "'"};
+            line.options.source = *source;
+            line.options.given = true;
         } else if (arg == "-display" || arg == "--display") {
             if (++i == args.size())
                 return UsageError{"option '" + std::string(arg) + "' needs a display name"};
@@ -134,6 +158,15 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string_view>& args) {
     }
     if (line.stats && !(line.command && IsConversion(*line.command)))
         return UsageError{"'--stats' goes with glyph, digit, upper, lower or a style"};
+    if (line.options.given && line.command == Command::Pick) {
+        // The picker shows the source's text; its rows are pasted by their own keys.
+        if (line.options.paste)
+            return UsageError{"'--paste' goes with glyph, digit, upper, lower or a style"};
+        line.style = std::string(NameOf(line.options.source));
+        line.options = {};
+    } else if (line.options.given && !(line.command && IsConversion(*line.command))) {
+        return UsageError{"'--from' and '--paste' go with glyph, digit, upper, lower or a style"};
+    }
     return line;
 }
 

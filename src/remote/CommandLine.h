@@ -16,6 +16,7 @@ struct CommandLine {
     bool stats = false;
     std::optional<std::string> display; // the X server named by -display, the last one named
     std::string style;                  // for Command::Style: the style's name, or a chain of names
+    ConversionOptions options = {};     // --from and --paste, with a conversion only
 };
 
 // The command's word as the command line gives it: the style for Command::Style.

@@ -52,6 +52,14 @@ const char* const InterfaceXml = "  <interface name=\"io.github.korvel.vadoduvo\
                                  "      <arg name=\"replaced\" type=\"t\" direction=\"out\"/>\n"
                                  "      <arg name=\"kept\" type=\"t\" direction=\"out\"/>\n"
                                  "    </method>\n"
+                                 "    <method name=\"Convert\">\n"
+                                 "      <arg name=\"command\" type=\"s\" direction=\"in\"/>\n"
+                                 "      <arg name=\"from\" type=\"s\" direction=\"in\"/>\n"
+                                 "      <arg name=\"paste\" type=\"b\" direction=\"in\"/>\n"
+                                 "      <arg name=\"total\" type=\"t\" direction=\"out\"/>\n"
+                                 "      <arg name=\"replaced\" type=\"t\" direction=\"out\"/>\n"
+                                 "      <arg name=\"kept\" type=\"t\" direction=\"out\"/>\n"
+                                 "    </method>\n"
                                  "    <method name=\"Undo\">\n"
                                  "      <arg name=\"restored\" type=\"b\" direction=\"out\"/>\n"
                                  "    </method>\n"
@@ -78,13 +86,17 @@ CallReading Read(const QDBusMessage& message, const StyleNames& styles) {
     const QByteArray member = message.member().toUtf8();
     const QByteArray signature = message.signature().toUtf8();
     // A string argument is read in place: it may run to a hundred megabytes.
-    const QString text =
-        signature.startsWith('s') ? message.arguments().at(0).toString() : QString();
+    const QList<QVariant> arguments = message.arguments();
+    const QString text = signature.startsWith('s') ? arguments.at(0).toString() : QString();
+    const bool withOptions = signature == "ssb";
+    const QByteArray from = withOptions ? arguments.at(1).toString().toUtf8() : QByteArray();
     return ReadMethodCall({std::string_view(interface.constData(), interface.size()),
                            std::string_view(member.constData(), member.size()),
                            std::string_view(signature.constData(), signature.size()),
                            std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()),
-                                               static_cast<std::size_t>(text.size()))},
+                                               static_cast<std::size_t>(text.size())),
+                           std::string_view(from.constData(), from.size()),
+                           withOptions && arguments.at(2).toBool()},
                           styles);
 }
 
@@ -117,7 +129,7 @@ void ReadWithoutPause(const QDBusConnection& bus) {
 
 class DBusService::Object final : public QDBusVirtualObject {
 public:
-    Object(std::function<Outcome(Command, const std::string&)> run,
+    Object(std::function<Outcome(Command, const std::string&, const ConversionOptions&)> run,
            std::function<void(const std::string&)> failed, StyleNames styles,
            std::function<std::vector<StyleListing>()> list)
         : FRun(std::move(run)), FFailed(std::move(failed)), FStyles(std::move(styles)),
@@ -145,10 +157,11 @@ public:
         // that comes meanwhile waits its turn, and is answered once it has run.
         if (FRunning) {
             message.setDelayedReply(true);
-            FWaiting.push_back({message, connection, *request.command, request.style});
+            FWaiting.push_back(
+                {message, connection, *request.command, request.style, request.options});
             return true;
         }
-        Serve({message, connection, *request.command, request.style});
+        Serve({message, connection, *request.command, request.style, request.options});
         while (!FWaiting.empty()) {
             Call next = std::move(FWaiting.front());
             FWaiting.pop_front();
@@ -163,13 +176,20 @@ private:
         QDBusConnection connection;
         Command command;
         std::string style;
+        ConversionOptions options;
     };
 
     void Serve(const Call& call) {
         Outcome outcome;
         FRunning = true;
         try {
-            outcome = FRun(call.command, call.style);
+            outcome = FRun(call.command, call.style, call.options);
+        } catch (const Declined& declined) {
+            // Said by the caller in its one line; the program has nothing to show for it.
+            FRunning = false;
+            call.connection.send(call.message.createErrorReply(
+                QString::fromLatin1(DeclinedError), QString::fromStdString(declined.text)));
+            return;
         } catch (...) {
             FRunning = false;
             // The caller hears of it first: the program's own message may wait for the user.
@@ -193,7 +213,7 @@ private:
         call.connection.send(reply);
     }
 
-    std::function<Outcome(Command, const std::string&)> FRun;
+    std::function<Outcome(Command, const std::string&, const ConversionOptions&)> FRun;
     std::function<void(const std::string&)> FFailed;
     StyleNames FStyles;
     std::function<std::vector<StyleListing>()> FList;
@@ -201,9 +221,10 @@ private:
     std::deque<Call> FWaiting;
 };
 
-DBusService::DBusService(std::function<Outcome(Command, const std::string&)> run,
-                         std::function<void(const std::string&)> failed, StyleNames styles,
-                         std::function<std::vector<StyleListing>()> list)
+DBusService::DBusService(
+    std::function<Outcome(Command, const std::string&, const ConversionOptions&)> run,
+    std::function<void(const std::string&)> failed, StyleNames styles,
+    std::function<std::vector<StyleListing>()> list)
     : FObject(std::make_unique<Object>(std::move(run), std::move(failed), std::move(styles),
                                        std::move(list))) {}
 

@@ -25,10 +25,10 @@ struct StyleListing {
 class DBusService {
 public:
     // run carries a command out (with the style's name or chain for Command::Style, the source
-    // for Command::Pick) and may
-    // throw; failed hears the error's text once the caller has had it as a D-Bus error. styles
+    // for Command::Pick, and a conversion's options) and may throw; a Declined goes to the caller
+    // alone; failed hears the error's text once the caller has had it as a D-Bus error. styles
     // tells Hack which names it takes; list gives what Styles() answers.
-    DBusService(std::function<Outcome(Command, const std::string&)> run,
+    DBusService(std::function<Outcome(Command, const std::string&, const ConversionOptions&)> run,
                 std::function<void(const std::string&)> failed, StyleNames styles = {},
                 std::function<std::vector<StyleListing>()> list = {});
     // Gives the name back: a program started next becomes the instance at once.

@@ -38,7 +38,7 @@ std::string ToUtf8(std::u16string_view text) {
 }
 
 CallReading Refused(std::string text) {
-    return {std::nullopt, {}, false, InvalidArgsError, std::move(text)};
+    return {std::nullopt, {}, false, InvalidArgsError, std::move(text), {}};
 }
 
 std::string HackTakes(const StyleNames& styles) {
@@ -55,19 +55,34 @@ std::string HackTakes(const StyleNames& styles) {
 CallReading ReadMethodCall(const MethodCall& call, const StyleNames& styles) {
     if (!call.interface.empty() && call.interface != Interface)
         return {};
-    if (call.member == "Hack") {
+    const bool hack = call.member == "Hack";
+    if (hack || call.member == "Convert") {
+        // Convert is Hack with the source and the paste beside the name.
+        const std::string_view signature = hack ? "s" : "ssb";
         // Its length counted as the bus library's strings count it, in UTF-16 units.
-        const std::u16string_view name = call.signature == "s" ? call.text : std::u16string_view();
+        const std::u16string_view name =
+            call.signature == signature ? call.text : std::u16string_view();
+        const std::string takes =
+            hack ? HackTakes(styles)
+                 : "Convert takes (s command, s from, b paste): " +
+                       HackTakes(styles).substr(std::string_view("Hack takes ").size());
+        ConversionOptions options;
+        if (!hack && call.signature == signature) {
+            const auto source = SourceNamed(call.from);
+            if (!source)
+                return Refused("Convert takes 'clipboard' or 'selection' as from, not '" +
+                               std::string(call.from.substr(0, QuotedAtMost)) + "'");
+            options = {*source, call.paste, true};
+        }
         // A chain may run past what an error quotes; a text of megabytes is no name at all.
         const std::string named = name.size() > LongestName ? std::string() : ToUtf8(name);
         if (const auto command = CommandNamed(named); command && IsConversion(*command))
-            return {command, {}, false, {}, {}};
+            return {command, {}, false, {}, {}, options};
         if (!CommandNamed(named) && IsStyleWord(named) && styles.opens && styles.opens(named))
-            return {Command::Style, named, false, {}, {}};
+            return {Command::Style, named, false, {}, {}, options};
         if (name.size() > QuotedAtMost)
-            return Refused(HackTakes(styles) + "a text of " + std::to_string(name.size()) +
-                           " characters");
-        return Refused(HackTakes(styles) + "'" + named + "'");
+            return Refused(takes + "a text of " + std::to_string(name.size()) + " characters");
+        return Refused(takes + "'" + named + "'");
     }
     if (call.member == "Pick") {
         if (call.signature != "s")
@@ -82,7 +97,7 @@ CallReading ReadMethodCall(const MethodCall& call, const StyleNames& styles) {
     if (call.member == "Styles") {
         if (!call.signature.empty())
             return Refused("Styles takes no arguments");
-        return {std::nullopt, {}, true, {}, {}};
+        return {std::nullopt, {}, true, {}, {}, {}};
     }
     constexpr std::array<std::pair<std::string_view, Command>, 4> WithoutArguments = {
         {{"Undo", Command::Undo},
@@ -94,7 +109,7 @@ CallReading ReadMethodCall(const MethodCall& call, const StyleNames& styles) {
             continue;
         if (!call.signature.empty())
             return Refused(std::string(member) + " takes no arguments");
-        return {command, {}, false, {}, {}};
+        return {command, {}, false, {}, {}, {}};
     }
     return {};
 }

@@ -17,6 +17,9 @@ struct MethodCall {
     std::string_view member;
     std::string_view signature; // the arguments' types
     std::u16string_view text;   // the first argument when it is a string
+    // Convert's second and third arguments, when the signature is "ssb".
+    std::string_view from = {};
+    bool paste = false;
 };
 
 // The call runs a command, asks for the list of styles, or is refused with an error; with none
@@ -28,6 +31,7 @@ struct CallReading {
     bool listStyles = false;
     std::string errorName;
     std::string errorText;
+    ConversionOptions options = {}; // Convert's; Hack's are the defaults
 };
 
 // What the program's catalogue of styles says: whether it opens a name or chain, and the valid

@@ -9,6 +9,16 @@ std::vector<std::string> ProgramArguments(const CommandLine& line, const std::st
         args.emplace_back(WordOf(line));
         if (line.stats)
             args.emplace_back("--stats");
+        if (line.options.given) {
+            args.emplace_back("--from");
+            args.emplace_back(NameOf(line.options.source));
+        } else if (line.command == Command::Pick && !line.style.empty()) {
+            // The picker's source.
+            args.emplace_back("--from");
+            args.emplace_back(line.style);
+        }
+        if (line.options.paste)
+            args.emplace_back("--paste");
     }
     return args;
 }
@@ -43,6 +53,23 @@ ProgramRequest ReadProgramArguments(const std::vector<std::string_view>& args,
     if (next < args.size() && args[next] == "--stats" && line.command &&
         IsConversion(*line.command)) {
         line.stats = true;
+        ++next;
+    }
+    if (next + 1 < args.size() && args[next] == "--from" && line.command &&
+        (IsConversion(*line.command) || line.command == Command::Pick)) {
+        const auto source = SourceNamed(args[next + 1]);
+        if (!source)
+            return NotFromLauncher{};
+        if (line.command == Command::Pick) {
+            line.style = std::string(NameOf(*source));
+        } else {
+            line.options.source = *source;
+            line.options.given = true;
+        }
+        next += 2;
+    }
+    if (next < args.size() && args[next] == "--paste" && line.options.given) {
+        line.options.paste = true;
         ++next;
     }
     if (next != args.size())

@@ -1,7 +1,8 @@
 // What the launcher hands the desktop program when it executes it: the command line that it has
 // parsed, in a fixed form that only the launcher writes,
 //
-//     vadoduvo --build VERSION --launcher PATH [--run COMMAND|STYLE [--stats]]
+//     vadoduvo --build VERSION --launcher PATH [--run COMMAND|STYLE [--stats]
+//              [--from clipboard|selection [--paste]]]
 //
 // with the display it names, if any, in DISPLAY. The build lets the program refuse a launcher
 // of another version (an upgrade half done); the launcher's path is what the program's

@@ -23,7 +23,11 @@ TEST(CommandLineTest, CommandsAndOptions) {
         bool stats;
         std::optional<std::string> display = std::nullopt;
         std::string style = "";
+        ConversionOptions options = {};
     };
+    const ConversionOptions selection{Source::Selection, false, true};
+    const ConversionOptions pasted{Source::Clipboard, true, true};
+    const ConversionOptions both{Source::Selection, true, true};
     const Case cases[] = {
         {{}, std::nullopt, false},
         {{"glyph"}, Command::Glyph, false},
@@ -44,6 +48,25 @@ TEST(CommandLineTest, CommandsAndOptions) {
         {{"trim,glyph"}, Command::Style, false, std::nullopt, "trim,glyph"},
         {{"upper-tr", "-display", ":3"}, Command::Style, false, ":3", "upper-tr"},
         {{"no-such-style"}, Command::Style, false, std::nullopt, "no-such-style"},
+        // A conversion's source and paste, in any order and with any command that converts.
+        {{"glyph", "--from", "selection"}, Command::Glyph, false, std::nullopt, "", selection},
+        {{"--from=selection", "digit"}, Command::Digit, false, std::nullopt, "", selection},
+        {{"upper", "--paste"}, Command::Upper, false, std::nullopt, "", pasted},
+        {{"--paste", "--from", "selection", "bold", "--stats"},
+         Command::Style,
+         true,
+         std::nullopt,
+         "bold",
+         both},
+        {{"lower", "--from", "clipboard"},
+         Command::Lower,
+         false,
+         std::nullopt,
+         "",
+         {Source::Clipboard, false, true}},
+        // The picker's source goes as its word.
+        {{"pick", "--from", "selection"}, Command::Pick, false, std::nullopt, "selection"},
+        {{"--from=clipboard", "pick"}, Command::Pick, false, std::nullopt, "clipboard"},
     };
     for (const Case& c : cases) {
         const auto parsed = Parse(c.args);
@@ -53,6 +76,7 @@ TEST(CommandLineTest, CommandsAndOptions) {
         EXPECT_EQ(line->stats, c.stats);
         EXPECT_EQ(line->display, c.display) << testing::PrintToString(c.args);
         EXPECT_EQ(line->style, c.style) << testing::PrintToString(c.args);
+        EXPECT_EQ(line->options, c.options) << testing::PrintToString(c.args);
     }
     EXPECT_TRUE(std::holds_alternative<ShowHelp>(Parse({"glyph", "--help"})));
     EXPECT_TRUE(std::holds_alternative<ShowHelp>(Parse({"-h"})));
@@ -82,6 +106,15 @@ TEST(CommandLineTest, MistakesAreUsageErrorsThatSayWhat) {
         {{"kalın"}, "unknown command 'kalın'"},
         {{"bold", "glyph"}, "one command at a time ('bold' and 'glyph')"},
         {{"glyph", "trim,bold"}, "one command at a time ('glyph' and 'trim,bold')"},
+        {{"glyph", "--from"}, "option '--from' needs clipboard or selection"},
+        {{"glyph", "--from", "primary"}, "'--from' takes clipboard or selection, not 'primary'"},
+        {{"glyph", "--from="}, "'--from' takes clipboard or selection, not ''"},
+        {{"--paste"}, "'--from' and '--paste' go with glyph, digit, upper, lower or a style"},
+        {{"undo", "--from", "selection"},
+         "'--from' and '--paste' go with glyph, digit, upper, lower or a style"},
+        {{"show", "--paste"},
+         "'--from' and '--paste' go with glyph, digit, upper, lower or a style"},
+        {{"pick", "--paste"}, "'--paste' goes with glyph, digit, upper, lower or a style"},
     };
     for (const Case& c : cases) {
         const auto parsed = Parse(c.args);
@@ -105,16 +138,28 @@ TEST(ProgramArgumentsTest, WhatTheLauncherWritesTheProgramReads) {
         std::optional<Command> command;
         std::string style;
     };
-    const Asked asked[] = {{std::nullopt, ""},          {Command::Glyph, ""},
-                           {Command::Digit, ""},        {Command::Upper, ""},
-                           {Command::Lower, ""},        {Command::Show, ""},
-                           {Command::Style, "plain"},   {Command::Style, "trim,single-line,glyph"},
-                           {Command::Style, "upper-tr"}};
+    const Asked asked[] = {{std::nullopt, ""},           {Command::Glyph, ""},
+                           {Command::Digit, ""},         {Command::Upper, ""},
+                           {Command::Lower, ""},         {Command::Show, ""},
+                           {Command::Style, "plain"},    {Command::Style, "trim,single-line,glyph"},
+                           {Command::Style, "upper-tr"}, {Command::Pick, ""},
+                           {Command::Pick, "selection"}};
+    const ConversionOptions options[] = {{},
+                                         {Source::Clipboard, false, true},
+                                         {Source::Selection, false, true},
+                                         {Source::Clipboard, true, true},
+                                         {Source::Selection, true, true}};
     for (const Asked& a : asked) {
-        for (const bool stats : {false, true}) {
-            if (stats && !(a.command && IsConversion(*a.command)))
+        for (const auto& [stats, given] : {std::pair{false, options[0]},
+                                           {true, options[0]},
+                                           {false, options[1]},
+                                           {false, options[2]},
+                                           {true, options[3]},
+                                           {false, options[4]}}) {
+            const bool conversion = a.command && IsConversion(*a.command);
+            if ((stats || given.given) && !conversion)
                 continue;
-            const CommandLine line{a.command, stats, ":5", a.style};
+            const CommandLine line{a.command, stats, ":5", a.style, given};
             const std::vector<std::string> written = ProgramArguments(line, "/opt/bin/vadoduvo");
             const auto read = ReadProgramArguments(
                 std::vector<std::string_view>(written.begin(), written.end()), VADODUVO_VERSION);
@@ -123,6 +168,7 @@ TEST(ProgramArgumentsTest, WhatTheLauncherWritesTheProgramReads) {
             EXPECT_EQ(start->line.command, a.command);
             EXPECT_EQ(start->line.style, a.style);
             EXPECT_EQ(start->line.stats, stats);
+            EXPECT_EQ(start->line.options, given) << testing::PrintToString(written);
             EXPECT_EQ(start->launcher, "/opt/bin/vadoduvo");
         }
     }
@@ -153,6 +199,11 @@ TEST(ProgramArgumentsTest, AnotherBuildOrAnotherFormIsRefused) {
         {"--build", "1.2.0", "--launcher", "/b", "--run", "undo", "--stats"},
         {"--build", "1.2.0", "--launcher", "/b", "--stats"},
         {"--build", "1.2.0", "--launcher", "/b", "--run", "glyph", "--stats", "x"},
+        {"--build", "1.2.0", "--launcher", "/b", "--run", "glyph", "--from", "primary"},
+        {"--build", "1.2.0", "--launcher", "/b", "--run", "glyph", "--paste"},
+        {"--build", "1.2.0", "--launcher", "/b", "--run", "show", "--from", "selection"},
+        {"--build", "1.2.0", "--launcher", "/b", "--run", "glyph", "--paste", "--from",
+         "selection"},
     };
     for (const auto& args : foreign)
         EXPECT_TRUE(std::holds_alternative<NotFromLauncher>(read(args)))

@@ -218,3 +218,55 @@ TEST(MethodCallTest, HackTakesTheProgramsStylesAndStylesListsThem) {
     EXPECT_EQ(list.command, std::nullopt);
     EXPECT_EQ(list.errorName, "");
 }
+
+// Convert is Hack with a source and a paste beside the name: the same names, and the options as
+// given; a wrong source or a wrong form of call is refused with what it takes.
+TEST(MethodCallTest, ConvertCarriesTheSourceAndThePaste) {
+    const StyleNames styles{[](std::string_view name) { return name == "bold"; },
+                            [] { return std::string("bold"); }};
+    const std::string takes =
+        "Convert takes (s command, s from, b paste): glyph, digit, upper, "
+        "lower, or a style or a chain of styles joined by commas (bold), not ";
+    struct Case {
+        const char* name;
+        MethodCall call;
+        std::optional<Command> command;
+        ConversionOptions options;
+        std::string errorText;
+    };
+    const Case cases[] = {
+        {"from the selection, pasted",
+         {Interface, "Convert", "ssb", u"glyph", "selection", true},
+         Command::Glyph,
+         {Source::Selection, true, true},
+         ""},
+        {"from the clipboard",
+         {Interface, "Convert", "ssb", u"bold", "clipboard", false},
+         Command::Style,
+         {Source::Clipboard, false, true},
+         ""},
+        {"an unknown source",
+         {Interface, "Convert", "ssb", u"glyph", "primary", true},
+         std::nullopt,
+         {},
+         "Convert takes 'clipboard' or 'selection' as from, not 'primary'"},
+        {"not a conversion",
+         {Interface, "Convert", "ssb", u"undo", "selection", true},
+         std::nullopt,
+         {},
+         takes + "'undo'"},
+        {"the name alone", {Interface, "Convert", "s", u"glyph"}, std::nullopt, {}, takes + "''"},
+        {"Hack's options stay the defaults",
+         {Interface, "Hack", "s", u"glyph"},
+         Command::Glyph,
+         {},
+         ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CallReading reading = ReadMethodCall(c.call, styles);
+        EXPECT_EQ(reading.command, c.command);
+        EXPECT_EQ(reading.options, c.options);
+        EXPECT_EQ(reading.errorText, c.errorText);
+    }
+}

@@ -46,6 +46,7 @@ TEST_F(PickerTest, ChoosingConvertsAsTheStyleMenuClosingLeavesAllAlone) {
         const char* what;
         std::function<void(headless::HeadlessBackend&)> act;
         std::optional<std::size_t> row; // the style chosen; none: nothing changes
+        bool pasted = false; // the result pasted where the focus was, the clipboard given back
     } cases[] = {
         {"a row's key",
          [](headless::HeadlessBackend& b) { b.KeyPress(Key::Character, U'2', 0, "2"); }, 1},
@@ -65,7 +66,7 @@ TEST_F(PickerTest, ChoosingConvertsAsTheStyleMenuClosingLeavesAllAlone) {
              b.KeyPress(Key::Other, 0, 0, "Down");
              b.KeyPress(Key::Enter, 0, ssShift, "Shift+Return");
          },
-         1},
+         1, true},
         {"a click on a row",
          [](headless::HeadlessBackend& b) {
              const TPoint p = Row(4);
@@ -84,6 +85,7 @@ TEST_F(PickerTest, ChoosingConvertsAsTheStyleMenuClosingLeavesAllAlone) {
             SCOPED_TRACE(std::string(c.what) + (hidden ? ", the main window hidden" : ""));
             Form1->Memo1->Clear();
             backend.clipboard = Original;
+            backend.pasted.clear();
             EXPECT_EQ(RunRemoteCommand(Command::Pick, "clipboard").picked, Picked::Opened);
             EXPECT_TRUE(PickerShown());
             c.act(backend);
@@ -96,7 +98,13 @@ TEST_F(PickerTest, ChoosingConvertsAsTheStyleMenuClosingLeavesAllAlone) {
             }
             const std::string style = StyleAt(*c.row);
             const auto [styled, counts] = Styled(style);
-            EXPECT_EQ(backend.clipboard, styled) << style;
+            if (c.pasted) {
+                EXPECT_EQ(backend.pasted, std::vector<std::string>{styled}) << style;
+                EXPECT_EQ(backend.clipboard, Original) << "the clipboard given back";
+            } else {
+                EXPECT_EQ(backend.clipboard, styled) << style;
+                EXPECT_TRUE(backend.pasted.empty());
+            }
             EXPECT_EQ(Form1->Counters(), counts) << "the counters count the whole text";
             EXPECT_TRUE(RunRemoteCommand(Command::Undo).restored);
             EXPECT_EQ(backend.clipboard, Original);

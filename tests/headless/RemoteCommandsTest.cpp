@@ -5,6 +5,8 @@
 #include "Fixture.h"
 #include "Windowless.h"
 #include "platform/Forms.h"
+#include "textconv/Hack.h"
+#include "textconv/Tables.h"
 
 #include <functional>
 #include <stdexcept>
@@ -290,4 +292,114 @@ TEST_F(RemoteCommandsTest, ErrorsShowOneBoxAtATime) {
         texts.push_back(box.text);
     EXPECT_EQ(texts,
               (std::vector<std::string>{lost + '.', lost + '.', "another error.", lost + '.'}));
+}
+
+// A conversion with options: its text from the selection or the clipboard, its result pasted
+// into the window that had the focus, and then the clipboard given back, every form of it;
+// what cannot be done is said in one line, and leaves either nothing changed or the result.
+TEST_F(RemoteCommandsTest, TheSelectionConvertsInPlaceAndTheClipboardComesBack) {
+    const auto glyphOf = [](const std::string& text) {
+        std::string out;
+        textconv::Hack(textconv::GlyphTable, text, out);
+        return out;
+    };
+    const platform::ClipboardForm html{"text/html", "<b>copied</b>"};
+    const platform::ClipboardForm png{"image/png", std::string("\x89PNG\r\n\x1a\n\0\1", 10)};
+    const std::string selected = "Şişli çarşı";
+    const std::string copied = "what the user copied";
+    const std::string noText = "the selection holds no text; nothing changed";
+    const std::string gone = "the window to paste into has gone; the result stays on the clipboard";
+    const std::string noPaste = "this desktop lets no program paste; the result stays on the "
+                                "clipboard";
+    enum class Then { GivenBack, ResultStays, Unchanged, OtherCopy };
+    struct Case {
+        const char* what;
+        std::optional<std::string> selection;
+        remote::ConversionOptions options;
+        std::function<void()> desktop; // how the desktop differs from one that lets us paste
+        std::string declined;          // the one line; empty when all was done
+        Then then;
+    };
+    const remote::ConversionOptions inPlace{remote::Source::Selection, true, true};
+    const Case cases[] = {
+        {"selected, pasted, given back", selected, inPlace, [] {}, "", Then::GivenBack},
+        {"the clipboard's own text pasted back",
+         std::nullopt,
+         {remote::Source::Clipboard, true, true},
+         [] {},
+         "",
+         Then::GivenBack},
+        {"selected, not pasted",
+         selected,
+         {remote::Source::Selection, false, true},
+         [] {},
+         "",
+         Then::ResultStays},
+        {"an empty selection", "", inPlace, [] {}, noText, Then::Unchanged},
+        {"no selection", std::nullopt, inPlace, [] {}, noText, Then::Unchanged},
+        {"the window closed first", selected, inPlace, [this] { backend.targetGone = true; }, gone,
+         Then::ResultStays},
+        {"a desktop without paste keys", selected, inPlace,
+         [this] { backend.pasteOffered = false; }, noPaste, Then::ResultStays},
+        {"a clipboard owner that does not answer", selected, inPlace,
+         [this] { backend.clipboardOwnerSilent = true; }, "", Then::ResultStays},
+        {"another program copies while the target reads", selected, inPlace,
+         [this] {
+             backend.whilePasting = [this] {
+                 backend.OtherProgramCopies("copied meanwhile");
+                 Pump();
+             };
+         },
+         "", Then::OtherCopy},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        backend.selection = c.selection;
+        backend.clipboard = copied;
+        backend.ownsClipboard = false;
+        backend.otherForms = {html, png};
+        backend.pasted.clear();
+        backend.targetGone = false;
+        backend.pasteOffered = true;
+        backend.clipboardOwnerSilent = false;
+        backend.whilePasting = nullptr;
+        backend.pasteTargetNoted = false;
+        c.desktop();
+        const std::string source = c.options.source == remote::Source::Selection
+                                       ? c.selection.value_or(std::string())
+                                       : copied;
+        const std::string result = glyphOf(source);
+
+        std::string declined;
+        try {
+            RunRemoteCommand(Command::Glyph, {}, c.options);
+        } catch (const remote::Declined& e) {
+            declined = e.text;
+        }
+        EXPECT_EQ(declined, c.declined);
+        const bool pasted = c.then == Then::GivenBack || c.then == Then::OtherCopy ||
+                            (c.then == Then::ResultStays && c.declined.empty() && c.options.paste);
+        EXPECT_EQ(backend.pasted,
+                  pasted ? std::vector<std::string>{result} : std::vector<std::string>{});
+        switch (c.then) {
+        case Then::GivenBack:
+        case Then::Unchanged:
+            EXPECT_EQ(backend.clipboard, copied);
+            EXPECT_EQ(backend.otherForms, (platform::ClipboardContents{html, png}));
+            break;
+        case Then::ResultStays:
+            EXPECT_EQ(backend.clipboard, result);
+            break;
+        case Then::OtherCopy:
+            EXPECT_EQ(backend.clipboard, "copied meanwhile");
+            break;
+        }
+        // Undo has the converted text's original, until another program copies.
+        const bool converted = c.then != Then::Unchanged;
+        EXPECT_EQ(UndoEnabled(), converted && c.then != Then::OtherCopy);
+        if (UndoEnabled()) {
+            EXPECT_TRUE(RunRemoteCommand(Command::Undo).restored);
+            EXPECT_EQ(backend.clipboard, source);
+        }
+    }
 }

@@ -88,11 +88,12 @@ ClipboardKeeper::~ClipboardKeeper() {
     }
 }
 
-Kept ClipboardKeeper::Hand(std::string_view utf8, std::string_view claim, int timeoutMs) {
+Kept ClipboardKeeper::Hand(std::string_view utf8, std::string_view claim, int timeoutMs,
+                           const std::vector<KeptForm>& forms) {
     if (FSocket < 0)
         return Kept::Failed;
     const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
-    const std::string head = std::string(claim) + '\n';
+    const std::string head = WrittenClaim(std::string(claim), forms);
     char answer = 0;
     std::size_t sent = 0;
     const std::size_t total = head.size() + utf8.size();

@@ -11,8 +11,11 @@
 // (a forked copy of a threaded Qt process may not run Qt).
 #pragma once
 
+#include "platform/clipboard/KeptForms.h"
+
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform::clipboard {
 
@@ -49,7 +52,9 @@ public:
     // one: on X11 the server time at which this process acquired the selection (the server
     // refuses that time once anyone has set the selection since), on Wayland the mark of this
     // process's source (the keeper gives up unless that source is still the selection).
-    Kept Hand(std::string_view utf8, std::string_view claim, int timeoutMs);
+    // forms: served in place of the text (which should be one of them), every one as given.
+    Kept Hand(std::string_view utf8, std::string_view claim, int timeoutMs,
+              const std::vector<KeptForm>& forms = {});
 
 private:
     int FPid = -1;

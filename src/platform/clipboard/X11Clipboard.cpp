@@ -49,6 +49,8 @@ struct X11Clipboard::Reader {
     const WhileReading* whileReading = nullptr;
     xcb_window_t window = XCB_WINDOW_NONE;
     xcb_atom_t clipboard, targets, incr, utf8String, plainUtf8, plain, text, property;
+    // The selection read now: CLIPBOARD, or PRIMARY.
+    xcb_atom_t selection = XCB_ATOM_NONE;
 
     Reader() {
         int screenNumber = 0;
@@ -112,12 +114,12 @@ struct X11Clipboard::Reader {
     // Asks the owner for the target; gives the type of its answer, or none.
     xcb_atom_t Convert(xcb_atom_t target) {
         xcb_delete_property(c, window, property);
-        xcb_convert_selection(c, window, clipboard, target, property, XCB_CURRENT_TIME);
+        xcb_convert_selection(c, window, selection, target, property, XCB_CURRENT_TIME);
         xcb_flush(c);
         auto event = WaitFor(Clock::now() + kOwnerIdle, [&](const xcb_generic_event_t* e) {
             const auto* n = reinterpret_cast<const xcb_selection_notify_event_t*>(e);
             return (e->response_type & 0x7F) == XCB_SELECTION_NOTIFY && n->requestor == window &&
-                   n->selection == clipboard;
+                   n->selection == selection;
         });
         if (!event)
             return XCB_ATOM_NONE;
@@ -180,11 +182,14 @@ struct X11Clipboard::Reader {
     }
 
     // The answer's data, read whole, through an incremental transfer when the owner sends one.
-    std::optional<Text> ReadAnswer(xcb_atom_t target) {
+    std::optional<Text> ReadAnswer(xcb_atom_t target,
+                                   std::optional<xcb_atom_t>* typeSent = nullptr) {
         Text result;
         std::optional<xcb_atom_t> type = TakeProperty(result.bytes);
         if (!type)
             return std::nullopt;
+        if (typeSent)
+            *typeSent = type;
         if (*type != incr) {
             result.latin1 = IsLatin1(*type, target);
             return result;
@@ -213,6 +218,8 @@ struct X11Clipboard::Reader {
             }
             if (!type)
                 return std::nullopt;
+            if (typeSent)
+                *typeSent = type;
             xcb_flush(c);
             if (result.bytes.size() == before) {
                 result.latin1 = IsLatin1(*type, target);
@@ -227,10 +234,46 @@ struct X11Clipboard::Reader {
         return type == XCB_ATOM_STRING || (type == XCB_ATOM_NONE && target == XCB_ATOM_STRING);
     }
 
-    std::optional<Text> Read(const WhileReading& waiting) {
+    void Start(const WhileReading& waiting, xcb_atom_t from) {
         end = Clock::now() + kClipboardReadTotal;
         nextKeepGoing = Clock::now() + kClipboardReadSlice;
         whileReading = &waiting;
+        selection = from;
+    }
+
+    // Every target the owner offers, read whole, but those that only describe the selection
+    // or ask the owner to act.
+    std::optional<std::vector<SavedForm>> ReadAll(const WhileReading& waiting) {
+        Start(waiting, clipboard);
+        std::vector<SavedForm> forms;
+        if (xcb::SelectionOwner(c, clipboard) == XCB_WINDOW_NONE)
+            return forms;
+        if (Convert(targets) == XCB_ATOM_NONE)
+            return std::nullopt;
+        const std::vector<xcb_atom_t> offered =
+            xcb::PropertyAtoms(xcb::GetProperty(c, window, property, true).get());
+        static constexpr const char* Skipped[] = {
+            "TARGETS", "MULTIPLE",         "TIMESTAMP",       "SAVE_TARGETS",
+            "DELETE",  "INSERT_SELECTION", "INSERT_PROPERTY", "_VADODUVO_SOURCE"};
+        for (const xcb_atom_t target : offered) {
+            const std::string name = xcb::AtomName(c, target);
+            if (name.empty() ||
+                std::find(std::begin(Skipped), std::end(Skipped), name) != std::end(Skipped))
+                continue;
+            if (Convert(target) == XCB_ATOM_NONE)
+                continue;
+            std::optional<xcb_atom_t> type;
+            std::optional<Text> answer = ReadAnswer(target, &type);
+            if (!answer)
+                continue;
+            forms.push_back(
+                {name, type ? xcb::AtomName(c, *type) : name, std::move(answer->bytes)});
+        }
+        return forms;
+    }
+
+    std::optional<Text> Read(const WhileReading& waiting, xcb_atom_t from) {
+        Start(waiting, from);
         // The targets first: some owners send what they hold whatever is asked for, a picture
         // as readily as a text.
         if (Convert(targets) == XCB_ATOM_NONE)
@@ -276,6 +319,14 @@ void X11Clipboard::StopServing() {
 std::optional<X11Clipboard::Text> X11Clipboard::Read() {
     if (auto ours = Served())
         return Text{*ours, false};
+    return ReadSelection(false);
+}
+
+std::optional<X11Clipboard::Text> X11Clipboard::ReadPrimary() {
+    return ReadSelection(true);
+}
+
+bool X11Clipboard::ReaderUsable() {
     if (!FReader)
         FReader = std::make_unique<Reader>();
     if (!FReader->Usable()) {
@@ -284,9 +335,29 @@ std::optional<X11Clipboard::Text> X11Clipboard::Read() {
         FReader.reset();
         throw std::runtime_error("the clipboard could not be read: no connection to the X server");
     }
+    return true;
+}
+
+std::optional<std::vector<X11Clipboard::SavedForm>> X11Clipboard::Save() {
+    ReaderUsable();
+    std::optional<std::vector<SavedForm>> forms;
+    try {
+        forms = FReader->ReadAll(FWhileReading);
+    } catch (...) {
+        FReader.reset();
+        throw;
+    }
+    if (xcb_connection_has_error(FReader->c))
+        FReader.reset();
+    return forms;
+}
+
+std::optional<X11Clipboard::Text> X11Clipboard::ReadSelection(bool primary) {
+    ReaderUsable();
     std::optional<Text> text;
     try {
-        text = FReader->Read(FWhileReading);
+        text = FReader->Read(FWhileReading,
+                             primary ? xcb_atom_t{XCB_ATOM_PRIMARY} : FReader->clipboard);
     } catch (...) {
         // Whatever the owner still sends goes to a window that is gone: its transfer ends.
         FReader.reset();
@@ -389,13 +460,30 @@ void X11Clipboard::Serve() {
         {
             std::lock_guard lock(FMutex);
             FOwnedText.reset();
+            FOwnedForms.clear();
             if (FEnding)
                 return;
         }
         if (FTaken)
             FTaken();
     };
+    xcb_atom_t clipboard, targets, timestamp;
+    xcb::InternAll(FConnection,
+                   {{"CLIPBOARD", &clipboard}, {"TARGETS", &targets}, {"TIMESTAMP", &timestamp}});
     auto handle = [&](const xcb_generic_event_t* e) {
+        if ((e->response_type & 0x7F) == XCB_SELECTION_REQUEST) {
+            const auto* r = reinterpret_cast<const xcb_selection_request_event_t*>(e);
+            if (r->selection == clipboard && r->target != targets && r->target != timestamp &&
+                FOwner->Owned()) {
+                // Counted once answered: the reader has its data (or the first piece of it).
+                FOwner->Handle(e);
+                xcb_flush(FConnection);
+                std::lock_guard lock(FMutex);
+                ++FDataRequests;
+                FAnswered.notify_all();
+                return;
+            }
+        }
         switch (FOwner->Handle(e)) {
         case x11::X11TextOwner::Event::Lost:
             lost();
@@ -447,6 +535,11 @@ void X11Clipboard::Serve() {
             return;
         }
         if (command == Command::Own) {
+            FOwner->ServeForms({});
+            {
+                std::lock_guard lock(FMutex);
+                FOwnedForms.clear();
+            }
             const bool owned = !xcb_connection_has_error(FConnection) && FOwner->Own(text);
             if (!owned && (xcb_connection_has_error(FConnection) || FOwner->WindowGone())) {
                 std::lock_guard lock(FMutex);
@@ -458,6 +551,43 @@ void X11Clipboard::Serve() {
                 FOwnedSince = FOwner->Acquired();
             }
             answer(owned);
+        } else if (command == Command::GiveBack) {
+            std::vector<SavedForm> saved;
+            {
+                std::lock_guard lock(FMutex);
+                saved = FCommandForms;
+            }
+            bool given = false;
+            if (!xcb_connection_has_error(FConnection) && FOwner->Owned()) {
+                if (saved.empty()) {
+                    // It held nothing: it holds nothing again, unless someone copied since.
+                    xcb_set_selection_owner(FConnection, XCB_WINDOW_NONE, clipboard,
+                                            FOwner->Acquired());
+                    given = xcb::SelectionOwner(FConnection, clipboard) == XCB_WINDOW_NONE;
+                    if (given)
+                        FOwner->Disown();
+                } else {
+                    std::vector<x11::X11TextOwner::Form> forms;
+                    forms.reserve(saved.size());
+                    for (SavedForm& form : saved)
+                        forms.push_back(
+                            {xcb::Intern(FConnection, form.target.c_str()),
+                             xcb::Intern(FConnection, form.type.c_str()),
+                             std::make_shared<const std::string>(std::move(form.bytes))});
+                    given = FOwner->OwnForms(std::move(forms));
+                }
+            }
+            {
+                std::lock_guard lock(FMutex);
+                if (given) {
+                    FOwnedText =
+                        FOwner->Owned() && !FOwner->Text()->empty() ? FOwner->Text() : nullptr;
+                    // What a keeper serves after us, should the program end while it is ours.
+                    FOwnedForms = std::move(FCommandForms);
+                }
+                FCommandForms.clear();
+            }
+            answer(given);
         } else if (command == Command::Save) {
             if (xcb_connection_has_error(FConnection) || !FOwner->Owned() ||
                 xcb::SelectionOwner(FConnection, manager) == XCB_WINDOW_NONE) {
@@ -511,14 +641,39 @@ void X11Clipboard::Serve() {
     }
 }
 
+bool X11Clipboard::GiveBack(const std::vector<SavedForm>& forms) {
+    if (!FThread.joinable())
+        return false;
+    {
+        std::lock_guard lock(FMutex);
+        FCommandForms = forms;
+    }
+    return Run(Command::GiveBack);
+}
+
+std::uint64_t X11Clipboard::DataRequests() const {
+    std::lock_guard lock(FMutex);
+    return FDataRequests;
+}
+
+bool X11Clipboard::WaitForReader(std::uint64_t seen, Clock::time_point deadline) {
+    std::unique_lock lock(FMutex);
+    return FAnswered.wait_until(lock, deadline, [&] {
+        return FDataRequests > seen || FServingFailed;
+    }) && FDataRequests > seen;
+}
+
 bool X11Clipboard::KeepAfterExit(ClipboardKeeper* keeper) {
     std::shared_ptr<const std::string> text;
     uint32_t since = 0;
+    std::vector<KeptForm> forms;
     {
         std::lock_guard lock(FMutex);
         text = FOwnedText;
         since = FOwnedSince;
         FEnding = true;
+        for (const SavedForm& form : FOwnedForms)
+            forms.push_back({form.target, form.type, form.bytes});
     }
     if (!text) {
         Debug(kSubsystem, "at exit: the clipboard is not ours, nothing to hand over");
@@ -534,7 +689,7 @@ bool X11Clipboard::KeepAfterExit(ClipboardKeeper* keeper) {
         keeper = &ours.emplace();
     // The keeper claims the clipboard with our time: the server refuses it once another
     // program has copied since, whatever the hand-over took.
-    switch (keeper->Hand(*text, std::to_string(since), kKeeperStartMs)) {
+    switch (keeper->Hand(*text, std::to_string(since), kKeeperStartMs, forms)) {
     case Kept::Yes:
         Debug(kSubsystem, "no clipboard manager saved the text; the keeper holds it");
         return true;

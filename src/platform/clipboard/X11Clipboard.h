@@ -4,6 +4,7 @@
 // or waits for the event loop, and a large paste runs at the speed of the X transfer.
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -12,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 struct xcb_connection_t;
 
@@ -40,6 +42,28 @@ public:
     // in time. Throws std::runtime_error when the X server cannot be reached, and a
     // ClipboardReadError when the text is too large or too slow (ClipboardBounds.h).
     std::optional<Text> Read();
+    // The PRIMARY selection's text (the text selected last), as Read reads CLIPBOARD's.
+    std::optional<Text> ReadPrimary();
+
+    // One target of the clipboard as its owner served it: the target's name, the type of the
+    // answer, and its bytes.
+    struct SavedForm {
+        std::string target;
+        std::string type;
+        std::string bytes;
+    };
+    // Every target the clipboard's owner offers, read whole; none when no one owns it, nullopt
+    // when its owner did not answer. Throws as Read.
+    std::optional<std::vector<SavedForm>> Save();
+    // Serves these forms in place of our text, while the clipboard is still ours since our
+    // last write; none: the clipboard holds nothing again. False, and nothing changed, when
+    // another program has copied since.
+    bool GiveBack(const std::vector<SavedForm>& forms);
+    // Requests for our clipboard's data (not its targets) served so far; WaitForReader waits
+    // until their count has passed `seen`, or the deadline.
+    std::uint64_t DataRequests() const;
+    bool WaitForReader(std::uint64_t seen, std::chrono::steady_clock::time_point deadline);
+
     // Runs while a read waits (see ClipboardBounds.h).
     void SetWhileReading(std::function<bool()> whileReading) {
         FWhileReading = std::move(whileReading);
@@ -54,9 +78,11 @@ public:
     bool KeepAfterExit(ClipboardKeeper* keeper);
 
 private:
-    enum class Command { None, Own, Save, Stop };
+    enum class Command { None, Own, Save, GiveBack, Stop };
     struct Reader;
 
+    bool ReaderUsable();
+    std::optional<Text> ReadSelection(bool primary);
     bool StartServing();
     void StopServing();
     // Runs a command on the serving thread and waits for its outcome.
@@ -77,6 +103,9 @@ private:
     std::condition_variable FAnswered;
     Command FCommand = Command::None;
     std::shared_ptr<const std::string> FCommandText;
+    std::vector<SavedForm> FCommandForms;
+    std::vector<SavedForm> FOwnedForms; // given back, while we own the clipboard
+    std::uint64_t FDataRequests = 0;
     bool FCommandDone = false, FCommandResult = false;
     std::shared_ptr<const std::string> FOwnedText; // while we own the clipboard
     uint32_t FOwnedSince = 0;                      // the server time we acquired it with

@@ -212,8 +212,50 @@ void HeadlessBackend::SetClipboardText(std::string utf8) {
     if (beforeClipboardWrite)
         beforeClipboardWrite();
     clipboard = std::move(utf8);
+    otherForms.clear();
     ownsClipboard = true;
     ++clipboardWrites;
+}
+
+std::optional<std::string> HeadlessBackend::SelectionText() {
+    if (beforeClipboardRead)
+        beforeClipboardRead();
+    return selection;
+}
+
+void HeadlessBackend::NotePasteTarget() {
+    pasteTargetNoted = true;
+}
+
+std::optional<ClipboardContents> HeadlessBackend::SaveClipboard() {
+    if (clipboardOwnerSilent)
+        return std::nullopt;
+    ClipboardContents contents;
+    if (clipboard)
+        contents.push_back({"text/plain;charset=utf-8", *clipboard});
+    contents.insert(contents.end(), otherForms.begin(), otherForms.end());
+    return contents;
+}
+
+PasteOutcome HeadlessBackend::PasteAndGiveBack(const ClipboardContents* before) {
+    if (!pasteOffered)
+        return {PasteResult::NotOffered, false};
+    if (!pasteTargetNoted || targetGone)
+        return {PasteResult::TargetGone, false};
+    pasted.push_back(clipboard.value_or(std::string()));
+    if (whilePasting)
+        whilePasting();
+    if (!ownsClipboard || !before)
+        return {PasteResult::Pasted, false};
+    clipboard.reset();
+    otherForms.clear();
+    for (const ClipboardForm& form : *before) {
+        if (form.type == "text/plain;charset=utf-8")
+            clipboard = form.bytes;
+        else
+            otherForms.push_back(form);
+    }
+    return {PasteResult::Pasted, true};
 }
 
 int HeadlessBackend::PopupMenu(const std::vector<MenuEntry>& entries, TPoint screen) {
@@ -340,6 +382,7 @@ void HeadlessBackend::RequestClose(HWND window) {
 void HeadlessBackend::OtherProgramCopies(std::optional<std::string> text) {
     FQueue.push_back([this, text = std::move(text)] {
         clipboard = text;
+        otherForms.clear();
         const bool owned = std::exchange(ownsClipboard, false);
         if (owned && FSink)
             FSink->OnClipboardTaken();

@@ -82,6 +82,19 @@ public:
     void SetTrayAvailable(bool available) { FTrayAvailable = available; }
     std::optional<std::string> clipboard; // nullopt: holds no text (empty or a picture)
     bool ownsClipboard = false;           // the program's last write is still there
+    std::optional<std::string> selection; // the primary selection's text
+    // The clipboard's forms beside its text, as a program that copied a picture offers them;
+    // what SaveClipboard reads with the text, and what a give-back puts back.
+    ClipboardContents otherForms;
+    // A paste sends the clipboard's text into the window noted; it lands here, in place of
+    // the noted window's selection. targetGone: that window closes before the paste.
+    std::vector<std::string> pasted;
+    bool pasteOffered = true;
+    bool targetGone = false;
+    bool pasteTargetNoted = false;
+    bool clipboardOwnerSilent = false; // SaveClipboard hears nothing from the owner
+    // Run between the paste and the give-back: a program that copies then keeps the clipboard.
+    std::function<void()> whilePasting;
     // Run before every read or write of the clipboard; a test makes one throw to stand for a
     // failure of the window system's clipboard.
     std::function<void()> beforeClipboardRead, beforeClipboardWrite;
@@ -179,6 +192,10 @@ public:
     void RepaintNow(HWND window, const TRect& r) override;
     std::optional<std::string> ClipboardText() override;
     void SetClipboardText(std::string utf8) override;
+    std::optional<std::string> SelectionText() override;
+    void NotePasteTarget() override;
+    std::optional<ClipboardContents> SaveClipboard() override;
+    PasteOutcome PasteAndGiveBack(const ClipboardContents* before) override;
     int PopupMenu(const std::vector<MenuEntry>& entries, TPoint screen) override;
     MessageButton MessageBox(HWND owner, const MessageBoxRequest& request) override;
     void Quit() override { quit = true; }

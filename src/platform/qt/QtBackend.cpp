@@ -16,6 +16,7 @@
 #include "platform/qt/UserSettings.h"
 #include "platform/qt/WaylandClipboard.h"
 #include "platform/qt/shortcuts/GlobalShortcuts.h"
+#include "platform/x11/PasteKeys.h"
 #include "textconv/Utf8.h"
 
 #include <QAbstractEventDispatcher>
@@ -25,7 +26,7 @@
 #include <QMessageBox>
 #include <QScreen>
 #include <QWindow>
-#include <cmath>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -429,6 +430,89 @@ void QtBackend::SetClipboardText(std::string utf8) {
     } else if (!FX11->Write(std::move(utf8))) {
         throw std::runtime_error("the X server did not give the clipboard to this program");
     }
+}
+
+std::optional<std::string> QtBackend::SelectionText() {
+    if (FReading)
+        throw std::runtime_error("the clipboard is being read for another command already");
+    FReading = true;
+    const std::unique_ptr<bool, void (*)(bool*)> done(&FReading,
+                                                      [](bool* reading) { *reading = false; });
+    if (FWayland)
+        return FWayland->SelectionText();
+    std::optional<clipboard::X11Clipboard::Text> text = FX11->ReadPrimary();
+    if (!text)
+        return std::nullopt;
+    if (text->latin1)
+        return textconv::Latin1ToUtf8(text->bytes);
+    return qt::Utf8Text(std::move(text->bytes));
+}
+
+void QtBackend::NotePasteTarget() {
+    FPasteTarget = 0;
+    if (xcb_connection_t* c = qt::X11Connection())
+        FPasteTarget = x11::Focused(c).window;
+    qCDebug(lcClipboard) << "the paste goes to window" << Qt::hex << FPasteTarget;
+}
+
+std::optional<ClipboardContents> QtBackend::SaveClipboard() {
+    ClipboardContents contents;
+    FSavedTypes.clear();
+    if (FWayland) {
+        for (auto& [type, bytes] : FWayland->Save())
+            contents.push_back({std::move(type), std::move(bytes)});
+        return contents;
+    }
+    std::optional<std::vector<clipboard::X11Clipboard::SavedForm>> saved = FX11->Save();
+    if (!saved) {
+        qCDebug(lcClipboard) << "the clipboard's owner did not answer: nothing to give back";
+        return std::nullopt;
+    }
+    for (clipboard::X11Clipboard::SavedForm& form : *saved) {
+        FSavedTypes.emplace_back(form.target, form.type);
+        contents.push_back({std::move(form.target), std::move(form.bytes)});
+    }
+    qCDebug(lcClipboard) << "saved" << contents.size() << "forms of the clipboard";
+    return contents;
+}
+
+PasteOutcome QtBackend::PasteAndGiveBack(const ClipboardContents* before) {
+    using Clock = std::chrono::steady_clock;
+    // The reader has its data within a few milliseconds of the keys; one that is slower than
+    // this would paste what we give back.
+    constexpr auto kReaderWait = std::chrono::milliseconds(400);
+    xcb_connection_t* c = qt::X11Connection();
+    if (FWayland)
+        return FWayland->PasteAndGiveBack(before);
+    if (!c)
+        return {PasteResult::NotOffered, false};
+    const x11::FocusedWindow focused = x11::Focused(c);
+    if (focused.window == XCB_WINDOW_NONE || focused.window != FPasteTarget) {
+        qCDebug(lcClipboard) << "the window to paste into has gone or lost the focus";
+        return {PasteResult::TargetGone, false};
+    }
+    const std::uint64_t seen = FX11->DataRequests();
+    const x11::PasteKeys keys = x11::PasteKeysFor(focused.windowClass);
+    if (!x11::SendPasteKeys(c, keys))
+        return {PasteResult::NotOffered, false};
+    const bool read = FX11->WaitForReader(seen, Clock::now() + kReaderWait);
+    qCDebug(lcClipboard) << "pasted into" << focused.windowClass.c_str() << "with keys"
+                         << static_cast<int>(keys) << (read ? "and read" : "but not read in time");
+    if (!before)
+        return {PasteResult::Pasted, false};
+    std::vector<clipboard::X11Clipboard::SavedForm> forms;
+    forms.reserve(before->size());
+    for (const ClipboardForm& form : *before) {
+        std::string type = form.type;
+        for (const auto& [target, sent] : FSavedTypes)
+            if (target == form.type)
+                type = sent;
+        forms.push_back({form.type, std::move(type), form.bytes});
+    }
+    const bool given = FX11->GiveBack(forms);
+    qCDebug(lcClipboard) << (given ? "the clipboard was given back"
+                                   : "another program copied meanwhile: nothing given back");
+    return {PasteResult::Pasted, given};
 }
 
 int QtBackend::PopupMenu(const std::vector<MenuEntry>& entries, TPoint screen) {

@@ -83,6 +83,10 @@ public:
 
     std::optional<std::string> ClipboardText() override;
     void SetClipboardText(std::string utf8) override;
+    std::optional<std::string> SelectionText() override;
+    void NotePasteTarget() override;
+    std::optional<ClipboardContents> SaveClipboard() override;
+    PasteOutcome PasteAndGiveBack(const ClipboardContents* before) override;
 
     // For a process that ends after one conversion: a keeper process is started before the
     // first write takes the clipboard, and a write fails, leaving the clipboard as it was, when
@@ -125,6 +129,10 @@ private:
     std::unique_ptr<qt::WaylandClipboard> FWayland; // none: the clipboard of the X server
     std::unique_ptr<clipboard::X11Clipboard> FX11;
     bool FReading = false; // a clipboard read waits for its owner
+    // The window that a paste goes to, by its X id; 0 when none had the focus.
+    std::uint32_t FPasteTarget = 0;
+    // The forms last saved, with the types their owner sent them as.
+    std::vector<std::pair<std::string, std::string>> FSavedTypes;
     bool FKeeperFirst = false;
     std::unique_ptr<clipboard::ClipboardKeeper> FKeeper; // started ahead of the first write
     bool FKept = false;

@@ -2,11 +2,14 @@
 
 #include "platform/clipboard/ClipboardKeeper.h"
 #include "platform/clipboard/wayland/DataControl.h"
+#include "platform/clipboard/wayland/VirtualKeyboard.h"
 #include "platform/qt/Logging.h"
 #include "platform/qt/QtConvert.h"
 
 #include <QMetaObject>
 #include <QString>
+#include <chrono>
+#include <poll.h>
 
 namespace platform::qt {
 namespace {
@@ -51,6 +54,58 @@ std::optional<std::string> WaylandClipboard::Text() {
     return Utf8Text(std::move(*bytes));
 }
 
+std::optional<std::string> WaylandClipboard::SelectionText() {
+    std::optional<std::string> bytes = FControl->PrimaryText(kOwnerIdleMs, FWhileReading);
+    if (!bytes)
+        return std::nullopt;
+    return Utf8Text(std::move(*bytes));
+}
+
+std::vector<std::pair<std::string, std::string>> WaylandClipboard::Save() {
+    return FControl->Forms(kOwnerIdleMs, FWhileReading);
+}
+
+PasteOutcome WaylandClipboard::PasteAndGiveBack(const ClipboardContents* before) {
+    using Clock = std::chrono::steady_clock;
+    constexpr auto kReaderWait = std::chrono::milliseconds(400);
+    // Kept for the next paste: each new keyboard is a device that the seat adds, and on a seat
+    // with no keyboard of its own, a capability that its clients learn of only after a while.
+    if (!FKeyboard)
+        FKeyboard = wayland::VirtualKeyboard::Connect();
+    if (!FKeyboard) {
+        qCDebug(lcClipboard) << "the compositor offers no virtual keyboard";
+        return {PasteResult::NotOffered, false};
+    }
+    const unsigned seen = FControl->Requested();
+    if (!FKeyboard->PasteKeys()) {
+        FKeyboard.reset();
+        return {PasteResult::NotOffered, false};
+    }
+    // The reader's request comes on our connection: read here, not by the event loop.
+    const auto end = Clock::now() + kReaderWait;
+    while (FControl->Requested() == seen && FControl->Offering()) {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(end - Clock::now()).count();
+        if (left <= 0)
+            break;
+        pollfd p{FControl->Fd(), POLLIN, 0};
+        if (poll(&p, 1, static_cast<int>(left)) > 0 && !FControl->Dispatch())
+            break;
+    }
+    const bool read = FControl->Requested() != seen;
+    if (!before)
+        return {PasteResult::Pasted, false};
+    std::vector<std::pair<std::string, std::string>> forms;
+    forms.reserve(before->size());
+    for (const ClipboardForm& form : *before)
+        forms.emplace_back(form.type, form.bytes);
+    const bool given = FControl->GiveBack(std::move(forms));
+    qCDebug(lcClipboard) << "pasted through the virtual keyboard"
+                         << (read ? "and read;" : "but not read in time;")
+                         << (given ? "the clipboard was given back"
+                                   : "another program copied meanwhile: nothing given back");
+    return {PasteResult::Pasted, given};
+}
+
 bool WaylandClipboard::SetText(std::string utf8) {
     FControl->Offer(std::make_shared<const std::string>(std::move(utf8)));
     // The compositor cancels a source that did not become the selection, or that another
@@ -72,7 +127,10 @@ bool WaylandClipboard::KeepAfterExit(clipboard::ClipboardKeeper* keeper) {
         keeper = &ours.emplace();
     // Our source stays the selection until the keeper's replaces it; the keeper gives up when
     // another program's copy has replaced it first.
-    switch (keeper->Hand(FControl->Offered(), FControl->Mark(), kKeeperStartMs)) {
+    std::vector<clipboard::KeptForm> forms;
+    for (auto& [type, bytes] : FControl->OfferedForms())
+        forms.push_back({type, type, std::move(bytes)});
+    switch (keeper->Hand(FControl->Offered(), FControl->Mark(), kKeeperStartMs, forms)) {
     case clipboard::Kept::Yes:
         return true;
     case clipboard::Kept::Superseded:

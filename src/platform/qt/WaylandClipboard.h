@@ -2,16 +2,21 @@
 // directly, whichever window has the focus, while the program's windows stay on XWayland.
 #pragma once
 
+#include "platform/Backend.h"
+
 #include <QSocketNotifier>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace platform::wayland {
 class DataControl;
-}
+class VirtualKeyboard;
+} // namespace platform::wayland
 
 namespace platform::clipboard {
 class ClipboardKeeper;
@@ -34,6 +39,14 @@ public:
     void SetWhileReading(std::function<bool()> whileReading) {
         FWhileReading = std::move(whileReading);
     }
+    // The primary selection's text, as Text reads the clipboard's.
+    std::optional<std::string> SelectionText();
+    // Every type the clipboard's owner offers, with its bytes.
+    std::vector<std::pair<std::string, std::string>> Save();
+    // Sends the paste keys through the compositor's virtual keyboard to the surface that has
+    // the focus, waits for it to read our clipboard, and gives `before` back (PasteAndGiveBack
+    // of Backend.h). Without a virtual keyboard, nothing is sent and the result stays.
+    PasteOutcome PasteAndGiveBack(const ClipboardContents* before);
     // Whether the clipboard holds the text once the compositor has answered.
     bool SetText(std::string utf8);
     // At exit: a text of ours on the clipboard goes to a keeper process (the one given, started
@@ -46,6 +59,7 @@ private:
 
     std::unique_ptr<wayland::DataControl> FControl;
     std::function<bool()> FWhileReading;
+    std::unique_ptr<wayland::VirtualKeyboard> FKeyboard; // from the first paste on
     QSocketNotifier FNotifier;
 };
 

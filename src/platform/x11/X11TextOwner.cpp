@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace platform::x11 {
@@ -74,6 +75,29 @@ X11TextOwner::~X11TextOwner() {
         xcb_destroy_window(FConnection, FWindow);
         xcb_flush(FConnection);
     }
+}
+
+void X11TextOwner::ServeForms(std::vector<Form> forms) {
+    FForms = std::move(forms);
+}
+
+bool X11TextOwner::OwnForms(std::vector<Form> forms) {
+    // At the time of our last claim: the server refuses it once anyone has copied since, so
+    // that no copy made meanwhile is overwritten.
+    if (!FOwned || FWindow == XCB_WINDOW_NONE || FWindowGone)
+        return false;
+    std::shared_ptr<const std::string> text = std::make_shared<const std::string>();
+    for (const Form& form : forms)
+        if (form.target == FUtf8String)
+            text = form.bytes;
+    std::vector<Form> before = std::exchange(FForms, std::move(forms));
+    std::shared_ptr<const std::string> served = std::exchange(FUtf8, std::move(text));
+    FLatin1.reset();
+    if (OwnAt(FAcquired))
+        return true;
+    FForms = std::move(before);
+    FUtf8 = std::move(served);
+    return false;
 }
 
 bool X11TextOwner::Own(std::shared_ptr<const std::string> utf8) {
@@ -202,7 +226,32 @@ bool X11TextOwner::ConvertMultiple(xcb_window_t requestor, xcb_atom_t property) 
     return true;
 }
 
+bool X11TextOwner::ConvertForm(xcb_window_t requestor, xcb_atom_t target, xcb_atom_t property) {
+    if (target == FTargets) {
+        std::vector<xcb_atom_t> list{FTargets, FTimestamp, FMultiple};
+        for (const Form& form : FForms)
+            list.push_back(form.target);
+        xcb_change_property(FConnection, XCB_PROP_MODE_REPLACE, requestor, property, XCB_ATOM_ATOM,
+                            32, static_cast<uint32_t>(list.size()), list.data());
+        return true;
+    }
+    if (target == FTimestamp) {
+        xcb_change_property(FConnection, XCB_PROP_MODE_REPLACE, requestor, property,
+                            XCB_ATOM_INTEGER, 32, 1, &FAcquired);
+        return true;
+    }
+    for (const Form& form : FForms) {
+        if (form.target == target) {
+            Put(requestor, property, form.type, form.bytes);
+            return true;
+        }
+    }
+    return false;
+}
+
 bool X11TextOwner::Convert(xcb_window_t requestor, xcb_atom_t target, xcb_atom_t property) {
+    if (!FForms.empty())
+        return ConvertForm(requestor, target, property);
     if (target == FTargets) {
         const xcb_atom_t list[] = {FTargets, FTimestamp,      FMultiple, FUtf8String, FPlainUtf8,
                                    FPlain,   XCB_ATOM_STRING, FText,     FSaveTargets};

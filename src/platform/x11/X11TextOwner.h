@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 #include <xcb/xcb.h>
 
 namespace platform::x11 {
@@ -40,6 +41,21 @@ public:
     // Takes CLIPBOARD for this text at a time another client acquired it with: refused, and so
     // false, once anyone has set the selection since.
     bool OwnAt(std::shared_ptr<const std::string> utf8, xcb_timestamp_t time);
+    // Forms of another owner's clipboard, served as it served them: the target asked for, the
+    // type and the bytes of the answer.
+    struct Form {
+        xcb_atom_t target;
+        xcb_atom_t type;
+        std::shared_ptr<const std::string> bytes;
+    };
+    // Serves these forms in place of the text, from now on and through later claims; none:
+    // the text again. A form that is a text (UTF8_STRING) should be the text claimed with.
+    void ServeForms(std::vector<Form> forms);
+    // Serves these forms in place of the text from now on, while CLIPBOARD is still ours
+    // since our last claim; a form that is a text (UTF8_STRING) is Text() then. False, and
+    // nothing changed, when another client has taken CLIPBOARD since.
+    bool OwnForms(std::vector<Form> forms);
+
     // The server time of the last successful claim.
     xcb_timestamp_t Acquired() const { return FAcquired; }
     bool Owned() const { return FOwned; }
@@ -75,6 +91,7 @@ private:
     bool ConvertMultiple(xcb_window_t requestor, xcb_atom_t property);
     bool Convert(xcb_window_t requestor, xcb_atom_t target, xcb_atom_t property);
     const std::shared_ptr<const std::string>& Latin1();
+    bool ConvertForm(xcb_window_t requestor, xcb_atom_t target, xcb_atom_t property);
     void Put(xcb_window_t requestor, xcb_atom_t property, xcb_atom_t type,
              const std::shared_ptr<const std::string>& data);
     void Continue(xcb_window_t requestor, xcb_atom_t property);
@@ -94,6 +111,7 @@ private:
     bool FOwned = false;
     bool FWindowGone = false;
     std::list<Transfer> FTransfers;
+    std::vector<Form> FForms; // served in place of the text while not empty
 };
 
 // poll()'s timeout until a deadline: whole milliseconds, rounded up; 0 once it has passed.

@@ -9,6 +9,7 @@
 //   watch         waits until a window takes the selection (its owner going away does not
 //                 count), prints "changed NANOSECONDS" (CLOCK_REALTIME) and ends; status 1
 //                 when MILLISECONDS (default 60000) pass first
+// CLIP_OWNER_SELECTION names another selection to own (PRIMARY) in place of CLIPBOARD.
 // Each prints "ready" once it owns the selection or listens. The owners print "answered
 // TARGET" or "unanswered TARGET" for each request, and end when another program takes the
 // selection over.
@@ -86,7 +87,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     const xcb_screen_t* screen = ScreenOf(c, screenNumber);
-    const xcb_atom_t clipboard = Intern(c, "CLIPBOARD");
+    const char* selection = std::getenv("CLIP_OWNER_SELECTION");
+    const xcb_atom_t clipboard = Intern(c, selection && *selection ? selection : "CLIPBOARD");
     if (mode == "watch")
         return Watch(c, screen->root, clipboard, argc >= 3 ? std::atol(argv[2]) : 60000);
 

@@ -108,8 +108,8 @@ private:
         },
     };
     static constexpr typename P::SourceListener SourceEvents{
-        [](void* data, typename P::Source* source, const char*, int fd) {
-            Owner(data)->Send(source, fd);
+        [](void* data, typename P::Source* source, const char* mimeType, int fd) {
+            Owner(data)->Send(source, mimeType, fd);
         },
         [](void* data, typename P::Source* source) { Owner(data)->Cancelled(source); },
     };
@@ -195,18 +195,20 @@ void Serve(int fd, const std::shared_ptr<const std::string>& text,
 
 // What the registry announces, until the protocol is chosen.
 struct Globals {
-    std::uint32_t seat = 0, ext = 0, wlr = 0;
+    std::uint32_t seat = 0, ext = 0, wlr = 0, wlrVersion = 1;
 
     static void Global(void* data, wl_registry*, std::uint32_t name, const char* interface,
-                       std::uint32_t) {
+                       std::uint32_t version) {
         auto* g = static_cast<Globals*>(data);
         const std::string_view i = interface;
         if (i == wl_seat_interface.name && !g->seat)
             g->seat = name; // the first seat: the one the desktop's keyboard belongs to
         else if (i == Ext::interface->name)
             g->ext = name;
-        else if (i == Wlr::interface->name)
+        else if (i == Wlr::interface->name) {
             g->wlr = name;
+            g->wlrVersion = version;
+        }
     }
     static void GlobalRemove(void*, wl_registry*, std::uint32_t) {}
     static constexpr wl_registry_listener Listener{Global, GlobalRemove};
@@ -228,6 +230,8 @@ std::unique_ptr<DataControl> DataControl::Connect() {
         return nullptr;
     const wl_interface* manager = nullptr;
     std::uint32_t name = 0;
+    // wlroots' protocol tells the primary selection from its second version on.
+    std::uint32_t version = 1;
     if (globals.ext) {
         control->FRequests = std::make_unique<Bindings<Ext>>();
         manager = Ext::interface;
@@ -236,8 +240,9 @@ std::unique_ptr<DataControl> DataControl::Connect() {
         control->FRequests = std::make_unique<Bindings<Wlr>>();
         manager = Wlr::interface;
         name = globals.wlr;
+        version = std::min<std::uint32_t>(globals.wlrVersion, 2);
     }
-    control->FManager = wl_registry_bind(control->FRegistry, name, manager, 1);
+    control->FManager = wl_registry_bind(control->FRegistry, name, manager, version);
     control->FSeat = static_cast<wl_seat*>(
         wl_registry_bind(control->FRegistry, globals.seat, &wl_seat_interface, 1));
     control->FDevice = control->FRequests->Device(control->FManager, control->FSeat, control.get());
@@ -304,20 +309,81 @@ std::optional<std::string> DataControl::Text(int idleMs,
     // The compositor shows a client its own selection too, which it would have to serve while
     // it waits for it.
     if (FSource)
-        return *FText;
-    if (!FSelection)
+        return OwnText();
+    return OfferedText(FSelection, idleMs, whileReading);
+}
+
+std::optional<std::string> DataControl::PrimaryText(int idleMs,
+                                                    const std::function<bool()>& whileReading) {
+    if (!Roundtrip())
         return std::nullopt;
-    const std::vector<std::string>& offered = FOfferTypes[FSelection];
+    return OfferedText(FPrimary, idleMs, whileReading);
+}
+
+std::optional<std::string> DataControl::OwnText() const {
+    if (!FForms.empty()) {
+        const auto it = FForms.find("text/plain;charset=utf-8");
+        if (it == FForms.end())
+            return std::nullopt;
+        return *it->second;
+    }
+    return *FText;
+}
+
+std::optional<std::string> DataControl::OfferedText(void* offer, int idleMs,
+                                                    const std::function<bool()>& whileReading) {
+    if (!offer)
+        return std::nullopt;
+    const std::vector<std::string>& offered = FOfferTypes[offer];
     const std::string_view* type = std::find_first_of(
         std::begin(TextTypes), std::end(TextTypes), offered.begin(), offered.end(),
         [](std::string_view wanted, const std::string& has) { return wanted == has; });
     if (type == std::end(TextTypes))
         return std::nullopt;
+    std::optional<std::string> text = Read(offer, std::string(*type), idleMs, whileReading);
+    if (text && *type == "STRING")
+        return textconv::Latin1ToUtf8(*text);
+    return text;
+}
 
+std::vector<std::pair<std::string, std::string>>
+DataControl::Forms(int idleMs, const std::function<bool()>& whileReading) {
+    std::vector<std::pair<std::string, std::string>> forms;
+    if (!Roundtrip())
+        return forms;
+    if (FSource) {
+        if (FForms.empty()) {
+            for (const char* type : OfferedTypes)
+                forms.emplace_back(type, *FText);
+        } else {
+            for (const auto& [type, bytes] : FForms)
+                forms.emplace_back(type, *bytes);
+        }
+        return forms;
+    }
+    if (!FSelection)
+        return forms;
+    const void* const offer = FSelection;
+    const std::vector<std::string> types = FOfferTypes[FSelection];
+    for (const std::string& type : types) {
+        // A source's mark belongs to its source: given back, it would name a source that is gone.
+        if (type.starts_with("application/x-vadoduvo-source"))
+            continue;
+        // The selection may change while a form is read: what was read until then is dropped.
+        if (FSelection != offer)
+            return {};
+        if (std::optional<std::string> bytes = Read(FSelection, type, idleMs, whileReading))
+            forms.emplace_back(type, std::move(*bytes));
+    }
+    return forms;
+}
+
+std::optional<std::string> DataControl::Read(void* offer, const std::string& type, int idleMs,
+                                             const std::function<bool()>& whileReading) {
     int pipe[2];
     if (pipe2(pipe, O_CLOEXEC) != 0)
         return std::nullopt;
-    FRequests->Receive(FSelection, std::string(*type).c_str(), pipe[1]);
+    FRequests->Receive(offer, type.c_str(), pipe[1]);
     close(pipe[1]);
     wl_display_flush(FDisplay);
     const std::unique_ptr<int, void (*)(const int*)> closed(&pipe[0],
@@ -364,18 +430,62 @@ std::optional<std::string> DataControl::Text(int idleMs,
     }
     if (!complete)
         return std::nullopt;
-    return *type == "STRING" ? textconv::Latin1ToUtf8(text) : text;
+    return text;
 }
 
-void DataControl::Offer(std::shared_ptr<const std::string> text) {
+bool DataControl::GiveBack(std::vector<std::pair<std::string, std::string>> forms) {
+    // What the compositor has told since: another program's copy stays.
+    if (!Roundtrip() || !FSource)
+        return false;
+    void* old = FSource;
+    if (forms.empty()) {
+        FRequests->SetSelection(FDevice, nullptr);
+        FSource = nullptr;
+        FForms.clear();
+    } else {
+        FForms.clear();
+        for (auto& form : forms)
+            FForms.emplace(form.first, std::make_shared<const std::string>(std::move(form.second)));
+        FSource = FRequests->Source(FManager, this);
+        for (const auto& [type, bytes] : FForms)
+            FRequests->Offer(FSource, type.c_str());
+        FMark = "application/x-vadoduvo-source;id=" + std::to_string(getpid()) + "." +
+                std::to_string(++FSources);
+        FRequests->Offer(FSource, FMark.c_str());
+        FRequests->SetSelection(FDevice, FSource);
+        // The keeper serves a text: the one given back, where it had one.
+        const auto text = FForms.find("text/plain;charset=utf-8");
+        FText = text != FForms.end() ? text->second : std::make_shared<const std::string>();
+    }
+    FRequests->DestroySource(old);
+    return Roundtrip();
+}
+
+std::vector<std::pair<std::string, std::string>> DataControl::OfferedForms() const {
+    std::vector<std::pair<std::string, std::string>> forms;
+    for (const auto& [type, bytes] : FForms)
+        forms.emplace_back(type, *bytes);
+    return forms;
+}
+
+void DataControl::Offer(std::shared_ptr<const std::string> text,
+                        std::vector<std::pair<std::string, std::string>> forms) {
     // The old source goes only once the new one is the selection: destroyed first, it would
     // leave the selection empty for a moment, and a clipboard manager that keeps the clipboard
     // from being empty (klipper) puts its newest item back, over the new text.
     void* old = FSource;
     FText = std::move(text);
+    FForms.clear();
+    for (auto& form : forms)
+        FForms.emplace(form.first, std::make_shared<const std::string>(std::move(form.second)));
     FSource = FRequests->Source(FManager, this);
-    for (const char* type : OfferedTypes)
-        FRequests->Offer(FSource, type);
+    if (FForms.empty()) {
+        for (const char* type : OfferedTypes)
+            FRequests->Offer(FSource, type);
+    } else {
+        for (const auto& [type, bytes] : FForms)
+            FRequests->Offer(FSource, type.c_str());
+    }
     // Tells this source from any other, ours included, to a keeper that takes over from it.
     FMark = "application/x-vadoduvo-source;id=" + std::to_string(getpid()) + "." +
             std::to_string(++FSources);
@@ -409,15 +519,15 @@ void DataControl::DropOffer(void* offer) {
 }
 
 void DataControl::Selection(void* offer) {
-    if (FSelection != offer)
+    if (FSelection != offer && FSelection != FPrimary)
         DropOffer(FSelection);
     FSelection = offer;
 }
 
 void DataControl::PrimarySelection(void* offer) {
-    // Only the clipboard matters here.
-    if (offer != FSelection)
-        DropOffer(offer);
+    if (FPrimary != offer && FPrimary != FSelection)
+        DropOffer(FPrimary);
+    FPrimary = offer;
 }
 
 void DataControl::Finished() {
@@ -425,13 +535,23 @@ void DataControl::Finished() {
     FDevice = nullptr;
 }
 
-void DataControl::Send(void* source, int fd) {
+void DataControl::Send(void* source, const char* mimeType, int fd) {
     if (source != FSource) {
         close(fd);
         return;
     }
+    std::shared_ptr<const std::string> bytes = FText;
+    if (!FForms.empty()) {
+        const auto it = FForms.find(mimeType);
+        if (it == FForms.end()) {
+            close(fd);
+            return;
+        }
+        bytes = it->second;
+    }
+    ++FRequested;
     ++*FTransfers;
-    std::thread(Serve, fd, FText, FTransfers).detach();
+    std::thread(Serve, fd, std::move(bytes), FTransfers).detach();
 }
 
 void DataControl::Cancelled(void* source) {

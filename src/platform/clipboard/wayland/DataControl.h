@@ -47,9 +47,27 @@ public:
     // the read waits; it ends the read when it returns false. Throws a ClipboardReadError
     // (../ClipboardBounds.h) when the text is too large or too slow, or the read was ended.
     std::optional<std::string> Text(int idleMs, const std::function<bool()>& whileReading);
+    // The primary selection's text (the text selected last), read as Text reads the
+    // clipboard's; none where the compositor tells no primary selection.
+    std::optional<std::string> PrimaryText(int idleMs, const std::function<bool()>& whileReading);
+    // Every type the selection offers, each read whole (as Text reads); none when it holds
+    // nothing, or changed while it was read.
+    std::vector<std::pair<std::string, std::string>>
+    Forms(int idleMs, const std::function<bool()>& whileReading);
+    // Offers these forms in place of our text, while the selection is still our source; none:
+    // the selection holds nothing again. False, and nothing changed, once another client has
+    // taken the selection.
+    bool GiveBack(std::vector<std::pair<std::string, std::string>> forms);
+    // How many times a reader has asked our source for its data.
+    unsigned Requested() const { return FRequested; }
+
     // Makes the text the selection, served by this process until another client takes it.
     // Besides the text's types the source offers a mark of its own, unique to it.
-    void Offer(std::shared_ptr<const std::string> text);
+    // forms: offered in place of the text's types, each type with its bytes.
+    void Offer(std::shared_ptr<const std::string> text,
+               std::vector<std::pair<std::string, std::string>> forms = {});
+    // What the source offered last serves in place of its text; none for the text alone.
+    std::vector<std::pair<std::string, std::string>> OfferedForms() const;
     // The mark of the source offered last.
     const std::string& Mark() const { return FMark; }
     // Whether the selection, as the compositor told it last, offers this type.
@@ -70,12 +88,17 @@ public:
     void Selection(void* offer);
     void PrimarySelection(void* offer);
     void Finished();
-    void Send(void* source, int fd);
+    void Send(void* source, const char* mimeType, int fd);
     void Cancelled(void* source);
 
 private:
     DataControl() = default;
     void DropOffer(void* offer);
+    std::optional<std::string> OwnText() const;
+    std::optional<std::string> OfferedText(void* offer, int idleMs,
+                                           const std::function<bool()>& whileReading);
+    std::optional<std::string> Read(void* offer, const std::string& type, int idleMs,
+                                    const std::function<bool()>& whileReading);
 
     wl_display* FDisplay = nullptr;
     wl_registry* FRegistry = nullptr;
@@ -85,6 +108,10 @@ private:
     void* FDevice = nullptr;
     void* FSource = nullptr;
     void* FSelection = nullptr;
+    void* FPrimary = nullptr;
+    // Given back: each type's bytes, served in place of the text while not empty.
+    std::map<std::string, std::shared_ptr<const std::string>> FForms;
+    unsigned FRequested = 0;
     std::map<void*, std::vector<std::string>> FOfferTypes;
     std::shared_ptr<const std::string> FText = std::make_shared<const std::string>();
     std::string FMark;
