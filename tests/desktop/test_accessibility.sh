@@ -172,22 +172,25 @@ xdotool key ctrl+alt+g
 tree_is "Kısayol Tuşları" <<'EOF'
 label|Vado Duvole (1)||Vado Duvole (1)||
 text|Vado Duvole (1)||Ctrl+Alt+G||focused
-push button|Sil|Press|||
+push button|Sil|Press||||Vado Duvole (1)
 label|Vado Duvole (2)||Vado Duvole (2)||
 text|Vado Duvole (2)||Yok||
-push button|Sil|Press|||
+push button|Sil|Press||||Vado Duvole (2)
 label|Text Büyüt||Text Büyüt||
 text|Text Büyüt||Yok||
-push button|Sil|Press|||
+push button|Sil|Press||||Text Büyüt
 label|Text Küçült||Text Küçült||
 text|Text Küçült||Yok||
-push button|Sil|Press|||
+push button|Sil|Press||||Text Küçült
 label|Geri Al||Geri Al||
 text|Geri Al||Yok||
-push button|Sil|Press|||
+push button|Sil|Press||||Geri Al
+label|Önizleme||Önizleme||
+text|Önizleme||Yok||
+push button|Sil|Press||||Önizleme
 push button|Düz Metin ▾|Press|||
 text|Düz Metin||Yok||
-push button|Sil|Press|||
+push button|Sil|Press||||Düz Metin
 label|||||
 push button|Tamam|Press|||
 push button|İptal|Press|||
@@ -208,7 +211,7 @@ printf '%s' "$input" >"$DESKTOP_TMP/in"
 clip_put "$DESKTOP_TMP/in"
 wait_for 10 clip_is "$input" || fail "xclip did not take the clipboard over"
 pick_on_bus "$1"
-reader windows | grep -qx "window|Önizleme" || fail "the picker is not among the windows: $(reader windows)"
+reader windows | grep -qx "frame|Önizleme" || fail "the picker is not among the windows: $(reader windows)"
 # Each row: its key, its caption and the input in its style as the command line converts it,
 # and whether a screen reader reads that as the input, in words.
 keys=(1 2 3 4 5 6 7 8 9 {a..z})
@@ -226,18 +229,21 @@ keys=(1 2 3 4 5 6 7 8 9 {a..z})
     done < <("$CLI" --list)
 } >"$DESKTOP_TMP/picker-tree"
 tree_is "Önizleme" <"$DESKTOP_TMP/picker-tree"
-reader tree "Önizleme" | grep -qxF "list item|1 Düz Metin: $input|Press|||focused,selected|ekran okuyucu okur" ||
-    fail "the plain row is not read as readable: $(reader tree "Önizleme" | head -n 3)"
+plain="list item|1 Düz Metin: $input|Press|||focused,selected|ekran okuyucu okur"
+grep -qxF "$plain" <<<"$(reader tree "Önizleme")" || fail "the plain row is not read as readable"
 
 note "the arrows move the selection, and the screen reader hears the row that has it"
-: >"$DESKTOP_TMP/events"
+heard_before=$(wc -l <"$DESKTOP_TMP/events")
+heard_since() { grep -qxF "$1" <(tail -n +$((heard_before + 1)) "$DESKTOP_TMP/events"); }
 second=$(sed -n 4p "$DESKTOP_TMP/picker-tree" | cut -d'|' -f2)
 xdotool key Down
 wait_for 10 has_state "Önizleme" "$second" selected || fail "Down did not select the second row"
 has_state "Önizleme" "$second" focused || fail "the second row does not have the focus"
-for heard in "object:state-changed:focused|list item|$second|Press|||focused,selected|" \
-    "object:state-changed:selected|list item|$second|Press|||focused,selected|"; do
-    wait_for 10 grep -qF "$heard" "$DESKTOP_TMP/events" ||
+first=$(sed -n 3p "$DESKTOP_TMP/picker-tree" | cut -d'|' -f2)
+for heard in "object:state-changed:focused|list item|$second|Press|||focused,selected|ekran okuyucu okuyamaz" \
+    "object:state-changed:selected|list item|$second|Press|||focused,selected|ekran okuyucu okuyamaz" \
+    "object:state-changed:selected|list item|$first|Press||||ekran okuyucu okur"; do
+    wait_for 10 heard_since "$heard" ||
         fail "not announced: $heard"$'\n'"heard:"$'\n'"$(cat "$DESKTOP_TMP/events")"
 done
 xdotool key Escape

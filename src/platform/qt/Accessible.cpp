@@ -407,9 +407,9 @@ void NotifyAccessible(QWidget* widget, std::uintptr_t item, AccessibleChange cha
         break;
     }
     case AccessibleChange::Selection: {
-        QAccessible::State changed;
-        changed.selected = true;
-        QAccessibleStateChangeEvent event(iface, changed);
+        // The item's selected state, as it is now: Qt's AT-SPI bridge tells it for this event
+        // and not for a state change.
+        QAccessibleEvent event(iface, QAccessible::Selection);
         QAccessible::updateAccessibility(&event);
         break;
     }
