@@ -71,6 +71,20 @@ std::vector<PickerRow> PickerRows(const textconv::StyleCatalogue& catalogue,
     return rows;
 }
 
+std::string PickerRowName(const PickerRow& row) {
+    std::string name;
+    if (row.key) {
+        const auto encoded = textconv::utf8::Encode(row.key);
+        name.append(reinterpret_cast<const char*>(encoded.data()), encoded[3]);
+        name += ' ';
+    }
+    return name + row.caption + ": " + row.text;
+}
+
+std::string PickerRowDescription(const PickerRow& row) {
+    return row.readable ? "ekran okuyucu okur" : "ekran okuyucu okuyamaz";
+}
+
 std::string PickerHeader(TextSource source, std::uint64_t characters) {
     return SourceCaption(source) + " · " + std::to_string(characters) +
            " karakter · Tab: " + SourceCaption(OtherSource(source));

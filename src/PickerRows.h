@@ -46,6 +46,10 @@ struct PickerRow {
 std::vector<PickerRow> PickerRows(const textconv::StyleCatalogue& catalogue,
                                   std::string_view source);
 
+// A row as a screen reader reads it: its key, its caption and its text; and its mark in words.
+std::string PickerRowName(const PickerRow& row);
+std::string PickerRowDescription(const PickerRow& row);
+
 // The header: which source, how many characters its whole text has, and the way to the other.
 std::string PickerHeader(TextSource source, std::uint64_t characters);
 

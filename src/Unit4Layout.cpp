@@ -34,6 +34,7 @@ void TForm4::LoadLayout() {
     PickList1->SetParentColor(false);
     PickList1->SetCursor(crHandPoint);
     PickList1->SetTabOrder(0);
+    PickList1->SetAccessibleName("Stiller");
     PickList1->OnKeyDown = [this](const KeyEvent& key) { PickList1KeyDown(key); };
     PickList1->OnClick = [this](TObject* sender) { PickList1Click(sender); };
     SetActiveControl(PickList1);

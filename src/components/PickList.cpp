@@ -36,13 +36,57 @@ void TPickList::SetRows(std::vector<PickerRow> rows) {
     FRows = std::move(rows);
     FItemIndex = FRows.empty() ? 0 : std::min(FItemIndex, FRows.size() - 1);
     Invalidate();
+    // Rows anew are items anew: the highlighted one is where the focus is now.
+    if (!FRows.empty() && Focused())
+        AccessiblePartChanged(RowId(FItemIndex), AccessibleChange::Focus);
 }
 
 void TPickList::SetItemIndex(std::size_t index) {
     if (index == FItemIndex)
         return;
+    const std::size_t old = FItemIndex;
     FItemIndex = index;
     Invalidate();
+    if (old < FRows.size())
+        AccessiblePartChanged(RowId(old), AccessibleChange::Selection);
+    if (index < FRows.size()) {
+        AccessiblePartChanged(RowId(index), AccessibleChange::Selection);
+        if (Focused())
+            AccessiblePartChanged(RowId(index), AccessibleChange::Focus);
+    }
+}
+
+std::uintptr_t TPickList::RowId(std::size_t row) const {
+    // The row's own place in memory: no control and no other row has it while the rows last.
+    return reinterpret_cast<std::uintptr_t>(&FRows[row]);
+}
+
+std::vector<AccessibleItem> TPickList::AccessibleParts() const {
+    std::vector<AccessibleItem> items;
+    items.reserve(FRows.size());
+    for (std::size_t i = 0; i < FRows.size(); ++i) {
+        AccessibleItem& item = items.emplace_back();
+        item.id = RowId(i);
+        item.role = AccessibleRole::ListItem;
+        item.name = PickerRowName(FRows[i]);
+        item.description = PickerRowDescription(FRows[i]);
+        const int top = static_cast<int>(i) * RowHeight;
+        item.bounds = Bounds(0, top, Width(), RowHeight);
+        item.enabled = Enabled();
+        item.focusable = true;
+        item.selected = i == FItemIndex;
+        item.focused = item.selected && Focused();
+    }
+    return items;
+}
+
+void TPickList::AccessiblePartAction(std::uintptr_t part) {
+    for (std::size_t i = 0; i < FRows.size(); ++i)
+        if (RowId(i) == part) {
+            SetItemIndex(i);
+            Click();
+            return;
+        }
 }
 
 std::size_t TPickList::RowAt(int y) const {

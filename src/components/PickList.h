@@ -7,6 +7,7 @@
 #include "platform/Controls.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -27,13 +28,25 @@ public:
     bool CanFocus() const override { return true; }
     // Enter and Escape mean choose and close here, not a default or cancel button.
     bool OwnsDialogKeys() const override { return true; }
+    // Tab switches the picker's source, there being no other control to go to.
+    bool OwnsTab() const override { return true; }
     void KeyDown(const platform::KeyEvent& event) override;
     void MouseDown(platform::TMouseButton button, platform::TShiftState shift, int x,
                    int y) override;
     void MouseMove(platform::TShiftState shift, int x, int y) override;
     void Paint(platform::TCanvas& canvas) override;
 
+    // Screen readers read each row as an item of the list, the highlighted one selected; a
+    // press on one chooses it as a click does.
+    std::vector<platform::AccessibleItem> AccessibleParts() const override;
+    void AccessiblePartAction(std::uintptr_t part) override;
+
+protected:
+    platform::AccessibleRole DefaultRole() const override { return platform::AccessibleRole::List; }
+
 private:
+    std::uintptr_t RowId(std::size_t row) const;
+
     std::size_t RowAt(int y) const;
 
     std::vector<PickerRow> FRows;

@@ -150,12 +150,14 @@ struct MessageBoxRequest {
 };
 
 // What assistive technologies (screen readers) are told a drawn control is. None keeps it out.
-enum class AccessibleRole { None, Button, Label, ProgressBar, EditField };
-enum class AccessibleChange { Name, Text, Value, Focus, State };
+enum class AccessibleRole { None, Button, Label, ProgressBar, EditField, List, ListItem };
+// Selection: whether a list's item is the chosen one.
+enum class AccessibleChange { Name, Text, Value, Focus, State, Selection };
 
 // One drawn control of a window as assistive technologies see it.
 struct AccessibleItem {
-    std::uintptr_t id = 0; // the same for one control as long as it lives
+    std::uintptr_t id = 0;     // the same for one control as long as it lives
+    std::uintptr_t parent = 0; // the item that holds it (a list its items); 0 for the window
     AccessibleRole role = AccessibleRole::None;
     std::string name;
     std::string description;
@@ -165,6 +167,7 @@ struct AccessibleItem {
     bool enabled = true;
     bool focusable = false;
     bool focused = false;
+    bool selected = false; // a list's item that is the chosen one
     friend bool operator==(const AccessibleItem&, const AccessibleItem&) = default;
 };
 

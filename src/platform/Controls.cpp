@@ -105,6 +105,13 @@ void TControl::AccessibleChanged(AccessibleChange change) {
                                             change);
 }
 
+void TControl::AccessiblePartChanged(std::uintptr_t part, AccessibleChange change) {
+    TForm* form = ParentForm();
+    if (!form || !form->HandleAllocated() || !Application || Role() == AccessibleRole::None)
+        return;
+    Application->Native().AccessibleChanged(form->Handle(), part, change);
+}
+
 void TControl::SetColor(TColor color) {
     FParentColor = false;
     if (color == FColor)

@@ -71,6 +71,8 @@ public:
     // Return and Escape: a focused control that takes them as its own keeps them from the
     // form; otherwise the form offers them to its controls, and the one that answers has them.
     virtual bool OwnsDialogKeys() const { return FTabStop; }
+    // Tab: a focused control that takes it as its own keeps it from going to the next control.
+    virtual bool OwnsTab() const { return false; }
     bool Focused() const;
 
     // What assistive technologies are told of the control. By default its class gives the role
@@ -89,6 +91,13 @@ public:
     virtual std::optional<int> AccessibleValue() const { return std::nullopt; }
     // Tells assistive technologies that what they read of this control has changed.
     void AccessibleChanged(AccessibleChange change);
+    // Parts of the control read as items of their own (a list's items), in reading order: each
+    // with an id that no control and no other part has, bounds in the control's client
+    // coordinates, and the control as parent (which the form fills in).
+    virtual std::vector<AccessibleItem> AccessibleParts() const { return {}; }
+    // A part's default action, asked by an assistive technology.
+    virtual void AccessiblePartAction(std::uintptr_t /*part*/) {}
+    void AccessiblePartChanged(std::uintptr_t part, AccessibleChange change);
 
     TNotifyEvent OnClick;
     TNotifyEvent OnDblClick;

@@ -271,7 +271,8 @@ void TForm::SelectNext(bool forward) {
 void TForm::KeyInput(const KeyEvent& event) {
     if (!event.down)
         return;
-    if (event.key == Key::Tab && (event.shift & (ssAlt | ssCtrl)) == 0) {
+    if (event.key == Key::Tab && (event.shift & (ssAlt | ssCtrl)) == 0 &&
+        !(FActiveControl && FActiveControl->OwnsTab())) {
         SelectNext((event.shift & ssShift) == 0);
         return;
     }
@@ -344,6 +345,12 @@ std::vector<AccessibleItem> TForm::AccessibleItems() const {
         item.enabled = c->Enabled();
         item.focusable = c->CanFocus();
         item.focused = FActiveControl == c;
+        for (AccessibleItem& part : c->AccessibleParts()) {
+            part.parent = AccessibleId(c);
+            part.bounds = Bounds(o.X + part.bounds.Left, o.Y + part.bounds.Top, part.bounds.Width(),
+                                 part.bounds.Height());
+            items.push_back(std::move(part));
+        }
     }
     return items;
 }
@@ -354,6 +361,16 @@ TControl* TForm::AccessibleControl(std::uintptr_t id) const {
     auto it = std::find_if(controls.begin(), controls.end(),
                            [id](const TControl* c) { return AccessibleId(c) == id; });
     return it == controls.end() ? nullptr : *it;
+}
+
+TControl* TForm::AccessiblePartOwner(std::uintptr_t part) const {
+    std::vector<TControl*> controls;
+    CollectAccessible(this, controls);
+    for (TControl* c : controls)
+        for (const AccessibleItem& p : c->AccessibleParts())
+            if (p.id == part)
+                return c;
+    return nullptr;
 }
 
 void TForm::InvalidateRect(const TRect& r) {
@@ -773,6 +790,8 @@ void TApplication::OnAccessibleAction(HWND window, std::uintptr_t item) {
         // Only a control that the form still shows: the request may come after it went.
         if (TControl* c = form->AccessibleControl(item); c && c->Enabled())
             c->Click();
+        else if (TControl* owner = form->AccessiblePartOwner(item); owner && owner->Enabled())
+            owner->AccessiblePartAction(item);
     } catch (...) {
         HandleException();
     }

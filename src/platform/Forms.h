@@ -81,6 +81,8 @@ public:
     std::vector<AccessibleItem> AccessibleItems() const;
     // The control that an item's id names, while the form shows it to them; null otherwise.
     TControl* AccessibleControl(std::uintptr_t id) const;
+    // The control that shows the part with this id (a list that shows an item), if any.
+    TControl* AccessiblePartOwner(std::uintptr_t part) const;
 
     void InvalidateRect(const TRect& r);
     void RepaintRect(const TRect& r);

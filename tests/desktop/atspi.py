@@ -1,9 +1,10 @@
 """Reads the program's windows from the accessibility bus (AT-SPI), for test_accessibility.sh.
 
   atspi.py tree WINDOW      prints each control of the named window on a line:
-                            role|name|actions|text|value|states (focused, disabled),
-                            line breaks as \\n
-  atspi.py press WINDOW NAME  runs the press action of the button NAME ("Press", as Qt names it)
+                            role|name|actions|text|value|states (focused, selected,
+                            disabled), and |description where it has one; line breaks as \\n
+  atspi.py press WINDOW NAME  runs the press action of the button or list item NAME ("Press",
+                            as Qt names it)
   atspi.py windows          prints role|name of each window of the program
   atspi.py listen           prints, as they come, the events a screen reader announces from:
                             event|role|name|text|value of its source ("ready" first)
@@ -71,7 +72,8 @@ def states(node):
     s = node.getState()
     return ",".join(
         name
-        for name, state in (("focused", pyatspi.STATE_FOCUSED), ("disabled", None))
+        for name, state in (("focused", pyatspi.STATE_FOCUSED),
+                            ("selected", pyatspi.STATE_SELECTED), ("disabled", None))
         if (state is not None and s.contains(state))
         or (state is None and not s.contains(pyatspi.STATE_ENABLED))
     )
@@ -80,6 +82,8 @@ def states(node):
 def line(node):
     fields = [node.getRoleName(), node.name, ",".join(actions(node)), text(node), value(node),
               states(node)]
+    if node.description:
+        fields.append(node.description)
     return "|".join(fields).replace("\n", "\\n")
 
 
@@ -97,7 +101,8 @@ def main(argv):
             except Exception:  # the source may be gone already
                 pass
         for kind in ("object:text-changed:insert", "object:property-change:accessible-value",
-                     "object:property-change:accessible-name", "object:state-changed:focused"):
+                     "object:property-change:accessible-name", "object:state-changed:focused",
+                     "object:state-changed:selected"):
             pyatspi.Registry.registerEventListener(heard, kind)
         print("ready", flush=True)
         pyatspi.Registry.start()

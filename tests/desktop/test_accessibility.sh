@@ -2,7 +2,9 @@
 # The program as a screen reader and a keyboard user meet it: the accessibility bus (AT-SPI)
 # shows every drawn control of the main window and the dialogs with its role, name and
 # actions; "press" runs a command as a click does; the counters' new values are read and
-# announced after a command; Tab, Enter, Space and the menu key work the main window.
+# announced after a command; Tab, Enter, Space and the menu key work the main window. The style
+# picker is a window of list items, one for each style, that the arrows select and a press on
+# one of which converts as a click does.
 source "$(dirname "$0")/lib.sh"
 
 PY=/usr/bin/python3 # Debian's, where python3-pyatspi lives
@@ -170,22 +172,25 @@ xdotool key ctrl+alt+g
 tree_is "Kısayol Tuşları" <<'EOF'
 label|Vado Duvole (1)||Vado Duvole (1)||
 text|Vado Duvole (1)||Ctrl+Alt+G||focused
-push button|Sil|Press|||
+push button|Sil|Press||||Vado Duvole (1)
 label|Vado Duvole (2)||Vado Duvole (2)||
 text|Vado Duvole (2)||Yok||
-push button|Sil|Press|||
+push button|Sil|Press||||Vado Duvole (2)
 label|Text Büyüt||Text Büyüt||
 text|Text Büyüt||Yok||
-push button|Sil|Press|||
+push button|Sil|Press||||Text Büyüt
 label|Text Küçült||Text Küçült||
 text|Text Küçült||Yok||
-push button|Sil|Press|||
+push button|Sil|Press||||Text Küçült
 label|Geri Al||Geri Al||
 text|Geri Al||Yok||
-push button|Sil|Press|||
+push button|Sil|Press||||Geri Al
+label|Önizleme||Önizleme||
+text|Önizleme||Yok||
+push button|Sil|Press||||Önizleme
 push button|Düz Metin ▾|Press|||
 text|Düz Metin||Yok||
-push button|Sil|Press|||
+push button|Sil|Press||||Düz Metin
 label|||||
 push button|Tamam|Press|||
 push button|İptal|Press|||
@@ -194,6 +199,62 @@ xdotool key Tab
 wait_for 10 has_state "Kısayol Tuşları" "Sil" focused || fail "Tab did not reach the first Sil"
 reader press "Kısayol Tuşları" "İptal"
 wait_for 10 window_gone "Kısayol Tuşları" || fail "press on İptal did not close the dialog"
+
+note "the picker: a window with its header, each style a list item, the first one selected"
+CLI=$(dirname "$(realpath "$1")")/cli/vadoduvo-cli
+input="Vado Duvo"
+pick_on_bus() {
+    "$1" pick >/dev/null 2>&1 || fail "pick did not open the picker"
+    wait_for 10 on_bus "Önizleme" || fail "the picker is not on the accessibility bus"
+}
+printf '%s' "$input" >"$DESKTOP_TMP/in"
+clip_put "$DESKTOP_TMP/in"
+wait_for 10 clip_is "$input" || fail "xclip did not take the clipboard over"
+pick_on_bus "$1"
+reader windows | grep -qx "frame|Önizleme" || fail "the picker is not among the windows: $(reader windows)"
+# Each row: its key, its caption and the input in its style as the command line converts it,
+# and whether a screen reader reads that as the input, in words.
+keys=(1 2 3 4 5 6 7 8 9 {a..z})
+{
+    header="Pano · ${#input} karakter · Tab: Seçili metin"
+    echo "label|$header||$header||"
+    echo "list|Stiller||||focused"
+    i=0
+    while IFS=$'\t' read -r name caption _; do
+        styled=$(printf '%s' "$input" | "$CLI" "$name")
+        states=
+        ((i == 0)) && states="focused,selected"
+        echo "list item|${keys[i]:+${keys[i]} }$caption: $styled|Press|||$states|ekran okuyucu oku*"
+        i=$((i + 1))
+    done < <("$CLI" --list)
+} >"$DESKTOP_TMP/picker-tree"
+tree_is "Önizleme" <"$DESKTOP_TMP/picker-tree"
+plain="list item|1 Düz Metin: $input|Press|||focused,selected|ekran okuyucu okur"
+grep -qxF "$plain" <<<"$(reader tree "Önizleme")" || fail "the plain row is not read as readable"
+
+note "the arrows move the selection, and the screen reader hears the row that has it"
+heard_before=$(wc -l <"$DESKTOP_TMP/events")
+heard_since() { grep -qxF "$1" <(tail -n +$((heard_before + 1)) "$DESKTOP_TMP/events"); }
+second=$(sed -n 4p "$DESKTOP_TMP/picker-tree" | cut -d'|' -f2)
+xdotool key Down
+wait_for 10 has_state "Önizleme" "$second" selected || fail "Down did not select the second row"
+has_state "Önizleme" "$second" focused || fail "the second row does not have the focus"
+first=$(sed -n 3p "$DESKTOP_TMP/picker-tree" | cut -d'|' -f2)
+for heard in "object:state-changed:focused|list item|$second|Press|||focused,selected|ekran okuyucu okuyamaz" \
+    "object:state-changed:selected|list item|$second|Press|||focused,selected|ekran okuyucu okuyamaz" \
+    "object:state-changed:selected|list item|$first|Press||||ekran okuyucu okur"; do
+    wait_for 10 heard_since "$heard" ||
+        fail "not announced: $heard"$'\n'"heard:"$'\n'"$(cat "$DESKTOP_TMP/events")"
+done
+xdotool key Escape
+wait_for 10 window_gone "Önizleme" || fail "Escape did not close the picker"
+
+note "press on a row converts the clipboard with its style, as a click does"
+third=$(sed -n 5p "$DESKTOP_TMP/picker-tree" | cut -d'|' -f2)
+third_style=$("$CLI" --list | sed -n 3p | cut -f1)
+pick_and_press() { pick_on_bus "$1" && reader press "Önizleme" "$2"; }
+converts "$input" "$(printf '%s' "$input" | "$CLI" "$third_style")" pick_and_press "$1" "$third"
+wait_for 10 window_gone "Önizleme" || fail "the picker stayed open after the press"
 
 note "press on Çıkış ends the program with status 0"
 exits_with_zero_after reader press "Korvel Vado Duvo" "Çıkış"

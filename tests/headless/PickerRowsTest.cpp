@@ -103,6 +103,22 @@ KeyEvent Pressed(Key key, char32_t character = 0, std::string keys = {},
     return event;
 }
 
+TEST(PickerRowWords, KeyCaptionAndTextWithTheMarkInWords) {
+    const struct {
+        PickerRow row;
+        const char* name;
+        const char* description;
+    } cases[] = {
+        {{"Plain", "Düz Metin", U'1', "Şişli…", true}, "1 Düz Metin: Şişli…", "ekran okuyucu okur"},
+        {{"X", "Çerçeveli", U'ç', "Ⓢⓘⓢ", false}, "ç Çerçeveli: Ⓢⓘⓢ", "ekran okuyucu okuyamaz"},
+        {{"Y", "Son", 0, "abc", false}, "Son: abc", "ekran okuyucu okuyamaz"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(PickerRowName(c.row), c.name);
+        EXPECT_EQ(PickerRowDescription(c.row), c.description) << c.name;
+    }
+}
+
 TEST(PickerKeys, ChooseMoveCloseAndSwitch) {
     using A = PickerAction;
     const struct {

@@ -26,6 +26,15 @@ TPoint Row(int row) {
                                                                 TPickList::RowHeight / 2};
 }
 
+// The picker's list items as a screen reader reads them (0 for the first).
+AccessibleItem RowItem(std::size_t row) {
+    std::vector<AccessibleItem> rows;
+    for (const AccessibleItem& item : Form4->AccessibleItems())
+        if (item.role == AccessibleRole::ListItem)
+            rows.push_back(item);
+    return rows.at(row);
+}
+
 class PickerTest : public ProgramTest {
 protected:
     bool PickerShown() { return Form4 && backend.Window(Form4->Handle()).shown; }
@@ -73,6 +82,9 @@ TEST_F(PickerTest, ChoosingConvertsAsTheStyleMenuClosingLeavesAllAlone) {
              b.Click(p.X, p.Y);
          },
          4},
+        {"a screen reader's press on a row",
+         [](headless::HeadlessBackend& b) { b.AccessibleAction(Form4->Handle(), RowItem(5).id); },
+         5},
         {"Escape", [](headless::HeadlessBackend& b) { b.KeyPress(Key::Escape, 0, 0, "Esc"); }, {}},
         {"a click elsewhere",
          [](headless::HeadlessBackend& b) { b.RequestClose(Form4->Handle()); },
@@ -164,6 +176,43 @@ TEST_F(PickerTest, TabSwitchesTheSourceAndBack) {
     Pump();
     EXPECT_EQ(Form4->Source(), TextSource::Clipboard);
     EXPECT_EQ(Form4->PickList1->Rows().size(), rows);
+}
+
+TEST_F(PickerTest, ScreenReadersReadTheRowsAndHearTheArrows) {
+    backend.clipboard = Original;
+    Form1->nizleme1->Click();
+    ASSERT_TRUE(PickerShown());
+    const std::vector<AccessibleItem> items = Form4->AccessibleItems();
+    ASSERT_GE(items.size(), 3u);
+    EXPECT_EQ(items[0].role, AccessibleRole::Label);
+    EXPECT_EQ(items[0].text, Form4->Label1->Caption()) << "the header";
+    EXPECT_EQ(items[1].role, AccessibleRole::List);
+    EXPECT_EQ(items[1].name, "Stiller");
+    EXPECT_EQ(items.size(), 2 + ProgramStyles()->Styles().size()) << "one item for each row";
+    const AccessibleItem first = RowItem(0);
+    EXPECT_EQ(first.parent, items[1].id);
+    EXPECT_EQ(first.name, "1 Düz Metin: Şişli çarşı 😀 Vado");
+    EXPECT_EQ(first.description, "ekran okuyucu okur");
+    EXPECT_TRUE(first.selected && first.focused);
+    // The item lies where the row shows: a click there chooses the same row.
+    const TPoint p = Row(2);
+    const AccessibleItem third = RowItem(2);
+    EXPECT_TRUE(third.bounds.Contains({p.X - Form4->Left(), p.Y - Form4->Top()}));
+
+    backend.accessibleChanges.clear();
+    backend.KeyPress(Key::Other, 0, 0, "Down");
+    Pump();
+    EXPECT_FALSE(RowItem(0).selected || RowItem(0).focused);
+    EXPECT_TRUE(RowItem(1).selected && RowItem(1).focused);
+    const auto told = [&](std::size_t row, AccessibleChange change) {
+        for (const auto& n : backend.accessibleChanges)
+            if (n.window == Form4->Handle() && n.item == RowItem(row).id && n.change == change)
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(told(0, AccessibleChange::Selection)) << "the row left";
+    EXPECT_TRUE(told(1, AccessibleChange::Selection));
+    EXPECT_TRUE(told(1, AccessibleChange::Focus));
 }
 
 TEST_F(PickerTest, OpensNearThePointerInsideTheScreen) {

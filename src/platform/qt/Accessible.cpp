@@ -3,7 +3,9 @@
 #include "platform/qt/QtConvert.h"
 
 #include <QAccessible>
+#include <QAccessibleObject>
 #include <QAccessibleWidget>
+#include <QApplication>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
@@ -24,6 +26,10 @@ QAccessible::Role RoleOf(AccessibleRole role) {
         return QAccessible::ProgressBar;
     case AccessibleRole::EditField:
         return QAccessible::EditableText;
+    case AccessibleRole::List:
+        return QAccessible::List;
+    case AccessibleRole::ListItem:
+        return QAccessible::ListItem;
     case AccessibleRole::None:
         break;
     }
@@ -44,6 +50,50 @@ std::optional<AccessibleItem> FindItem(QWidget* widget, std::uintptr_t id) {
     return std::nullopt;
 }
 
+std::vector<AccessibleItem> ItemsIn(QWidget* widget, std::uintptr_t parent) {
+    std::vector<AccessibleItem> items;
+    if (AccessibleSource* source = SourceOf(widget))
+        for (AccessibleItem& item : source->AccessibleItems())
+            if (item.parent == parent)
+                items.push_back(std::move(item));
+    return items;
+}
+
+QAccessibleInterface* InterfaceOfItem(QWidget* window, std::uintptr_t item);
+
+// The children of a window or of an item (a list's items) by their ids.
+int IndexAmong(QWidget* window, std::uintptr_t parent, const QAccessibleInterface* child) {
+    const std::vector<AccessibleItem> items = ItemsIn(window, parent);
+    for (std::size_t i = 0; i < items.size(); ++i)
+        if (InterfaceOfItem(window, items[i].id) == child)
+            return static_cast<int>(i);
+    return -1;
+}
+
+QAccessibleInterface* ChildAmong(QWidget* window, std::uintptr_t parent, int index) {
+    const std::vector<AccessibleItem> items = ItemsIn(window, parent);
+    if (index < 0 || index >= static_cast<int>(items.size()))
+        return nullptr;
+    return InterfaceOfItem(window, items[static_cast<std::size_t>(index)].id);
+}
+
+QAccessibleInterface* ChildAtAmong(QWidget* window, std::uintptr_t parent, int x, int y) {
+    const QPoint p = window->mapFromGlobal(QPoint(x, y));
+    const std::vector<AccessibleItem> items = ItemsIn(window, parent);
+    // The last drawn is on top.
+    for (auto it = items.rbegin(); it != items.rend(); ++it)
+        if (it->bounds.Contains({p.x(), p.y()}))
+            return InterfaceOfItem(window, it->id);
+    return nullptr;
+}
+
+QAccessibleInterface* FocusAmong(QWidget* window, std::uintptr_t parent) {
+    for (const AccessibleItem& item : ItemsIn(window, parent))
+        if (item.focused)
+            return InterfaceOfItem(window, item.id);
+    return nullptr;
+}
+
 // One item of a window. It holds only the item's id and reads the rest from the window at each
 // question, so it never tells an old state.
 class ItemInterface final : public QAccessibleInterface,
@@ -62,12 +112,27 @@ public:
     QObject* object() const override { return nullptr; }
     QWindow* window() const override { return FWindow ? FWindow->windowHandle() : nullptr; }
     QAccessibleInterface* parent() const override {
-        return FWindow ? QAccessible::queryAccessibleInterface(FWindow) : nullptr;
+        if (!FWindow)
+            return nullptr;
+        const auto item = Current();
+        return item && item->parent ? InterfaceOfItem(FWindow, item->parent)
+                                    : QAccessible::queryAccessibleInterface(FWindow);
     }
-    QAccessibleInterface* child(int) const override { return nullptr; }
-    int childCount() const override { return 0; }
-    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
-    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    QAccessibleInterface* child(int index) const override {
+        return FWindow ? ChildAmong(FWindow, FId, index) : nullptr;
+    }
+    int childCount() const override {
+        return FWindow ? static_cast<int>(ItemsIn(FWindow, FId).size()) : 0;
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override {
+        return FWindow ? IndexAmong(FWindow, FId, child) : -1;
+    }
+    QAccessibleInterface* childAt(int x, int y) const override {
+        return FWindow ? ChildAtAmong(FWindow, FId, x, y) : nullptr;
+    }
+    QAccessibleInterface* focusChild() const override {
+        return FWindow ? FocusAmong(FWindow, FId) : nullptr;
+    }
 
     QString text(QAccessible::Text t) const override {
         const auto item = Current();
@@ -111,6 +176,8 @@ public:
         state.focused = item->focused && FWindow && FWindow->isActiveWindow();
         state.editable = item->role == AccessibleRole::EditField;
         state.readOnly = item->role == AccessibleRole::Label;
+        state.selectable = item->role == AccessibleRole::ListItem;
+        state.selected = item->selected;
         return state;
     }
 
@@ -120,7 +187,7 @@ public:
             return nullptr;
         switch (type) {
         case QAccessible::ActionInterface:
-            if (item->role == AccessibleRole::Button)
+            if (item->role == AccessibleRole::Button || item->role == AccessibleRole::ListItem)
                 return static_cast<QAccessibleActionInterface*>(this);
             break;
         case QAccessible::ValueInterface:
@@ -207,11 +274,6 @@ public:
             QAccessible::deleteAccessibleInterface(child.id);
     }
 
-    std::vector<AccessibleItem> Items() const {
-        AccessibleSource* source = SourceOf(widget());
-        return source ? source->AccessibleItems() : std::vector<AccessibleItem>{};
-    }
-
     // What listeners last heard of an item, for the events that carry the old text.
     struct Child {
         QAccessible::Id id = 0;
@@ -234,43 +296,64 @@ public:
         return QAccessible::accessibleInterface(ChildFor(item).id);
     }
 
-    int childCount() const override { return static_cast<int>(Items().size()); }
-    QAccessibleInterface* child(int index) const override {
-        const std::vector<AccessibleItem> items = Items();
-        if (index < 0 || index >= static_cast<int>(items.size()))
-            return nullptr;
-        return InterfaceFor(items[static_cast<std::size_t>(index)].id);
-    }
+    int childCount() const override { return static_cast<int>(ItemsIn(widget(), 0).size()); }
+    QAccessibleInterface* child(int index) const override { return ChildAmong(widget(), 0, index); }
     int indexOfChild(const QAccessibleInterface* child) const override {
-        const std::vector<AccessibleItem> items = Items();
-        for (std::size_t i = 0; i < items.size(); ++i) {
-            auto it = FChildren.find(items[i].id);
-            if (it != FChildren.end() && QAccessible::accessibleInterface(it->second.id) == child)
-                return static_cast<int>(i);
-        }
-        return -1;
+        return IndexAmong(widget(), 0, child);
     }
     QAccessibleInterface* childAt(int x, int y) const override {
-        const QPoint p = widget()->mapFromGlobal(QPoint(x, y));
-        const std::vector<AccessibleItem> items = Items();
-        // The last drawn is on top.
-        for (auto it = items.rbegin(); it != items.rend(); ++it)
-            if (it->bounds.Contains({p.x(), p.y()}))
-                return InterfaceFor(it->id);
-        return nullptr;
+        return ChildAtAmong(widget(), 0, x, y);
     }
-    QAccessibleInterface* focusChild() const override {
-        for (const AccessibleItem& item : Items())
-            if (item.focused)
-                return InterfaceFor(item.id);
-        return nullptr;
-    }
+    QAccessibleInterface* focusChild() const override { return FocusAmong(widget(), 0); }
 
 private:
     mutable std::map<std::uintptr_t, Child> FChildren;
 };
 
+QAccessibleInterface* InterfaceOfItem(QWidget* window, std::uintptr_t item) {
+    auto* iface = dynamic_cast<WindowInterface*>(QAccessible::queryAccessibleInterface(window));
+    return iface ? iface->InterfaceFor(item) : nullptr;
+}
+
+// The application as Qt describes it, with the drawn popups as well: Qt leaves popups out of
+// the application's windows, as menus are reached through what opens them, but a drawn popup
+// is a window of its own that a screen reader has to find.
+class ApplicationInterface final : public QAccessibleApplication {
+public:
+    static QList<QWidget*> DrawnPopups() {
+        QList<QWidget*> popups;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->windowType() == Qt::Popup && w->isVisible() && SourceOf(w))
+                popups.append(w);
+        return popups;
+    }
+    int childCount() const override {
+        return QAccessibleApplication::childCount() + static_cast<int>(DrawnPopups().size());
+    }
+    QAccessibleInterface* child(int index) const override {
+        const int own = QAccessibleApplication::childCount();
+        if (index < own)
+            return QAccessibleApplication::child(index);
+        const QList<QWidget*> popups = DrawnPopups();
+        return index - own < popups.size()
+                   ? QAccessible::queryAccessibleInterface(popups[index - own])
+                   : nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override {
+        const int own = QAccessibleApplication::indexOfChild(child);
+        if (own >= 0)
+            return own;
+        const QList<QWidget*> popups = DrawnPopups();
+        for (qsizetype i = 0; i < popups.size(); ++i)
+            if (QAccessible::queryAccessibleInterface(popups[i]) == child)
+                return QAccessibleApplication::childCount() + static_cast<int>(i);
+        return -1;
+    }
+};
+
 QAccessibleInterface* Factory(const QString&, QObject* object) {
+    if (object && object == qApp)
+        return new ApplicationInterface;
     auto* widget = qobject_cast<QWidget*>(object);
     if (widget && SourceOf(widget))
         return new WindowInterface(widget);
@@ -320,6 +403,13 @@ void NotifyAccessible(QWidget* widget, std::uintptr_t item, AccessibleChange cha
     }
     case AccessibleChange::Focus: {
         QAccessibleEvent event(iface, QAccessible::Focus);
+        QAccessible::updateAccessibility(&event);
+        break;
+    }
+    case AccessibleChange::Selection: {
+        // The item's selected state, as it is now: Qt's AT-SPI bridge tells it for this event
+        // and not for a state change.
+        QAccessibleEvent event(iface, QAccessible::Selection);
         QAccessible::updateAccessibility(&event);
         break;
     }
