@@ -183,10 +183,29 @@ in_place
 bad
 forms
 
+# picked: the picker opened on the selected word; Down and Shift+Enter choose its second row
+# (glyph), whose result goes in place of the word, and the clipboard comes back.
+pickers() { xdotool search --onlyvisible --name '^Önizleme$' 2>/dev/null; }
+picked() {
+    note "the picker on the selection: Shift+Enter pastes the chosen style in place"
+    editor_start "$line" "$plain"
+    put "$copied"
+    select_word "$line_x" "$line_y"
+    wait_for 10 primary_is beta || fail "the double click did not select 'beta'"
+    run 0 pick --from selection
+    wait_for 10 pickers || fail "the picker did not show: $(cat "$err")"
+    xdotool key Down shift+Return
+    wait_for 10 editor_has line "alfa $(glyph beta) gama" ||
+        fail "the editor holds $(grep '^line ' "$EDITOR_OUT" | tail -n1)"
+    wait_for 10 clip_is "$copied" || fail "the clipboard did not come back"
+    editor_stop
+}
+
 note "with the program running"
 program_start "$VADODUVO"
 wait_for 10 name_owned || fail "the program does not own $NAME"
 in_place --undo
 bad
 forms
+picked
 note "passed"
