@@ -3,8 +3,9 @@
 // A window that paints its controls itself has no child widgets for Qt to describe. It derives
 // from AccessibleSource as well as from QWidget and tells what it shows; the factory that
 // InstallAccessibleFactory puts in place then gives the window an interface with one child per
-// item (an item's own items, such as a list's, its children), and NotifyAccessible turns the window's changes into the events that screen readers
-// announce. Nothing here knows what the items are for.
+// item (an item's own items, such as a list's, its children), and NotifyAccessible turns the
+// window's changes into the events that screen readers announce. Nothing here knows what the items
+// are for.
 #pragma once
 
 #include "platform/Backend.h"

@@ -389,6 +389,10 @@ void QtBackend::RepaintNow(HWND window, const TRect& r) {
 }
 
 std::optional<std::string> QtBackend::ClipboardText() {
+    return ReadText(false);
+}
+
+std::optional<std::string> QtBackend::ReadText(bool primary) {
     // A command that comes (over D-Bus) while a read waits for its owner.
     if (FReading)
         throw std::runtime_error("the clipboard is being read for another command already");
@@ -396,8 +400,9 @@ std::optional<std::string> QtBackend::ClipboardText() {
     const std::unique_ptr<bool, void (*)(bool*)> done(&FReading,
                                                       [](bool* reading) { *reading = false; });
     if (FWayland)
-        return FWayland->Text();
-    std::optional<clipboard::X11Clipboard::Text> text = FX11->Read();
+        return primary ? FWayland->SelectionText() : FWayland->Text();
+    std::optional<clipboard::X11Clipboard::Text> text =
+        primary ? FX11->ReadPrimary() : FX11->Read();
     if (!text)
         return std::nullopt;
     if (text->latin1)
@@ -433,19 +438,7 @@ void QtBackend::SetClipboardText(std::string utf8) {
 }
 
 std::optional<std::string> QtBackend::SelectionText() {
-    if (FReading)
-        throw std::runtime_error("the clipboard is being read for another command already");
-    FReading = true;
-    const std::unique_ptr<bool, void (*)(bool*)> done(&FReading,
-                                                      [](bool* reading) { *reading = false; });
-    if (FWayland)
-        return FWayland->SelectionText();
-    std::optional<clipboard::X11Clipboard::Text> text = FX11->ReadPrimary();
-    if (!text)
-        return std::nullopt;
-    if (text->latin1)
-        return textconv::Latin1ToUtf8(text->bytes);
-    return qt::Utf8Text(std::move(text->bytes));
+    return ReadText(true);
 }
 
 void QtBackend::NotePasteTarget() {

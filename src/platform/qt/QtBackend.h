@@ -112,6 +112,8 @@ public:
 
 private:
     qt::NativeForm* Find(HWND window) const;
+    // The clipboard's text, or with primary the selected text (the primary selection).
+    std::optional<std::string> ReadText(bool primary);
     // Blocks every window but the latest modal one, or none when nothing is modal.
     void UpdateBlocking();
     // A shown window of the program, for a dialog of the desktop ("x11:<hex id>"), or empty.
