@@ -437,27 +437,18 @@ bool DataControl::GiveBack(std::vector<std::pair<std::string, std::string>> form
     // What the compositor has told since: another program's copy stays.
     if (!Roundtrip() || !FSource)
         return false;
-    void* old = FSource;
     if (forms.empty()) {
+        void* old = FSource;
         FRequests->SetSelection(FDevice, nullptr);
         FSource = nullptr;
         FForms.clear();
-    } else {
-        FForms.clear();
-        for (auto& form : forms)
-            FForms.emplace(form.first, std::make_shared<const std::string>(std::move(form.second)));
-        FSource = FRequests->Source(FManager, this);
-        for (const auto& [type, bytes] : FForms)
-            FRequests->Offer(FSource, type.c_str());
-        FMark = "application/x-vadoduvo-source;id=" + std::to_string(getpid()) + "." +
-                std::to_string(++FSources);
-        FRequests->Offer(FSource, FMark.c_str());
-        FRequests->SetSelection(FDevice, FSource);
-        // The keeper serves a text: the one given back, where it had one.
-        const auto text = FForms.find("text/plain;charset=utf-8");
-        FText = text != FForms.end() ? text->second : std::make_shared<const std::string>();
+        FRequests->DestroySource(old);
+        return Roundtrip();
     }
-    FRequests->DestroySource(old);
+    Offer(std::make_shared<const std::string>(), std::move(forms));
+    // The keeper serves a text: the one given back, where it had one.
+    if (const auto text = FForms.find("text/plain;charset=utf-8"); text != FForms.end())
+        FText = text->second;
     return Roundtrip();
 }
 
