@@ -315,6 +315,28 @@ icon_is_clear() {
 label() { echo $((wx + 58)) $((wy + 18 + 16 * ($1 - 1) + 6)); }
 
 clip_is() { [[ $(timeout 10 xclip -selection clipboard -o 2>/dev/null) == "$1" ]]; }
+put() { # put TEXT: another program owns TEXT on the clipboard
+    printf '%s' "$1" >"$DESKTOP_TMP/in"
+    clip_put "$DESKTOP_TMP/in"
+    wait_for 10 clip_is "$1" || fail "xclip did not take the clipboard over"
+}
+
+# Whether the running program holds its name on the session bus.
+name_owned() {
+    dbus-send --session --print-reply --dest=org.freedesktop.DBus / \
+        org.freedesktop.DBus.NameHasOwner string:io.github.korvel.vadoduvo | grep -q 'boolean true'
+}
+
+# run EXPECTED_STATUS ARGS...: $VADODUVO with the arguments; its standard error goes to $err,
+# and said LINE checks it was that one line.
+err=$DESKTOP_TMP/err
+run() {
+    local expected=$1 status=0
+    shift
+    timeout 60 "$VADODUVO" "$@" 2>"$err" || status=$?
+    [[ $status == "$expected" ]] || fail "vadoduvo $*: status $status, expected $expected: $(cat "$err")"
+}
+said() { [[ $(grep -v '^vadoduvo\.' "$err") == "vadoduvo: $1" ]] || fail "said $(cat "$err"), expected: $1"; }
 
 # converts INPUT EXPECTED ACTION...: puts INPUT on the clipboard, runs ACTION and waits for
 # the clipboard to hold EXPECTED.

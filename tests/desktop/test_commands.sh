@@ -13,28 +13,11 @@ desktop_start --tray
 NAME=io.github.korvel.vadoduvo
 OBJECT=/io/github/korvel/vadoduvo
 call() { timeout 30 gdbus call --session --dest $NAME --object-path $OBJECT --method "$NAME.$1" "${@:2}"; }
-name_owned() {
-    dbus-send --session --print-reply --dest=org.freedesktop.DBus / \
-        org.freedesktop.DBus.NameHasOwner string:$NAME | grep -q 'boolean true'
-}
 name_free() { ! name_owned; }
 menu_closed() { ! menu_open; }
 # Every window of ours, the tray icon's among them.
 our_windows() { xwininfo -root -tree | grep -c '("vadoduvo" '; }
 main_windows() { xdotool search --onlyvisible --name '^Korvel Vado Duvo$' | wc -l; }
-put() { # put TEXT: another program owns TEXT on the clipboard
-    printf '%s' "$1" >"$DESKTOP_TMP/in"
-    clip_put "$DESKTOP_TMP/in"
-    wait_for 10 clip_is "$1" || fail "xclip did not take the clipboard over"
-}
-# run EXPECTED_STATUS COMMAND...: runs vadoduvo with the arguments; its stderr goes to $err.
-err=$DESKTOP_TMP/err
-run() {
-    local expected=$1 status=0
-    shift
-    timeout 60 "$VADODUVO" "$@" 2>"$err" || status=$?
-    [[ $status == "$expected" ]] || fail "vadoduvo $*: status $status, expected $expected: $(cat "$err")"
-}
 cli_stats() { printf '%s' "$2" | "$CLI" "$1" --stats 2>&1 >/dev/null; }
 
 text='Vado Duvo: Şişli çarşı 😀 the quick brown fox'

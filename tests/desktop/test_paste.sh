@@ -18,19 +18,6 @@ mkdir -p "$HOME"
 desktop_start
 
 NAME=io.github.korvel.vadoduvo
-name_owned() {
-    dbus-send --session --print-reply --dest=org.freedesktop.DBus / \
-        org.freedesktop.DBus.NameHasOwner string:$NAME | grep -q 'boolean true'
-}
-err=$DESKTOP_TMP/err
-# run EXPECTED_STATUS ARGS...: vadoduvo with the arguments; its standard error goes to $err.
-run() {
-    local expected=$1 status=0
-    shift
-    timeout 60 "$VADODUVO" "$@" 2>"$err" || status=$?
-    [[ $status == "$expected" ]] || fail "vadoduvo $*: status $status, expected $expected: $(cat "$err")"
-}
-said() { [[ $(grep -v '^vadoduvo\.' "$err") == "vadoduvo: $1" ]] || fail "said $(cat "$err"), expected: $1"; }
 
 # editor_start LINE PLAIN: the editor, active; EDITOR_PID, and where the second word of each
 # field lies (line_x, line_y, plain_x, plain_y).
@@ -53,11 +40,6 @@ editor_has() { [[ $(grep "^$1 " "$EDITOR_OUT" | tail -n1) == "$1 $2" ]]; }
 # primary selection.
 select_word() { xdotool mousemove "$1" "$2" click --repeat 2 --delay 80 1; }
 primary_is() { [[ $(timeout 10 xclip -selection primary -o 2>/dev/null) == "$1" ]]; }
-put() { # put TEXT: another program owns TEXT on the clipboard
-    printf '%s' "$1" >"$DESKTOP_TMP/in"
-    clip_put "$DESKTOP_TMP/in"
-    wait_for 10 clip_is "$1" || fail "xclip did not take the clipboard over"
-}
 glyph() { printf '%s' "$1" | "$CLI" glyph; }
 
 line='alfa beta gama'

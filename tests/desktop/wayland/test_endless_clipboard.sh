@@ -12,10 +12,6 @@ need_executable "$VADODUVO" "$STUCK"
 sway_start
 err=$DESKTOP_TMP/err
 NAME=io.github.korvel.vadoduvo
-name_owned() {
-    dbus-send --session --print-reply --dest=org.freedesktop.DBus / \
-        org.freedesktop.DBus.NameHasOwner string:$NAME | grep -q 'boolean true'
-}
 ping_answered() {
     timeout 5 dbus-send --session --print-reply --dest=$NAME /io/github/korvel/vadoduvo \
         org.freedesktop.DBus.Peer.Ping >/dev/null

@@ -17,18 +17,6 @@ desktop_track $!
 wait_for 10 grep -qx ready "$DESKTOP_TMP/keyboard.out" || fail "no keyboard: $(cat "$DESKTOP_TMP/keyboard.out")"
 
 NAME=io.github.korvel.vadoduvo
-name_owned() {
-    dbus-send --session --print-reply --dest=org.freedesktop.DBus / \
-        org.freedesktop.DBus.NameHasOwner string:$NAME | grep -q 'boolean true'
-}
-err=$DESKTOP_TMP/err
-run() {
-    local expected=$1 status=0
-    shift
-    timeout 60 "$VADODUVO" "$@" 2>"$err" || status=$?
-    [[ $status == "$expected" ]] || fail "vadoduvo $*: status $status, expected $expected: $(cat "$err")"
-}
-said() { [[ $(grep -v '^vadoduvo\.' "$err") == "vadoduvo: $1" ]] || fail "said $(cat "$err"), expected: $1"; }
 glyph() { printf '%s' "$1" | "$CLI" glyph; }
 primary_is() { [[ $(timeout 10 wl-paste --primary --no-newline 2>/dev/null) == "$1" ]]; }
 

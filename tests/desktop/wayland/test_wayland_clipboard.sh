@@ -20,10 +20,6 @@ sway_start
 NAME=io.github.korvel.vadoduvo
 OBJECT=/io/github/korvel/vadoduvo
 call() { timeout 60 gdbus call --session --dest $NAME --object-path $OBJECT --method "$NAME.$1" "${@:2}"; }
-name_owned() {
-    dbus-send --session --print-reply --dest=org.freedesktop.DBus / \
-        org.freedesktop.DBus.NameHasOwner string:$NAME | grep -q 'boolean true'
-}
 err=$DESKTOP_TMP/err
 # run COMMAND...: runs vadoduvo with the arguments, which must end with status 0.
 run() { timeout 60 "$VADODUVO" "$@" 2>"$err" || fail "vadoduvo $*: status $?: $(cat "$err")"; }
