@@ -13,17 +13,7 @@ remote::Source SourceOf(TextSource source) {
 } // namespace
 
 std::optional<std::string> SourceText(TextSource source) {
-    if (source == TextSource::Selection)
-        return SelectionText();
-    return platform::Application->Native().ClipboardText();
-}
-
-std::optional<std::string> SelectionText() {
-    return ReadSource(platform::Application->Native(), remote::Source::Selection);
-}
-
-void ConvertSelectedText(const std::string& style) {
-    ConvertFrom(TextSource::Selection, style, false);
+    return ReadSource(platform::Application->Native(), SourceOf(source));
 }
 
 void ConvertFrom(TextSource source, const std::string& style, bool paste) {

@@ -111,7 +111,7 @@ void TForm4::Choose(std::size_t row, bool paste) {
 
 void TForm4::Convert(const std::string& style) {
     if (FSource == TextSource::Selection)
-        ConvertSelectedText(style);
+        ConvertFrom(FSource, style, false);
     else
         Form1->ConvertStyle(style);
 }
